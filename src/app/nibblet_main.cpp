@@ -1,0 +1,60 @@
+// nibblet: the door game. The BBS starts it for one caller with the door
+// configuration file on its command line (or "/L" for a local logon).
+#include <clocale>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "door/command_line.h"
+#include "door/door_startup.h"
+#include "door/supervision.h"
+#include "platform/program_end.h"
+#include "platform/signals.h"
+#include "shell/program_entry.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_ALL, "");
+  const door::CommandLine commandLine =
+      door::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!commandLine.error.empty()) {
+    std::cerr << "nibblet: " << commandLine.error << "\n" << door::UsageText("nibblet");
+    return 2;
+  }
+  if (commandLine.help) {
+    std::cout << door::UsageText("nibblet");
+    return 0;
+  }
+  if (commandLine.version) {
+    std::cout << "Nibblet v1.0 (built " NIBBLET_BUILD_DATE ")\n";
+    return 0;
+  }
+
+  platform::InstallSignalHandlers();
+  platform::SystemClock clock;
+  const bool callerOnStdio = commandLine.line == "stdio";
+  auto console = platform::OpenLocalConsole(!callerOnStdio);
+  door::Door door(clock, *console);
+
+  int exitCode = 0;
+  std::string fatalMessage;
+  try {
+    door::DoorStartUp(door, commandLine, nullptr);
+    shell::ProgramEntry(door);
+  } catch (const platform::ProgramEnd& end) {
+    exitCode = end.exitCode;
+  } catch (const platform::FatalError& fatal) {
+    exitCode = fatal.exitCode;
+    fatalMessage = fatal.message;
+  } catch (const std::exception& error) {
+    exitCode = 1;
+    fatalMessage = std::string("internal error: ") + error.what();
+  }
+  try {
+    if (!fatalMessage.empty()) door::ShowFatalError(door, fatalMessage);
+    door::DoorExit(door);
+  } catch (const platform::ProgramEnd&) {
+  }
+  console->Shutdown();
+  if (!fatalMessage.empty()) std::cerr << "nibblet: " << fatalMessage << '\n';
+  return exitCode;
+}

@@ -1,0 +1,119 @@
+#include "door/console_output.h"
+
+#include <algorithm>
+#include <array>
+
+#include "door/supervision.h"
+
+namespace door {
+
+std::string AnsiColourSequence(std::uint8_t attribute) {
+  std::string sequence = "\x1b[0";
+  if (attribute & 0x80) sequence += ";5";
+  if (attribute & 0x08) sequence += ";1";
+  sequence += ";3";
+  sequence += static_cast<char>('0' + kAnsiDigitOfPcColour[attribute & 7]);
+  sequence += ";4";
+  sequence += static_cast<char>('0' + kAnsiDigitOfPcColour[(attribute >> 4) & 7]);
+  sequence += 'm';
+  return sequence;
+}
+
+void SendToCaller(Door& door, std::string_view text) {
+  if (door.Remote()) door.line->Send(text);
+}
+
+void WriteText(Door& door, std::string_view text) {
+  if (text.empty()) return;
+  LocalWrite(door, text);
+  SendToCaller(door, text);
+}
+
+void SetColour(Door& door, int foreground, int background) {
+  if (!door.session.ansiEnabled) return;
+  const auto attribute = static_cast<std::uint8_t>((foreground + 16 * background) & 0xFF);
+  const std::string sequence = AnsiColourSequence(attribute);
+  LocalWrite(door, sequence);
+  SendToCaller(door, sequence);
+}
+
+int ForegroundColour(const Door& door) { return door.output.textAttribute & 15; }
+int BackgroundColour(const Door& door) { return door.output.textAttribute >> 4; }
+
+void WriteTextLine(Door& door, std::string_view text) {
+  WriteText(door, text);
+  const std::uint8_t remembered = door.output.textAttribute;
+  SetColour(door, 7, 0);
+  LocalWrite(door, "\r\n");
+  SendToCaller(door, "\r\n");
+  SetColour(door, remembered & 15, remembered >> 4);
+}
+
+void ClearScreen(Door& door) {
+  WriteText(door, door.session.ansiEnabled ? "\x1b[2J" : "\f");
+  DrawStatusLine(door, false);
+}
+
+void MoveCursor(Door& door, int column, int row) {
+  if (!door.session.ansiEnabled) return;
+  WriteText(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+}
+
+bool KeyWaiting(Door& door) {
+  if (door.console.KeyWaiting()) return true;
+  return door.Remote() && door.line->CharReady();
+}
+
+int WaitCallerChar(Door& door, int seconds) {
+  // The budget is counted in PC timer ticks, 18 to a second.
+  const std::uint32_t budget = 18u * static_cast<std::uint32_t>(std::max(seconds, 0));
+  const std::uint32_t started = platform::TickCount(door.clock);
+  Flush(door);
+  for (;;) {
+    CheckTermination(door);
+    if (!door.line || !door.line->CarrierPresent()) EndProgram(0);
+    if (door.line->CharReady()) return door.line->ReadChar();
+    const std::uint32_t used = platform::TickCount(door.clock) - started;
+    if (used >= budget) return -1;
+    const int ticksLeft = static_cast<int>(budget - used);
+    const int fd = door.line->InputFd();
+    door.clock.WaitForInput({&fd, 1}, (ticksLeft * 10000 + 181) / 182);
+  }
+}
+
+bool ProbeAnsi(Door& door) {
+  if (door.session.baudRate == 0 || !door.line) return true;
+  while (door.line->CarrierPresent() && door.line->CharReady()) door.line->ReadChar();
+  WriteText(door, "\x1b[6n\b \b\b \b\b \b\b \b");
+  if (WaitCallerChar(door, door.session.baudRate < 2400 ? 6 : 3) != 27) return false;
+  while (door.line->CarrierPresent() && WaitCallerChar(door, 1) != -1) {
+  }
+  return true;
+}
+
+void SaveScreen(const Door& door, int left, int top, int right, int bottom,
+                std::vector<std::uint8_t>& buffer) {
+  buffer.clear();
+  for (int row = top; row <= bottom; ++row) {
+    const auto* first = door.screen.bytes.data() + platform::ScreenCells::Offset(left, row);
+    buffer.insert(buffer.end(), first, first + (right - left + 1) * 2);
+  }
+}
+
+void RestoreScreen(Door& door, int left, int top, int right, int bottom,
+                   const std::vector<std::uint8_t>& buffer) {
+  const std::size_t rowBytes = static_cast<std::size_t>(right - left + 1) * 2;
+  for (int row = top; row <= bottom; ++row) {
+    const std::size_t from = static_cast<std::size_t>(row - top) * rowBytes;
+    if (from + rowBytes > buffer.size()) break;
+    std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
+                door.screen.bytes.begin() + platform::ScreenCells::Offset(left, row));
+  }
+}
+
+int DetectMultitasker(Door& door) {
+  door.output.multitasker = 0;
+  return 0;
+}
+
+}  // namespace door

@@ -1,0 +1,50 @@
+// Console output and input: every byte the door shows goes through the local
+// ANSI interpreter onto the screen cells and, for a remote caller, unchanged
+// to the caller's line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/door.h"
+
+namespace door {
+
+// PC colour number (0-7) to ANSI colour digit, and back.
+inline constexpr std::uint8_t kAnsiDigitOfPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+inline constexpr std::uint8_t kPcColourOfAnsiDigit[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void WriteText(Door& door, std::string_view text);
+void WriteTextLine(Door& door, std::string_view text);
+// Nothing at all without ANSI; otherwise the colour sequence locally and to the caller.
+void SetColour(Door& door, int foreground, int background);
+int ForegroundColour(const Door& door);
+int BackgroundColour(const Door& door);
+void ClearScreen(Door& door);
+void MoveCursor(Door& door, int column, int row);
+std::string AnsiColourSequence(std::uint8_t attribute);
+
+// The local interpreter: the text onto the screen cells only.
+void LocalWrite(Door& door, std::string_view text);
+void LocalWriteChar(Door& door, std::uint8_t ch);
+void SendToCaller(Door& door, std::string_view text);
+
+bool KeyWaiting(Door& door);
+// A byte from the caller within `seconds`, or -1 when the time ran out. Ends
+// the program silently when the carrier is lost.
+int WaitCallerChar(Door& door, int seconds);
+// Asks the caller's terminal for its cursor position; true when it answers.
+bool ProbeAnsi(Door& door);
+
+// Copies of rectangles of the screen cells (1-based, inclusive), two bytes a cell.
+void SaveScreen(const Door& door, int left, int top, int right, int bottom,
+                std::vector<std::uint8_t>& buffer);
+void RestoreScreen(Door& door, int left, int top, int right, int bottom,
+                   const std::vector<std::uint8_t>& buffer);
+
+// There is no multitasker on Linux to detect; waiting blocks in poll().
+int DetectMultitasker(Door& door);
+
+}  // namespace door

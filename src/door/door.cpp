@@ -1,0 +1,25 @@
+#include "door/door.h"
+
+#include "platform/program_end.h"
+#include "platform/signals.h"
+
+namespace door {
+
+void Flush(Door& door) {
+  if (door.line) door.line->Flush();
+  door.console.Present(door.screen);
+}
+
+void Delay(Door& door, int ms) {
+  Flush(door);
+  door.clock.Sleep(ms);
+  CheckTermination(door);
+}
+
+void CheckTermination(Door&) {
+  if (platform::TerminationSignal() != 0) EndProgram(0);
+}
+
+void EndProgram(int exitCode) { throw platform::ProgramEnd{exitCode}; }
+
+}  // namespace door

@@ -1,0 +1,76 @@
+// The door layer's state for one run: the session record, the console state,
+// the supervision state, and the platform seams (clock, local console, caller
+// line). One instance, owned by main (or by a test); every door operation
+// takes it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/caller_line.h"
+#include "platform/clock.h"
+#include "platform/local_console.h"
+#include "platform/screen_cells.h"
+
+namespace door {
+
+struct DoorSession {
+  std::string callerName;
+  std::string programTitle;
+  bool ansiEnabled = true;
+  std::int16_t securityLevel = 0;
+  std::int32_t baudRate = 0;  // 0: a local session
+  std::int16_t timeLimit = 60;
+  std::int32_t lockedRate = 0;
+  std::string dropPath;
+  std::string bbsType;
+  std::int16_t comPort = 0;
+  std::int16_t irqNumber = 0;
+  std::int16_t startHour = 0;
+  std::int16_t startMinute = 0;
+  std::int16_t startSecond = 0;
+};
+
+struct ConsoleState {
+  std::uint8_t textAttribute = 7;
+  std::string escapeSoFar;  // the local interpreter's state is its length
+  std::int16_t savedRow = 1;
+  std::int16_t savedColumn = 1;
+  std::int16_t multitasker = 0;
+};
+
+struct SupervisionState {
+  bool helpShown = false;
+  bool inChat = false;
+  bool cursorHidden = false;
+};
+
+struct Door {
+  Door(platform::Clock& clock, platform::LocalConsole& console) : clock(clock), console(console) {}
+
+  platform::Clock& clock;
+  platform::LocalConsole& console;
+  std::unique_ptr<platform::CallerLine> line;  // none in a local session
+  platform::ScreenCells screen;
+
+  DoorSession session;
+  ConsoleState output;
+  SupervisionState supervision;
+  bool exitDone = false;
+
+  // A remote caller receives the output and sends keys.
+  bool Remote() const { return session.baudRate != 0 && line != nullptr; }
+};
+
+// Hands the collected output to the caller's line and the local console;
+// called whenever the program is about to wait.
+void Flush(Door& door);
+// Waits `ms` milliseconds through the clock after flushing.
+void Delay(Door& door, int ms);
+// Ends the program (through ProgramEnd) when a termination signal arrived.
+void CheckTermination(Door& door);
+// Ends the program with `exitCode`; DoorExit runs in main.
+[[noreturn]] void EndProgram(int exitCode);
+
+}  // namespace door

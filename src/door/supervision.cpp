@@ -1,0 +1,206 @@
+#include "door/supervision.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "door/console_output.h"
+
+namespace door {
+namespace {
+
+constexpr std::int32_t kSecondsPerDay = 86400;
+constexpr std::int32_t kIdleIntervalSeconds = 60;
+constexpr int kIdleIntervalsAllowed = 3;
+constexpr std::uint8_t kStatusAttribute = 0x70;
+constexpr int kStatusTop = 24;
+
+std::int32_t SecondsSince(std::int32_t start, std::int32_t now) {
+  return now >= start ? now - start : now + kSecondsPerDay - start;
+}
+
+std::int32_t NowSeconds(Door& door) { return door.clock.Now().SecondsSinceMidnight(); }
+
+std::int32_t StartSeconds(const DoorSession& s) {
+  return s.startHour * 3600 + s.startMinute * 60 + s.startSecond;
+}
+
+std::string RightAligned3(int value) {
+  std::string text = std::to_string(value);
+  if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
+  return text;
+}
+
+// Status-line text at (column, row of the two-row window), written straight
+// onto the cells; cut at the screen's right edge so it never scrolls.
+void StatusText(Door& door, int column, int row, std::string_view text) {
+  for (char c : text) {
+    if (column < 1) {
+      ++column;
+      continue;
+    }
+    if (column > platform::kScreenColumns) break;
+    door.screen.Set(column++, kStatusTop + row - 1, static_cast<std::uint8_t>(c), kStatusAttribute);
+  }
+}
+
+void DrawCallerForm(Door& door) {
+  const auto& s = door.session;
+  StatusText(door, 2, 1, s.callerName + " ");
+  StatusText(door, 40 - static_cast<int>(s.programTitle.size() / 2), 1, s.programTitle);
+  StatusText(door, 66, 1, "Time On  : " + RightAligned3(MinutesUsed(door)));
+  StatusText(door, 2, 2, "Security Level: " + std::to_string(s.securityLevel));
+  StatusText(door, 33, 2, "[HOME] For Help");
+  const std::string speed = s.baudRate != 0 ? "(" + std::to_string(s.baudRate) + ")" : "(LOCAL)";
+  StatusText(door, 55 - static_cast<int>(speed.size() / 2), 2, speed);
+  StatusText(door, 66, 2, "Time Left :" + RightAligned3(MinutesLeft(door)));
+}
+
+void DrawHelpForm(Door& door) {
+  StatusText(door, 2, 1, "[F6] Take 5 Minutes");
+  StatusText(door, 30, 1, "[ALT]+[D] Drop To DOS");
+  StatusText(door, 65, 1, "[F9] Quit Door");
+  StatusText(door, 2, 2, "[F7] Give 5 Minutes");
+  StatusText(door, 30, 2, "[F10] Chat Mode");
+}
+
+void ClearStatusRows(Door& door, std::uint8_t attribute) {
+  for (int row = kStatusTop; row <= platform::kScreenRows; ++row)
+    for (int column = 1; column <= platform::kScreenColumns; ++column)
+      door.screen.Set(column, row, ' ', attribute);
+}
+
+// --- Hot keys of the local keyboard ----------------------------------------
+
+void TakeFiveMinutes(Door& door) {
+  door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit - 5);
+  DrawStatusLine(door, false);
+}
+
+void GiveFiveMinutes(Door& door) {
+  door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit + 5);
+  DrawStatusLine(door, false);
+}
+
+void QuitDoor(Door&) { EndProgram(0); }
+
+void ToggleHelp(Door& door) {
+  door.supervision.helpShown = !door.supervision.helpShown;
+  DrawStatusLine(door, true);
+}
+
+struct HotKey {
+  std::uint8_t scanCode;
+  void (*act)(Door&);
+};
+
+// Alt-D (the shell) and F10 (chat) are swallowed like other special keys
+// until chat and the shell are part of the door.
+constexpr std::array<HotKey, 4> kHotKeys = {{
+    {platform::scan::kF6, TakeFiveMinutes},
+    {platform::scan::kF7, GiveFiveMinutes},
+    {platform::scan::kF9, QuitDoor},
+    {platform::scan::kHome, ToggleHelp},
+}};
+
+// How long the idle loop may sleep before something is due: the next
+// inactivity mark or the next change of the minutes used.
+int MillisecondsUntilDue(Door& door, std::int32_t passStart, std::int32_t now) {
+  const std::int32_t untilIdleMark = kIdleIntervalSeconds + 1 - SecondsSince(passStart, now);
+  const std::int32_t untilMinute = 60 - SecondsSince(StartSeconds(door.session), now) % 60;
+  return static_cast<int>(std::clamp(std::min(untilIdleMark, untilMinute), 1, 60)) * 1000;
+}
+
+}  // namespace
+
+std::int16_t MinutesUsed(Door& door) {
+  return static_cast<std::int16_t>(SecondsSince(StartSeconds(door.session), NowSeconds(door)) / 60);
+}
+
+std::int16_t MinutesLeft(Door& door) {
+  return static_cast<std::int16_t>(door.session.timeLimit - MinutesUsed(door));
+}
+
+void DrawStatusLine(Door& door, bool clear) {
+  auto& screen = door.screen;
+  const bool cursorWasVisible = screen.cursorVisible;
+  screen.cursorVisible = false;
+  if (clear) ClearStatusRows(door, kStatusAttribute);
+  if (door.supervision.helpShown)
+    DrawHelpForm(door);
+  else
+    DrawCallerForm(door);
+  screen.cursorVisible = cursorWasVisible;
+}
+
+std::uint8_t ReadLocalKey(Door& door) {
+  const int key = door.console.ReadKey();
+  if (key > 0) return static_cast<std::uint8_t>(key);
+  if (key < 0) return 0;
+  const int scanCode = door.console.ReadKey();
+  const auto* hotKey = std::find_if(kHotKeys.begin(), kHotKeys.end(),
+                                    [scanCode](const HotKey& h) { return h.scanCode == scanCode; });
+  if (hotKey != kHotKeys.end()) hotKey->act(door);
+  return 0;
+}
+
+void EndCall(Door& door, std::string_view message, bool pause) {
+  MoveCursor(door, 1, 23);
+  SetColour(door, 14, 0);
+  WriteTextLine(door, "");
+  WriteTextLine(door, message);
+  if (pause) Delay(door, 1000);
+  EndProgram(0);
+}
+
+std::uint8_t WaitKey(Door& door) {
+  for (;;) {
+    std::int32_t start = NowSeconds(door);
+    DrawStatusLine(door, false);
+    int idle = 0;
+    const bool remote = door.Remote();
+    if (remote && !door.line->CarrierPresent())
+      EndCall(door, "Loss of Carrier Detected!  Returning to BBS!", false);
+    for (;;) {
+      CheckTermination(door);
+      if (door.console.KeyWaiting()) break;
+      if (remote && door.line->CharReady()) break;
+      const std::int32_t now = NowSeconds(door);
+      if (SecondsSince(start, now) > kIdleIntervalSeconds) {
+        DrawStatusLine(door, false);
+        start = now;
+        if (++idle >= kIdleIntervalsAllowed) EndCall(door, "Keyboard input time has expired!", true);
+      }
+      if (MinutesLeft(door) < 1) EndCall(door, "Sorry, your time has expired!", true);
+      Flush(door);
+      std::array<int, 2> fds{door.console.InputFd(), remote ? door.line->InputFd() : -1};
+      door.clock.WaitForInput(fds, MillisecondsUntilDue(door, start, now));
+    }
+    if (door.console.KeyWaiting()) {
+      const std::uint8_t key = ReadLocalKey(door);
+      if (key != 0) return key;
+      continue;
+    }
+    return door.line->ReadChar();
+  }
+}
+
+void ShowFatalError(Door& door, std::string_view message) {
+  door.output.escapeSoFar.clear();
+  LocalWrite(door, "\r\n");
+  LocalWrite(door, message);
+  LocalWrite(door, "\r\n");
+}
+
+void DoorExit(Door& door) {
+  if (door.exitDone) return;
+  door.exitDone = true;
+  SetColour(door, 7, 0);
+  if (door.line) door.line->Close();
+  door.output.textAttribute = 7;
+  ClearStatusRows(door, 7);
+  door.console.Present(door.screen);
+}
+
+}  // namespace door

@@ -1,0 +1,28 @@
+// Session supervision: the one supervised key wait, the caller's minutes,
+// carrier and inactivity, the two-row status line, the sysop's hot keys and
+// the exit handler.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "door/door.h"
+
+namespace door {
+
+// One key from the local keyboard or one byte from the caller; may end the program.
+std::uint8_t WaitKey(Door& door);
+// One local key; a special key is acted on here (hot keys) and gives 0.
+std::uint8_t ReadLocalKey(Door& door);
+std::int16_t MinutesUsed(Door& door);
+std::int16_t MinutesLeft(Door& door);
+void DrawStatusLine(Door& door, bool clear);
+// Ends the call with a message in yellow from row 23 (and a 1000 ms pause
+// when `pause`), exit code 0.
+[[noreturn]] void EndCall(Door& door, std::string_view message, bool pause);
+// A fatal error's report on the local screen (rows 1-23), for the sysop.
+void ShowFatalError(Door& door, std::string_view message);
+// The exit handler: runs once, at every end of the program.
+void DoorExit(Door& door);
+
+}  // namespace door

@@ -1,0 +1,35 @@
+// Reads the small text files a BBS writes (the door configuration file and
+// the text drop files) by the shared rules: a text field is a line up to its
+// line end, at most 255 characters kept; a number field skips blanks,
+// control characters and line ends, runs to the next blank, tab or line end,
+// and the rest of its line is skipped.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace door {
+
+class TextFileReader {
+ public:
+  explicit TextFileReader(std::string contents) : text_(std::move(contents)) {}
+
+  // The next line's text; at the end of the file an empty text.
+  std::string ReadText();
+  // The next number; 0 at the end of the file. False when the token is not a
+  // whole number that fits in 32 bits (a read error).
+  bool ReadNumber(std::int32_t& value);
+  void SkipLine();
+  bool AtEnd() const { return pos_ >= text_.size(); }
+
+ private:
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+// Pascal's Val for a whole 32-bit number: optional sign, decimal digits or
+// "$" and hexadecimal digits. False for anything else.
+bool ParseWholeNumber(std::string_view token, std::int32_t& value);
+
+}  // namespace door

@@ -1,0 +1,62 @@
+// DOS file services on Linux. Design names use backslashes and ignore case:
+// "data\HighScor.Dat" finds data/HIGHSCOR.DAT; a new file is created with
+// the spelling given. Failures come back as errno values; what is fatal is
+// the caller's decision (see ThrowFileError).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The host path for a design name: separators turned into '/', and each
+// component that exists in another case replaced by its spelling on disk.
+std::string HostPath(std::string_view designName);
+
+// True when an entry (file or directory) matches the name or pattern (* and
+// ?, without regard to case).
+bool FileExists(std::string_view pattern);
+bool DirExists(std::string_view path);
+// Names of the entries in `directory` (the design name of a directory, "" or
+// "." for the current one) whose names match `pattern` without regard to case.
+std::vector<std::string> ListMatching(std::string_view directory, std::string_view pattern);
+// 0 on success, else errno.
+int MakeDirectory(std::string_view path);
+int DeleteFile(std::string_view path);
+
+// A file opened for one operation; closed when it goes out of scope.
+class OpenFile {
+ public:
+  enum class Mode { kReadOnly, kReadWrite, kCreateTruncate };
+  // Opens an existing file (kReadOnly, kReadWrite) or creates or truncates
+  // one (kCreateTruncate). Gives nothing and sets `error` on failure.
+  static std::optional<OpenFile> Open(std::string_view designName, Mode mode, int& error);
+  OpenFile(OpenFile&& other) noexcept;
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile();
+
+  // Exactly `bytes.size()` bytes at `offset`; 0 or errno (EIO for a short read).
+  int ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes);
+  int WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
+  // Size in bytes, or -1.
+  std::int64_t Size() const;
+  // 0 or errno; later calls do nothing.
+  int Close();
+  int Descriptor() const { return fd_; }
+
+ private:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// Whole-file helpers for small text and binary files.
+std::optional<std::string> ReadWholeFile(std::string_view designName, int& error);
+int WriteWholeFile(std::string_view designName, std::string_view contents);
+
+}  // namespace platform

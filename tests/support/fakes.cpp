@@ -1,0 +1,94 @@
+#include "support/fakes.h"
+
+#include <algorithm>
+
+namespace testing_support {
+
+platform::CivilTime FakeClock::Now() {
+  // Seconds advance with the fake milliseconds; the date rolls at midnight.
+  std::int64_t seconds = start.SecondsSinceMidnight() + (ms - startMs) / 1000;
+  platform::CivilTime now = start;
+  std::int64_t days = seconds / 86400;
+  seconds %= 86400;
+  now.hour = static_cast<int>(seconds / 3600);
+  now.minute = static_cast<int>(seconds / 60 % 60);
+  now.second = static_cast<int>(seconds % 60);
+  static constexpr int kDaysIn[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  while (days-- > 0) {
+    const bool leap = (now.year % 4 == 0 && now.year % 100 != 0) || now.year % 400 == 0;
+    const int monthDays = kDaysIn[now.month - 1] + (now.month == 2 && leap ? 1 : 0);
+    if (++now.day > monthDays) {
+      now.day = 1;
+      if (++now.month > 12) {
+        now.month = 1;
+        ++now.year;
+      }
+    }
+  }
+  return now;
+}
+
+void FakeClock::SetNow(const platform::CivilTime& now) {
+  start = now;
+  startMs = ms;
+}
+
+void FakeClock::Sleep(int waitMs) {
+  sleeps.push_back(waitMs);
+  ms += std::max(waitMs, 0);
+  if (onWait) onWait();
+}
+
+void FakeClock::WaitForInput(std::span<const int>, int timeoutMs) {
+  ms += std::clamp(timeoutMs, 0, maxWaitStepMs);
+  if (onWait) onWait();
+}
+
+int FakeConsole::ReadKey() {
+  if (keys.empty()) return -1;
+  const int key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+void FakeConsole::Type(std::string_view text) {
+  for (char c : text) keys.push_back(static_cast<std::uint8_t>(c));
+}
+
+void FakeConsole::Special(std::uint8_t scanCode) {
+  keys.push_back(0);
+  keys.push_back(scanCode);
+}
+
+std::uint8_t FakeLine::ReadChar() {
+  if (input.empty()) return 255;
+  const auto byte = static_cast<std::uint8_t>(input.front());
+  input.pop_front();
+  return byte;
+}
+
+DoorFixture::DoorFixture() : door(clock, console) {
+  door.session.callerName = "Test Caller";
+  door.session.programTitle = "Nibblet v1.0";
+  platform::SetWindow(door.screen, 1, 23);
+}
+
+FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {
+  auto fake = std::make_unique<FakeLine>();
+  line = fake.get();
+  door.line = std::move(fake);
+  door.session.baudRate = baud;
+  return *line;
+}
+
+std::string DoorFixture::Row(int row, int first, int last) const {
+  return door.screen.RowText(row, first, last);
+}
+
+std::string DoorFixture::RowTrimmed(int row) const {
+  std::string text = Row(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+}  // namespace testing_support

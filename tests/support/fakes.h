@@ -1,0 +1,110 @@
+// Fakes for the platform seams: a clock that advances instantly, a local
+// console fed from a queue of keys, and a caller line that records what it
+// was sent. A DoorFixture builds a fresh door on them.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "door/door.h"
+#include "platform/caller_line.h"
+#include "platform/clock.h"
+#include "platform/local_console.h"
+
+namespace testing_support {
+
+class FakeClock final : public platform::Clock {
+ public:
+  std::int64_t MonotonicMs() override { return ms; }
+  platform::CivilTime Now() override;
+  void Sleep(int waitMs) override;
+  void WaitForInput(std::span<const int> fds, int timeoutMs) override;
+
+  void Advance(std::int64_t byMs) { ms += byMs; }
+  // Sets the date and time of day that Now() gives at the present moment.
+  void SetNow(const platform::CivilTime& now);
+
+  std::int64_t ms = 0;
+  platform::CivilTime start{1996, 10, 5, 12, 0, 0};  // what Now() gave at ms == startMs
+  std::int64_t startMs = 0;
+  std::vector<int> sleeps;  // every Sleep, in ms
+  // Called at every wait (Sleep or WaitForInput), after the time advanced;
+  // tests feed keys from here.
+  std::function<void()> onWait;
+  // How far one WaitForInput goes at most; a shorter step lets onWait act sooner.
+  int maxWaitStepMs = 1 << 30;
+};
+
+class FakeConsole final : public platform::LocalConsole {
+ public:
+  bool Interactive() const override { return interactive; }
+  void Present(const platform::ScreenCells&) override { ++presents; }
+  bool KeyWaiting() override { return !keys.empty(); }
+  int ReadKey() override;
+  int InputFd() const override { return -1; }
+  void Beep() override { ++beeps; }
+  void Suspend() override {}
+  void Resume() override {}
+  void Shutdown() override {}
+
+  // Queues an ordinary key, a text of keys, or a special key (0, scan code).
+  void Type(std::string_view text);
+  void Special(std::uint8_t scanCode);
+
+  std::deque<int> keys;
+  bool interactive = true;
+  int presents = 0;
+  int beeps = 0;
+};
+
+class FakeLine final : public platform::CallerLine {
+ public:
+  bool CharReady() override { return !input.empty(); }
+  std::uint8_t ReadChar() override;
+  void Send(std::string_view bytes) override { pending += bytes; }
+  void Flush() override {
+    sent += pending;
+    pending.clear();
+    ++flushes;
+  }
+  bool CarrierPresent() override { return carrier; }
+  int InputFd() const override { return -1; }
+  void Close() override {
+    Flush();
+    closed = true;
+  }
+
+  // Everything sent, whether flushed yet or not.
+  std::string AllSent() const { return sent + pending; }
+  void Receive(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+
+  std::deque<char> input;
+  std::string sent;
+  std::string pending;
+  bool carrier = true;
+  bool closed = false;
+  int flushes = 0;
+};
+
+// A door on fake seams, local by default; Remote() gives it a fake line.
+struct DoorFixture {
+  DoorFixture();
+  // Makes the session remote at `baud` with a fake caller line.
+  FakeLine& MakeRemote(std::int32_t baud = 38400);
+  // The text of a screen row (CP437 bytes), columns first..last.
+  std::string Row(int row, int first = 1, int last = 80) const;
+  // The text of a row with trailing blanks removed.
+  std::string RowTrimmed(int row) const;
+  std::uint8_t Attr(int column, int row) const { return door.screen.AttrAt(column, row); }
+
+  FakeClock clock;
+  FakeConsole console;
+  door::Door door;
+  FakeLine* line = nullptr;
+};
+
+}  // namespace testing_support
