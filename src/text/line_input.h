@@ -1,0 +1,14 @@
+// Line input: a short field read key by key through WaitKey, echoed through
+// the colour-code writer, with Backspace (and DEL), Ctrl-U and Ctrl-X.
+#pragma once
+
+#include <string>
+
+#include "door/door.h"
+
+namespace text {
+
+std::string ReadLine(door::Door& door, int maxLength, bool keepCase);
+std::string ReadText(door::Door& door, int maxLength);
+
+}  // namespace text
