@@ -35,11 +35,13 @@ void FakeClock::SetNow(const platform::CivilTime& now) {
 
 void FakeClock::Sleep(int waitMs) {
   sleeps.push_back(waitMs);
+  if (beforeWait) beforeWait();
   ms += std::max(waitMs, 0);
   if (onWait) onWait();
 }
 
 void FakeClock::WaitForInput(std::span<const int>, int timeoutMs) {
+  if (beforeWait) beforeWait();
   ms += std::clamp(timeoutMs, 0, maxWaitStepMs);
   if (onWait) onWait();
 }

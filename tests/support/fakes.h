@@ -35,6 +35,9 @@ class FakeClock final : public platform::Clock {
   // Called at every wait (Sleep or WaitForInput), after the time advanced;
   // tests feed keys from here.
   std::function<void()> onWait;
+  // Called at every wait before the time advances: sees what the program
+  // showed at the moment it began to wait.
+  std::function<void()> beforeWait;
   // How far one WaitForInput goes at most; a shorter step lets onWait act sooner.
   int maxWaitStepMs = 1 << 30;
 };
