@@ -1,0 +1,43 @@
+// The shared data files in the directory `data`: their names, their record
+// sizes, and the transfer of one record per operation (open, position, one
+// record, close; nothing held open between operations).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace records {
+
+inline constexpr std::string_view kDataDirectory = "data";
+inline constexpr std::string_view kPlayerFile = "data\\NIBBLET.DAT";
+inline constexpr std::string_view kHighScoreFile = "data\\HighScor.Dat";
+inline constexpr std::string_view kStatsFile = "data\\Stats.Dat";
+inline constexpr std::string_view kHallOfFameFile = "data\\HallFame.Dat";
+inline constexpr std::string_view kBusyLockFile = "data/busy.$$$";
+// Held with an operating-system lock while players are counted and appended,
+// so that two nodes never give two new players the same record number.
+inline constexpr std::string_view kAppendLockFile = "data/nibblet.lck";
+
+inline constexpr std::size_t kPlayerRecordSize = 164;
+inline constexpr std::size_t kHighScoreRecordSize = 510;
+inline constexpr std::size_t kStatsRecordSize = 1269;
+inline constexpr std::size_t kHallOfFameRecordSize = 596;
+
+// True when the file can be opened (it exists and is readable and writable).
+bool DataFileOpens(std::string_view file);
+// Creates the file empty when it is missing; an existing file is left as it
+// is. A failure is fatal.
+void CreateDataFile(std::string_view file);
+// The number of whole records in the file; 0 when it cannot be opened.
+std::int32_t RecordsInFile(std::string_view file, std::size_t recordSize);
+
+// Reads record `index` (from 0). False when the file is missing or ends
+// before the record; any other failure is fatal.
+bool ReadRecordAt(std::string_view file, std::int64_t index, std::span<std::uint8_t> record);
+// Writes record `index` (from 0), creating the file when another node has
+// just deleted it. A failure is fatal.
+void WriteRecordAt(std::string_view file, std::int64_t index, std::span<const std::uint8_t> record);
+
+}  // namespace records

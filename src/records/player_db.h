@@ -1,0 +1,53 @@
+// The player database "data\NIBBLET.DAT": one PlayerRecord per player, in the
+// order in which players first played.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "door/door.h"
+#include "records/data_files.h"
+
+namespace records {
+
+struct Records;
+
+inline constexpr std::size_t kPlayerNameCapacity = 30;
+inline constexpr std::size_t kLastPlayedCapacity = 8;
+inline constexpr std::string_view kNeverPlayed = "Never";
+
+struct PlayerRecord {
+  std::int16_t recordNo = 0;  // the record's own position in the file, from 0
+  std::string name;
+  double bestScore = 0;
+  double todayScore = 0;
+  std::int16_t gamesToday = 0;
+  std::int16_t gamesAllowed = 0;
+  std::int16_t minutesLeft = 0;
+  std::string lastPlayed;  // a date text or "Never"
+  // The record as last read; reserved bytes are carried through from here.
+  std::array<std::uint8_t, kPlayerRecordSize> raw{};
+};
+
+PlayerRecord PlayerFromBytes(std::span<const std::uint8_t, kPlayerRecordSize> bytes);
+std::array<std::uint8_t, kPlayerRecordSize> PlayerToBytes(const PlayerRecord& record);
+
+// True when a stored name is the caller's: the same after UpperText, the
+// caller's name taken to its first 30 characters as it is stored.
+bool SamePlayerName(std::string_view storedName, std::string_view callerName);
+
+// Sets and gives the player count: the whole records in the file, 0 when it
+// cannot be opened.
+std::int32_t CountPlayers(Records& records);
+// Reads record n (from 1) into `record`; fatal on failure.
+void ReadPlayer(std::int32_t n, PlayerRecord& record);
+// Locked write at the record's own recordNo.
+void SavePlayer(door::Door& door, const PlayerRecord& record);
+// Fills the current player record for a new player at position n; writes nothing.
+void NewPlayer(door::Door& door, Records& records, std::int32_t n);
+// Makes the current player record the caller's, creating record and file as needed.
+void FindOrCreatePlayer(door::Door& door, Records& records);
+
+}  // namespace records
