@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include "door/console_output.h"
+#include "platform/program_end.h"
+#include "support/fakes.h"
+
+namespace {
+
+using testing_support::DoorFixture;
+
+TEST(AnsiColourSequence, BuildsTheRenditionForEachAttribute) {
+  EXPECT_EQ(door::AnsiColourSequence(0x07), "\x1b[0;37;40m");
+  EXPECT_EQ(door::AnsiColourSequence(0x1E), "\x1b[0;1;33;44m");
+  EXPECT_EQ(door::AnsiColourSequence(0x8C), "\x1b[0;5;1;31;40m");
+}
+
+TEST(AnsiColourSequence, EveryAttributeRoundTripsThroughTheInterpreter) {
+  for (int attribute = 0; attribute < 256; ++attribute) {
+    DoorFixture f;
+    door::LocalWrite(f.door, door::AnsiColourSequence(static_cast<std::uint8_t>(attribute)));
+    EXPECT_EQ(f.door.output.textAttribute, attribute);
+  }
+}
+
+TEST(SetColour, SendsSequenceAndSetsAttribute) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  door::SetColour(f.door, 12, 8);
+  EXPECT_EQ(line.AllSent(), "\x1b[0;5;1;31;40m");
+  EXPECT_EQ(door::ForegroundColour(f.door), 12);
+  EXPECT_EQ(door::BackgroundColour(f.door), 8);
+}
+
+TEST(SetColour, WithoutAnsiDoesNothingAtAll) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.session.ansiEnabled = false;
+  door::SetColour(f.door, 14, 1);
+  door::MoveCursor(f.door, 10, 5);
+  EXPECT_EQ(line.AllSent(), "");
+  EXPECT_EQ(f.door.output.textAttribute, 7);
+  EXPECT_EQ(f.door.screen.cursorColumn, 1);
+}
+
+TEST(WriteTextLine, WrapsTheLineEndInGreyAndRestoresTheColour) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  door::SetColour(f.door, 14, 1);
+  line.pending.clear();
+  door::WriteTextLine(f.door, "");
+  EXPECT_EQ(line.AllSent(), "\x1b[0;37;40m\r\n\x1b[0;1;33;44m");
+  EXPECT_EQ(f.door.output.textAttribute, 0x1E);
+  EXPECT_EQ(f.door.screen.cursorRow, 2);
+}
+
+TEST(WriteTextLine, WithoutAnsiSendsOnlyTheText) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.session.ansiEnabled = false;
+  door::WriteTextLine(f.door, "Hi");
+  EXPECT_EQ(line.AllSent(), "Hi\r\n");
+}
+
+TEST(ClearScreen, FormFeedWithoutAnsiStillClearsLocally) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.session.ansiEnabled = false;
+  door::WriteText(f.door, "junk");
+  door::ClearScreen(f.door);
+  EXPECT_EQ(line.AllSent(), "junk\f");
+  EXPECT_EQ(f.RowTrimmed(1), "");
+  EXPECT_NE(f.RowTrimmed(24), "");  // the status line was redrawn
+}
+
+TEST(MoveCursor, SendsRowThenColumn) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  door::MoveCursor(f.door, 10, 5);
+  EXPECT_EQ(line.AllSent(), "\x1b[5;10H");
+  EXPECT_EQ(f.door.screen.cursorColumn, 10);
+  EXPECT_EQ(f.door.screen.cursorRow, 5);
+}
+
+TEST(WriteText, BackspaceAtColumnOneStillReachesTheCaller) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  door::WriteText(f.door, "\b");
+  EXPECT_EQ(line.AllSent(), "\b");
+}
+
+TEST(WriteText, LocalSessionSendsNothing) {
+  DoorFixture f;
+  door::WriteText(f.door, "abc");
+  EXPECT_EQ(f.RowTrimmed(1), "abc");
+  EXPECT_EQ(f.line, nullptr);
+}
+
+TEST(WriteText, OutputLeavesInOneBurstWhenTheDoorWaits) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  for (int i = 0; i < 2000; ++i) door::WriteText(f.door, "x");
+  EXPECT_EQ(line.flushes, 0);
+  door::Delay(f.door, 55);
+  EXPECT_EQ(line.flushes, 1);
+  EXPECT_EQ(line.sent.size(), 2000u);
+}
+
+TEST(KeyWaiting, SeesBothSourcesWithoutConsuming) {
+  DoorFixture f;
+  EXPECT_FALSE(door::KeyWaiting(f.door));
+  f.console.Type("a");
+  EXPECT_TRUE(door::KeyWaiting(f.door));
+  f.console.keys.clear();
+  auto& line = f.MakeRemote();
+  line.Receive("b");
+  EXPECT_TRUE(door::KeyWaiting(f.door));
+  EXPECT_EQ(line.input.size(), 1u);
+}
+
+TEST(WaitCallerChar, GivesTheByteOrMinusOneAfterItsTicks) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  line.Receive("Z");
+  EXPECT_EQ(door::WaitCallerChar(f.door, 1), 'Z');
+  const auto before = f.clock.ms;
+  EXPECT_EQ(door::WaitCallerChar(f.door, 1), -1);
+  const auto waited = f.clock.ms - before;
+  EXPECT_GE(waited, 980);  // 18 ticks of 1/18.2 s
+  EXPECT_LE(waited, 1000);
+}
+
+TEST(WaitCallerChar, LostCarrierEndsSilently) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  line.carrier = false;
+  try {
+    door::WaitCallerChar(f.door, 1);
+    FAIL() << "expected the program to end";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 0);
+  }
+  EXPECT_EQ(line.AllSent(), "");
+}
+
+TEST(ProbeAnsi, LocalSessionIsAlwaysAnsi) {
+  DoorFixture f;
+  EXPECT_TRUE(door::ProbeAnsi(f.door));
+  EXPECT_EQ(f.clock.ms, 0);
+}
+
+TEST(ProbeAnsi, TerminalThatAnswers) {
+  DoorFixture f;
+  auto& line = f.MakeRemote(9600);
+  line.Receive("old");  // discarded before asking
+  f.clock.maxWaitStepMs = 100;
+  f.clock.onWait = [&] {
+    if (line.AllSent().find("\x1b[6n") != std::string::npos && line.input.empty() &&
+        f.clock.ms < 2000)
+      line.Receive("\x1b[1;1R");
+  };
+  EXPECT_TRUE(door::ProbeAnsi(f.door));
+  EXPECT_EQ(line.AllSent(), "\x1b[6n\b \b\b \b\b \b\b \b");
+  EXPECT_EQ(line.AllSent().size(), 16u);
+  EXPECT_TRUE(line.input.empty());
+}
+
+TEST(ProbeAnsi, SilentLineGivesFalseAfterThreeOrSixSeconds) {
+  for (auto [baud, seconds] : {std::pair{9600, 3}, std::pair{1200, 6}}) {
+    DoorFixture f;
+    f.MakeRemote(baud);
+    EXPECT_FALSE(door::ProbeAnsi(f.door));
+    EXPECT_NEAR(static_cast<double>(f.clock.ms), seconds * 1000.0 * 18 / 18.2, 60);
+  }
+}
+
+TEST(SaveScreen, CopiesRectanglesRowByRow) {
+  DoorFixture f;
+  door::LocalWrite(f.door, "\x1b[2;3HAB\x1b[3;3HCD");
+  std::vector<std::uint8_t> saved;
+  door::SaveScreen(f.door, 3, 2, 4, 3, saved);
+  ASSERT_EQ(saved.size(), 8u);
+  EXPECT_EQ(saved[0], 'A');
+  EXPECT_EQ(saved[2], 'B');
+  EXPECT_EQ(saved[4], 'C');
+  door::LocalWrite(f.door, "\x1b[2J");
+  door::RestoreScreen(f.door, 10, 5, 11, 6, saved);
+  EXPECT_EQ(f.door.screen.CharAt(10, 5), 'A');
+  EXPECT_EQ(f.door.screen.CharAt(11, 6), 'D');
+  EXPECT_EQ(f.door.screen.AttrAt(11, 6), 7);
+}
+
+TEST(SaveScreen, WholeScreenIsFourThousandBytes) {
+  DoorFixture f;
+  std::vector<std::uint8_t> saved;
+  door::SaveScreen(f.door, 1, 1, 80, 25, saved);
+  EXPECT_EQ(saved.size(), 4000u);
+}
+
+}  // namespace
