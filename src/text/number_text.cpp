@@ -58,6 +58,16 @@ Conversion ConvertWhole(std::string_view text) {
   return {static_cast<std::int32_t>(bits), 0};
 }
 
+// Six-byte precision (40 significant bits) without the six-byte range, so
+// that a power of the base just above the largest six-byte real (met while
+// formatting a huge value read from a damaged file) stays what it is.
+double RoundToPrecision(double x) {
+  if (x == 0.0 || !std::isfinite(x)) return x;
+  int exponent = 0;
+  const double mantissa = std::frexp(x, &exponent);
+  return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
+}
+
 bool IsWildcardFree(std::string_view name) {
   return name.find_first_of("*?") == name.npos;
 }
@@ -82,12 +92,12 @@ std::string RealToText(double value, int base) {
   // Values below 1 (and NaN) have no whole digits to show.
   if (!(v >= 1.0)) return "0";
   const double lnBase = std::log(static_cast<double>(base));
-  int k = static_cast<int>(std::trunc(RoundToReal(std::log(v) / lnBase)));
+  int k = static_cast<int>(std::trunc(RoundToPrecision(std::log(v) / lnBase)));
   // The power is taken directly, so that every power of the base that six
   // bytes can hold is exact; then the estimate of k is corrected, so that
   // the first digit is never 0 nor a digit beyond the base.
   auto power = [base](int exponent) {
-    return RoundToReal(std::pow(static_cast<double>(base), exponent));
+    return RoundToPrecision(std::pow(static_cast<double>(base), exponent));
   };
   double p = power(k);
   while (k > 0 && v < p) p = power(--k);
@@ -99,9 +109,9 @@ std::string RealToText(double value, int base) {
     if (d < 0) d = 0;
     if (d > base - 1) d = base - 1;
     digits += kDigitCharacters[static_cast<std::size_t>(d)];
-    v = RoundToReal(v - d * p);
+    v = RoundToPrecision(v - d * p);
     if (v < 0) v = 0;
-    p = RoundToReal(p / base);
+    p = RoundToPrecision(p / base);
   }
   return digits;
 }
