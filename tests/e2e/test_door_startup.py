@@ -1,0 +1,62 @@
+"""The door comes up as a local session in a real terminal, shows its status
+line, and F9 ends it with exit code 0 and the terminal given back."""
+
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from terminal import BUILD, F9, HOME, Terminal  # noqa: E402
+
+
+class DoorStartUp(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        with open(os.path.join(self.directory.name, "door.cfg"), "w") as config:
+            config.write("GAP\r\nC:\\BBS\r\n\r\n\r\n0\r\n")
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def test_local_logon_status_line_and_f9(self):
+        term = Terminal(os.path.join(BUILD, "nibblet"), ["door.cfg", "/L"], self.directory.name)
+        term.wait_for("Please enter your name:")
+        term.send("Ann Tester\r")
+        term.wait_for("Ann Tester", row=24)
+        self.assertIn("(LOCAL)", term.row(25))
+        self.assertIn("Security Level: 0", term.row(25))
+        self.assertIn("Time Left : 60", term.row(25))
+        self.assertIn("[HOME] For Help", term.row(25))
+        # The status line is black on light grey.
+        self.assertEqual(term.cell(2, 24).bg, "white")
+        term.send(HOME)
+        term.wait_for("[F9] Quit Door", row=24)
+        term.send(F9)
+        self.assertEqual(term.wait_exit(), 0)
+        # ncurses left the alternate screen: the terminal is back as it was.
+        self.assertIn("\x1b[?1049l", term.raw[term.raw.rfind("\x1b[?1049h"):])
+
+    def test_sigterm_restores_the_terminal(self):
+        term = Terminal(os.path.join(BUILD, "nibblet"), ["door.cfg", "/L"], self.directory.name)
+        term.wait_for("Please enter your name:")
+        term.child.kill(15)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertIn("\x1b[?1049l", term.raw[term.raw.rfind("\x1b[?1049h"):])
+
+    def test_missing_configuration_file(self):
+        term = Terminal(os.path.join(BUILD, "nibblet"), ["nothere.cfg"], self.directory.name)
+        status = term.wait_exit()
+        self.assertEqual(status, 0)
+
+    def test_headless_without_a_terminal(self):
+        import subprocess
+        result = subprocess.run([os.path.join(BUILD, "nibblet"), "door.cfg", "/L"],
+                                cwd=self.directory.name, stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=20)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn("needs the local console", result.stderr.decode("utf-8", "replace"))
+
+
+if __name__ == "__main__":
+    unittest.main()
