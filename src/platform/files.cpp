@@ -106,6 +106,9 @@ std::optional<OpenFile> OpenFile::Open(std::string_view designName, Mode mode, i
     case Mode::kCreateTruncate:
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
+    case Mode::kReadWriteCreate:
+      flags |= O_RDWR | O_CREAT;
+      break;
   }
   const int fd = open(HostPath(designName).c_str(), flags, 0666);
   if (fd < 0) {

@@ -31,9 +31,10 @@ int DeleteFile(std::string_view path);
 // A file opened for one operation; closed when it goes out of scope.
 class OpenFile {
  public:
-  enum class Mode { kReadOnly, kReadWrite, kCreateTruncate };
-  // Opens an existing file (kReadOnly, kReadWrite) or creates or truncates
-  // one (kCreateTruncate). Gives nothing and sets `error` on failure.
+  enum class Mode { kReadOnly, kReadWrite, kCreateTruncate, kReadWriteCreate };
+  // Opens an existing file (kReadOnly, kReadWrite), creates or truncates one
+  // (kCreateTruncate), or opens one and creates it when missing, never
+  // truncating (kReadWriteCreate). Gives nothing and sets `error` on failure.
   static std::optional<OpenFile> Open(std::string_view designName, Mode mode, int& error);
   OpenFile(OpenFile&& other) noexcept;
   OpenFile& operator=(OpenFile&& other) noexcept;

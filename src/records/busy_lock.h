@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -27,6 +28,12 @@ struct LockedWriteRules {
   bool wait = true;      // one wait of kBusyLockWaitMs
 };
 
+// The locked write around `writeStep`, which transfers one whole record of
+// `file`: test the lock once (announcing it and waiting as the rules say),
+// take it, run the step, release it. The lock is released also when the step
+// ends the program with a file error.
+void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules,
+                 const std::function<void()>& writeStep);
 // The locked write of one whole record at record index `index` (from 0) of
 // `file`: test the lock once, take it, write, release it. The lock is
 // released also when the write fails.

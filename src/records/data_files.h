@@ -25,19 +25,29 @@ inline constexpr std::size_t kHighScoreRecordSize = 510;
 inline constexpr std::size_t kStatsRecordSize = 1269;
 inline constexpr std::size_t kHallOfFameRecordSize = 596;
 
-// True when the file can be opened (it exists and is readable and writable).
+// The outcome of one file operation: the failed step and its system error.
+struct FileResult {
+  const char* operation = nullptr;  // "open", "read", "write", "close"
+  int error = 0;
+  // The file is missing or ends before the record.
+  bool missing = false;
+
+  bool Ok() const { return error == 0; }
+  // Ends the program with a fatal file error when the operation failed.
+  void ThrowIfFailed(std::string_view file) const;
+};
+
+// True when the file exists and can be opened.
 bool DataFileOpens(std::string_view file);
-// Creates the file empty when it is missing; an existing file is left as it
-// is. A failure is fatal.
-void CreateDataFile(std::string_view file);
-// The number of whole records in the file; 0 when it cannot be opened.
+// The number of whole records in the file; 0 when it cannot be opened. A
+// failure after it has been opened is fatal.
 std::int32_t RecordsInFile(std::string_view file, std::size_t recordSize);
 
-// Reads record `index` (from 0). False when the file is missing or ends
-// before the record; any other failure is fatal.
-bool ReadRecordAt(std::string_view file, std::int64_t index, std::span<std::uint8_t> record);
-// Writes record `index` (from 0), creating the file when another node has
-// just deleted it. A failure is fatal.
-void WriteRecordAt(std::string_view file, std::int64_t index, std::span<const std::uint8_t> record);
+// Reads record `index` (from 0) into `record`, which is left alone on failure.
+FileResult ReadRecordAt(std::string_view file, std::int64_t index, std::span<std::uint8_t> record);
+// Writes record `index` (from 0). A missing file is created: another node may
+// have deleted it a moment ago, and the writer must not end over that.
+FileResult WriteRecordAt(std::string_view file, std::int64_t index,
+                         std::span<const std::uint8_t> record);
 
 }  // namespace records

@@ -1,0 +1,70 @@
+#include "records/busy_lock.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "records/data_files.h"
+#include "text/colour_writer.h"
+#include "text/number_text.h"
+
+namespace records {
+namespace {
+
+// Takes the lock away again when a write ends the program half-way, so that
+// other nodes do not pay a wait for it; errors here are the lesser matter.
+class HeldBusyLock {
+ public:
+  HeldBusyLock() { CreateBusyLock(); }
+  ~HeldBusyLock() {
+    if (!released_) platform::DeleteFile(kBusyLockFile);
+  }
+  void Release() {
+    released_ = true;
+    RemoveBusyLock();
+  }
+
+ private:
+  bool released_ = false;
+};
+
+}  // namespace
+
+bool BusyLockPresent() {
+  return text::FileExists(kBusyLockFile);
+}
+
+void CreateBusyLock() {
+  const int error = platform::WriteWholeFile(kBusyLockFile, kBusyLockText);
+  if (error != 0) platform::ThrowFileError("create", std::string(kBusyLockFile), error);
+}
+
+void RemoveBusyLock() {
+  text::DeleteIfExists(kBusyLockFile);
+}
+
+void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules,
+                 const std::function<void()>& writeStep) {
+  if (BusyLockPresent()) {
+    if (rules.announce) {
+      text::NewLine(door);
+      text::WriteCoded(door, std::string("^\\04Waiting to access ") + std::string(file));
+      text::NewLine(door);
+    }
+    // One wait only: afterwards the lock is taken over, whoever holds it.
+    if (rules.wait) door::Delay(door, kBusyLockWaitMs);
+    RemoveBusyLock();
+  }
+  HeldBusyLock lock;
+  writeStep();
+  lock.Release();
+}
+
+void LockedWrite(door::Door& door, std::string_view file, std::int64_t index,
+                 std::span<const std::uint8_t> record, LockedWriteRules rules) {
+  const std::vector<std::uint8_t> copy(record.begin(), record.end());
+  LockedWrite(door, file, rules, [&] { WriteRecordAt(file, index, copy).ThrowIfFailed(file); });
+}
+
+}  // namespace records

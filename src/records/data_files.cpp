@@ -1,0 +1,66 @@
+#include "records/data_files.h"
+
+#include <cerrno>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/program_end.h"
+
+namespace records {
+
+using platform::OpenFile;
+
+void FileResult::ThrowIfFailed(std::string_view file) const {
+  if (!Ok()) platform::ThrowFileError(operation, std::string(file), error);
+}
+
+bool DataFileOpens(std::string_view file) {
+  int error = 0;
+  return OpenFile::Open(file, OpenFile::Mode::kReadOnly, error).has_value();
+}
+
+std::int32_t RecordsInFile(std::string_view file, std::size_t recordSize) {
+  int error = 0;
+  auto opened = OpenFile::Open(file, OpenFile::Mode::kReadOnly, error);
+  if (!opened) return 0;
+  const std::int64_t size = opened->Size();
+  if (size < 0) platform::ThrowFileError("read", std::string(file), EIO);
+  error = opened->Close();
+  if (error != 0) platform::ThrowFileError("close", std::string(file), error);
+  const std::int64_t count = size / static_cast<std::int64_t>(recordSize);
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(count, std::numeric_limits<std::int32_t>::max()));
+}
+
+FileResult ReadRecordAt(std::string_view file, std::int64_t index, std::span<std::uint8_t> record) {
+  int error = 0;
+  auto opened = OpenFile::Open(file, OpenFile::Mode::kReadOnly, error);
+  if (!opened) return {"open", error, error == ENOENT};
+  const auto size = static_cast<std::int64_t>(record.size());
+  const std::int64_t offset = index * size;
+  if (index < 0 || opened->Size() < offset + size) return {"read", EIO, true};
+  std::vector<std::uint8_t> buffer(record.size());
+  error = opened->ReadAt(offset, buffer);
+  if (error != 0) return {"read", error, false};
+  error = opened->Close();
+  if (error != 0) return {"close", error, false};
+  std::copy(buffer.begin(), buffer.end(), record.begin());
+  return {};
+}
+
+FileResult WriteRecordAt(std::string_view file, std::int64_t index,
+                         std::span<const std::uint8_t> record) {
+  if (index < 0) return {"write", EINVAL, false};
+  int error = 0;
+  auto opened = OpenFile::Open(file, OpenFile::Mode::kReadWriteCreate, error);
+  if (!opened) return {"open", error, false};
+  error = opened->WriteAt(index * static_cast<std::int64_t>(record.size()), record);
+  if (error != 0) return {"write", error, false};
+  error = opened->Close();
+  if (error != 0) return {"close", error, false};
+  return {};
+}
+
+}  // namespace records

@@ -1,0 +1,125 @@
+#include "records/high_scores.h"
+
+#include <algorithm>
+
+#include "records/busy_lock.h"
+#include "records/record_bytes.h"
+#include "records/records.h"
+
+namespace records {
+namespace {
+
+constexpr std::size_t kNameCapacity = 30;
+constexpr std::size_t kNamesAt = 0;
+constexpr std::size_t kNameSize = 31;
+constexpr std::size_t kScoresAt = 310;
+constexpr std::size_t kScoreSize = 6;
+constexpr std::size_t kZeroedAt = 370;
+constexpr std::size_t kZeroedSize = 40;
+
+// The rebuild reads at most this many players (a 16-bit count).
+constexpr std::int32_t kMostPlayersRebuilt = 32767;
+
+// Reads record n (from 1); false when the database no longer holds it.
+bool TryReadPlayerRecord(std::int32_t n, PlayerRecord& record) {
+  std::array<std::uint8_t, kPlayerRecordSize> bytes{};
+  const FileResult result = ReadRecordAt(kPlayerFile, std::int64_t{n} - 1, bytes);
+  if (result.missing) return false;
+  result.ThrowIfFailed(kPlayerFile);
+  record = PlayerFromBytes(bytes);
+  return true;
+}
+
+// Puts the player into the table above every entry with an equal or lower
+// score; the last entry drops out.
+void Enter(HighScoreTable& table, const std::string& name, double score) {
+  for (int k = 0; k < kHighScoreEntries; ++k) {
+    if (table.scores[k] > score) continue;
+    for (int j = kHighScoreEntries - 1; j > k; --j) {
+      table.names[j] = table.names[j - 1];
+      table.scores[j] = table.scores[j - 1];
+    }
+    table.names[k] = name;
+    table.scores[k] = score;
+    return;
+  }
+}
+
+class RebuildingFlag {
+ public:
+  explicit RebuildingFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RebuildingFlag() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+HighScoreTable HighScoresFromBytes(std::span<const std::uint8_t, kHighScoreRecordSize> bytes) {
+  HighScoreTable table;
+  for (int k = 0; k < kHighScoreEntries; ++k) {
+    table.names[k] = ReadCountedAt(bytes, kNamesAt + kNameSize * k, kNameCapacity);
+    table.scores[k] = ReadRealAt(bytes, kScoresAt + kScoreSize * k);
+  }
+  std::copy(bytes.begin(), bytes.end(), table.raw.begin());
+  return table;
+}
+
+std::array<std::uint8_t, kHighScoreRecordSize> HighScoresToBytes(const HighScoreTable& table) {
+  std::array<std::uint8_t, kHighScoreRecordSize> bytes = table.raw;
+  for (int k = 0; k < kHighScoreEntries; ++k) {
+    WriteCountedAt(bytes, kNamesAt + kNameSize * k, kNameCapacity, table.names[k]);
+    WriteRealAt(bytes, kScoresAt + kScoreSize * k, table.scores[k]);
+  }
+  return bytes;
+}
+
+void DefaultHighScores(HighScoreTable& table) {
+  table.names.fill(std::string(kNoOne));
+  table.scores.fill(0.0);
+  std::fill_n(table.raw.begin() + kZeroedAt, kZeroedSize, 0);
+}
+
+void ReadHighScores(HighScoreTable& table) {
+  std::array<std::uint8_t, kHighScoreRecordSize> bytes{};
+  ReadRecordAt(kHighScoreFile, 0, bytes).ThrowIfFailed(kHighScoreFile);
+  table = HighScoresFromBytes(bytes);
+}
+
+void SaveHighScores(door::Door& door, const HighScoreTable& table, bool rebuilding) {
+  LockedWrite(door, kHighScoreFile, 0, HighScoresToBytes(table),
+              {.announce = !rebuilding, .wait = !rebuilding});
+}
+
+void LoadHighScores(door::Door& door, Records& records) {
+  std::array<std::uint8_t, kHighScoreRecordSize> bytes{};
+  const FileResult result = ReadRecordAt(kHighScoreFile, 0, bytes);
+  // A file too short to hold the table (another node is creating it this very
+  // moment) is treated like a missing one: the default table is written.
+  if (result.missing) {
+    DefaultHighScores(records.highScores);
+    SaveHighScores(door, records.highScores, records.rebuildingHighScores);
+    return;
+  }
+  result.ThrowIfFailed(kHighScoreFile);
+  records.highScores = HighScoresFromBytes(bytes);
+}
+
+void RebuildHighScores(door::Door& door, Records& records) {
+  const RebuildingFlag rebuilding(records.rebuildingHighScores);
+  // The file is overwritten with the default table rather than deleted and
+  // created again, so that no other node ever finds it missing meanwhile.
+  HighScoreTable& table = records.highScores;
+  DefaultHighScores(table);
+  SaveHighScores(door, table, true);
+  const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
+  PlayerRecord other;  // never the current player record
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (!TryReadPlayerRecord(i, other)) break;
+    Enter(table, other.name, other.bestScore);
+    SaveHighScores(door, table, true);
+  }
+}
+
+}  // namespace records

@@ -1,0 +1,195 @@
+#include "records/player_db.h"
+
+#include <cerrno>
+#include <optional>
+#include <string>
+
+#include "door/supervision.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "records/busy_lock.h"
+#include "records/record_bytes.h"
+#include "records/records.h"
+#include "text/number_text.h"
+
+namespace records {
+namespace {
+
+using platform::OpenFile;
+
+constexpr std::size_t kRecordNoAt = 0;
+constexpr std::size_t kNameAt = 2;
+constexpr std::size_t kBestScoreAt = 33;
+constexpr std::size_t kTodayScoreAt = 39;
+constexpr std::size_t kGamesTodayAt = 49;
+constexpr std::size_t kGamesAllowedAt = 51;
+constexpr std::size_t kMinutesLeftAt = 53;
+constexpr std::size_t kLastPlayedAt = 55;
+
+// The highest position a 16-bit recordNo can name.
+constexpr std::int32_t kLastRecordNo = 32767;
+
+constexpr LockedWriteRules kPlayerRules{.announce = false, .wait = true};
+
+// Player records are counted, appended and rewritten only while this process
+// holds the operating-system lock, so that two nodes never give two players
+// one position, whatever the busy lock file (a plain file) lets through.
+platform::FileLock HoldAppendLock() {
+  int error = 0;
+  auto lock = platform::FileLock::Acquire(kAppendLockFile, error);
+  if (!lock) platform::ThrowFileError("lock", std::string(kAppendLockFile), error);
+  return std::move(*lock);
+}
+
+// Reads record n (from 1); false when the database no longer holds it (a
+// month roll-over on another node has just emptied it). Other failures are fatal.
+bool TryReadPlayer(std::int32_t n, PlayerRecord& record) {
+  std::array<std::uint8_t, kPlayerRecordSize> bytes{};
+  const FileResult result = ReadRecordAt(kPlayerFile, std::int64_t{n} - 1, bytes);
+  if (result.missing) return false;
+  result.ThrowIfFailed(kPlayerFile);
+  record = PlayerFromBytes(bytes);
+  return true;
+}
+
+// Looks for the caller among records first..last (from 1) and makes the found
+// record the current one, its recordNo set to where it really lies.
+bool FindCaller(door::Door& door, Records& records, std::int32_t first, std::int32_t last) {
+  PlayerRecord candidate;
+  for (std::int32_t i = first; i <= last; ++i) {
+    if (!TryReadPlayer(i, candidate)) return false;
+    if (SamePlayerName(candidate.name, door.session.callerName)) {
+      candidate.recordNo = static_cast<std::int16_t>(i - 1);
+      records.player = std::move(candidate);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Rewrites the record at its recordNo, or appends it when recordNo is the
+// next free position. A position that now holds another player, or lies
+// beyond the end, means that the database was started again under this node
+// (a month roll-over elsewhere): the record belongs to the closed month and
+// is not written, so that nobody else's record is overwritten.
+void WritePlayerInPlace(std::span<const std::uint8_t, kPlayerRecordSize> bytes,
+                        std::int16_t recordNo, std::string_view name) {
+  int error = 0;
+  auto opened = OpenFile::Open(kPlayerFile, OpenFile::Mode::kReadWrite, error);
+  if (!opened && error == ENOENT && recordNo == 0)
+    opened = OpenFile::Open(kPlayerFile, OpenFile::Mode::kReadWriteCreate, error);
+  if (!opened && error == ENOENT) return;
+  if (!opened) platform::ThrowFileError("open", std::string(kPlayerFile), error);
+  const std::int64_t size = opened->Size();
+  if (size < 0) platform::ThrowFileError("read", std::string(kPlayerFile), EIO);
+  const std::int64_t count = size / static_cast<std::int64_t>(kPlayerRecordSize);
+  const std::int64_t offset = std::int64_t{recordNo} * static_cast<std::int64_t>(kPlayerRecordSize);
+  if (recordNo < 0 || recordNo > count) return;
+  if (recordNo < count) {
+    std::array<std::uint8_t, kPlayerRecordSize> stored{};
+    error = opened->ReadAt(offset, stored);
+    if (error != 0) platform::ThrowFileError("read", std::string(kPlayerFile), error);
+    if (!SamePlayerName(ReadCountedAt(stored, kNameAt, kPlayerNameCapacity), name)) return;
+  }
+  error = opened->WriteAt(offset, bytes);
+  if (error != 0) platform::ThrowFileError("write", std::string(kPlayerFile), error);
+  error = opened->Close();
+  if (error != 0) platform::ThrowFileError("close", std::string(kPlayerFile), error);
+}
+
+}  // namespace
+
+PlayerRecord PlayerFromBytes(std::span<const std::uint8_t, kPlayerRecordSize> bytes) {
+  PlayerRecord record;
+  record.recordNo = ReadS16At(bytes, kRecordNoAt);
+  record.name = ReadCountedAt(bytes, kNameAt, kPlayerNameCapacity);
+  record.bestScore = ReadRealAt(bytes, kBestScoreAt);
+  record.todayScore = ReadRealAt(bytes, kTodayScoreAt);
+  record.gamesToday = ReadS16At(bytes, kGamesTodayAt);
+  record.gamesAllowed = ReadS16At(bytes, kGamesAllowedAt);
+  record.minutesLeft = ReadS16At(bytes, kMinutesLeftAt);
+  record.lastPlayed = ReadCountedAt(bytes, kLastPlayedAt, kLastPlayedCapacity);
+  std::copy(bytes.begin(), bytes.end(), record.raw.begin());
+  return record;
+}
+
+std::array<std::uint8_t, kPlayerRecordSize> PlayerToBytes(const PlayerRecord& record) {
+  std::array<std::uint8_t, kPlayerRecordSize> bytes = record.raw;
+  WriteS16At(bytes, kRecordNoAt, record.recordNo);
+  WriteCountedAt(bytes, kNameAt, kPlayerNameCapacity, record.name);
+  WriteRealAt(bytes, kBestScoreAt, record.bestScore);
+  WriteRealAt(bytes, kTodayScoreAt, record.todayScore);
+  WriteS16At(bytes, kGamesTodayAt, record.gamesToday);
+  WriteS16At(bytes, kGamesAllowedAt, record.gamesAllowed);
+  WriteS16At(bytes, kMinutesLeftAt, record.minutesLeft);
+  WriteCountedAt(bytes, kLastPlayedAt, kLastPlayedCapacity, record.lastPlayed);
+  return bytes;
+}
+
+bool SamePlayerName(std::string_view storedName, std::string_view callerName) {
+  return text::UpperText(storedName) ==
+         text::UpperText(callerName.substr(0, std::min(callerName.size(), kPlayerNameCapacity)));
+}
+
+std::int32_t CountPlayers(Records& records) {
+  records.playerCount = RecordsInFile(kPlayerFile, kPlayerRecordSize);
+  return records.playerCount;
+}
+
+void ReadPlayer(std::int32_t n, PlayerRecord& record) {
+  std::array<std::uint8_t, kPlayerRecordSize> bytes{};
+  ReadRecordAt(kPlayerFile, std::int64_t{n} - 1, bytes).ThrowIfFailed(kPlayerFile);
+  record = PlayerFromBytes(bytes);
+}
+
+void SavePlayer(door::Door& door, const PlayerRecord& record) {
+  const auto bytes = PlayerToBytes(record);
+  const std::string name = record.name;
+  LockedWrite(door, kPlayerFile, kPlayerRules, [&] {
+    const platform::FileLock appendLock = HoldAppendLock();
+    WritePlayerInPlace(bytes, record.recordNo, name);
+  });
+}
+
+void NewPlayer(door::Door& door, Records& records, std::int32_t n) {
+  PlayerRecord record;  // a new record: every reserved byte 0
+  const std::string& caller = door.session.callerName;
+  record.name = caller.substr(0, std::min(caller.size(), kPlayerNameCapacity));
+  record.recordNo = static_cast<std::int16_t>(n);
+  record.todayScore = 0;
+  record.bestScore = 0;
+  record.gamesToday = 0;
+  record.gamesAllowed = 0;
+  record.minutesLeft = door::MinutesLeft(door);
+  record.lastPlayed = std::string(kNeverPlayed);
+  records.player = std::move(record);
+}
+
+void FindOrCreatePlayer(door::Door& door, Records& records) {
+  std::int32_t searched = 0;
+  if (DataFileOpens(kPlayerFile)) {
+    searched = CountPlayers(records);
+    if (FindCaller(door, records, 1, searched)) return;
+  }
+  // Not found: append under the operating-system lock, where the count
+  // cannot change between taking it and writing the new record. Another node
+  // may have added this very caller since the search; then that record is used.
+  bool found = false;
+  LockedWrite(door, kPlayerFile, kPlayerRules, [&] {
+    const platform::FileLock appendLock = HoldAppendLock();
+    const std::int32_t count = CountPlayers(records);
+    if (count > searched && FindCaller(door, records, searched + 1, count)) {
+      found = true;
+      return;
+    }
+    if (count > kLastRecordNo)
+      platform::ThrowFileError("append to", std::string(kPlayerFile), EFBIG);
+    NewPlayer(door, records, count);
+    const auto bytes = PlayerToBytes(records.player);
+    WriteRecordAt(kPlayerFile, count, bytes).ThrowIfFailed(kPlayerFile);
+  });
+  if (!found) CountPlayers(records);
+}
+
+}  // namespace records

@@ -1,0 +1,61 @@
+#include "records/rollover.h"
+
+#include <cerrno>
+#include <string>
+
+#include "door/supervision.h"
+#include "platform/file_lock.h"
+#include "platform/program_end.h"
+#include "records/records.h"
+#include "text/number_text.h"
+
+namespace records {
+namespace {
+
+// The month whose name is stored exactly (case and all), or -1.
+int MonthIndex(std::string_view name) {
+  for (int m = 0; m < kMonths; ++m)
+    if (name == text::kMonthNames[m]) return m;
+  return -1;
+}
+
+}  // namespace
+
+void MonthEndRollover(door::Door& door, Records& records, const std::function<void()>& showNotice) {
+  HallOfFameRecord& hall = records.hallOfFame;
+  const std::string month = text::MonthName(door.clock);
+  if (text::UpperText(hall.currentMonth) == text::UpperText(month)) return;
+  if (showNotice) showNotice();
+  RebuildHighScores(door, records);
+  const int closing = MonthIndex(hall.currentMonth);
+  if (closing >= 0) {
+    hall.championNames[closing] = records.highScores.names[0];
+    hall.championScores[closing] = records.highScores.scores[0];
+  }
+  hall.currentMonth = month.substr(0, kCurrentMonthCapacity);
+  SaveHallOfFame(door, hall);
+  text::DeleteIfExists(kHighScoreFile);
+  {
+    // No other node is appending a player while the database goes.
+    int error = 0;
+    auto lock = platform::FileLock::Acquire(kAppendLockFile, error);
+    if (!lock) platform::ThrowFileError("lock", std::string(kAppendLockFile), error);
+    text::DeleteIfExists(kPlayerFile);
+  }
+  LoadHighScores(door, records);
+  FindOrCreatePlayer(door, records);
+}
+
+void NewDayForPlayer(door::Door& door, Records& records) {
+  PlayerRecord& player = records.player;
+  const std::string today = text::DateText(door.clock);
+  if (player.lastPlayed == today) return;
+  player.gamesAllowed = records.stats.turnsPerDay;
+  player.gamesToday = 0;
+  player.todayScore = 0;
+  player.minutesLeft = door::MinutesLeft(door);
+  player.lastPlayed = today;
+  SavePlayer(door, player);
+}
+
+}  // namespace records
