@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/caller_line.h"
@@ -46,6 +47,13 @@ struct SupervisionState {
   bool cursorHidden = false;
 };
 
+// A special local key (0 and its scan code) that stands for an ordinary key
+// while a table of them is set in the door, as the game does for the arrows.
+struct LocalKeyAlias {
+  std::uint8_t scanCode;
+  std::uint8_t key;
+};
+
 struct Door {
   Door(platform::Clock& clock, platform::LocalConsole& console) : clock(clock), console(console) {}
 
@@ -58,6 +66,9 @@ struct Door {
   ConsoleState output;
   SupervisionState supervision;
   bool exitDone = false;
+  // Consulted by ReadLocalKey before the hot keys; empty everywhere but where
+  // a caller of ReadLocalKey sets it for the keys it reads.
+  std::span<const LocalKeyAlias> localKeyAliases;
 
   // A remote caller receives the output and sends keys.
   bool Remote() const { return session.baudRate != 0 && line != nullptr; }

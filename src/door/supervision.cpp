@@ -139,6 +139,8 @@ std::uint8_t ReadLocalKey(Door& door) {
   if (key > 0) return static_cast<std::uint8_t>(key);
   if (key < 0) return 0;
   const int scanCode = door.console.ReadKey();
+  for (const auto& alias : door.localKeyAliases)
+    if (alias.scanCode == scanCode) return alias.key;
   const auto* hotKey = std::find_if(kHotKeys.begin(), kHotKeys.end(),
                                     [scanCode](const HotKey& h) { return h.scanCode == scanCode; });
   if (hotKey != kHotKeys.end()) hotKey->act(door);
@@ -153,6 +155,17 @@ void EndCall(Door& door, std::string_view message, bool pause) {
   if (pause) Delay(door, 1000);
   EndProgram(0);
 }
+
+void CheckCarrier(Door& door) {
+  if (door.Remote() && !door.line->CarrierPresent())
+    EndCall(door, "Loss of Carrier Detected!  Returning to BBS!", false);
+}
+
+void CheckTimeLeft(Door& door) {
+  if (MinutesLeft(door) < 1) EndCall(door, "Sorry, your time has expired!", true);
+}
+
+void EndForInactivity(Door& door) { EndCall(door, "Keyboard input time has expired!", true); }
 
 std::uint8_t WaitKey(Door& door) {
   for (;;) {

@@ -12,8 +12,17 @@ namespace door {
 
 // One key from the local keyboard or one byte from the caller; may end the program.
 std::uint8_t WaitKey(Door& door);
-// One local key; a special key is acted on here (hot keys) and gives 0.
+// One local key; a special key is acted on here (hot keys) and gives 0,
+// unless door.localKeyAliases names it.
 std::uint8_t ReadLocalKey(Door& door);
+// The checks WaitKey makes, for loops that poll for keys instead of waiting:
+// a remote caller's carrier, and the minutes left. Each ends the call as
+// WaitKey does.
+void CheckCarrier(Door& door);
+void CheckTimeLeft(Door& door);
+// Ends the call as WaitKey does after three minutes without a key.
+[[noreturn]] void EndForInactivity(Door& door);
+inline constexpr std::int32_t kInactivityLimitSeconds = 180;
 std::int16_t MinutesUsed(Door& door);
 std::int16_t MinutesLeft(Door& door);
 void DrawStatusLine(Door& door, bool clear);

@@ -1,0 +1,102 @@
+// The game's state for one Play: the board with its cells, actors and
+// counters, the maze set, and the pacing and randomness of the game. One
+// instance, owned by the caller of PlayGame (or by a test).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/maze_file.h"
+#include "records/records.h"
+
+namespace game {
+
+// The player's directions are the numeric keypad's digits.
+inline constexpr std::uint8_t kUp = '8';
+inline constexpr std::uint8_t kDown = '2';
+inline constexpr std::uint8_t kLeft = '4';
+inline constexpr std::uint8_t kRight = '6';
+
+// A ghost's directions.
+inline constexpr std::uint8_t kGhostRight = 1;
+inline constexpr std::uint8_t kGhostLeft = 2;
+inline constexpr std::uint8_t kGhostDown = 3;
+inline constexpr std::uint8_t kGhostUp = 4;
+
+inline constexpr int kGameDelayMs = 55;
+inline constexpr int kStartRedrawMs = 75;
+inline constexpr int kDeathFrameMs = 250;
+inline constexpr std::int16_t kStartingLives = 3;
+
+struct Player {
+  Position start;
+  Position position;
+  Position previous;  // where the glyph was last drawn
+  Position next;      // the cell being tried
+  std::uint8_t requested = kLeft;
+  std::uint8_t moving = kLeft;
+};
+
+struct Ghost {
+  Position start;
+  Position position;
+  Position old;  // where the glyph was last drawn
+  std::uint8_t direction = kGhostRight;
+};
+
+struct Board {
+  CellGrid cells{};
+  Player player;
+  std::array<Ghost, kGhostCount> ghosts{};
+  bool caught = false;
+  std::int32_t score = 0;
+  std::int16_t lives = 0;
+  std::int32_t level = 1;
+  std::int16_t dotCount = 0;
+  std::int16_t dotsLeft = 0;
+  std::int16_t dotsEaten = 0;
+};
+
+struct MazeSet {
+  std::int16_t mazeCount = 1;
+  std::int16_t mazeNumber = 0;  // 0 before a game's first level
+};
+
+// The game's reading of the caller's cursor keys (ESC [ A and ESC O A and
+// their kin), one byte at a time.
+struct KeyDecoder {
+  enum class State : std::uint8_t { kText, kEscape, kControlSequence, kSingleShift };
+  State state = State::kText;
+};
+
+struct Game {
+  explicit Game(records::Records& records) : records(records) {}
+
+  records::Records& records;
+  Board board;
+  MazeSet mazes;
+  std::int32_t extraLifeCounter = 0;  // points since the last extra life
+  double chaseFactor = 0.26;
+  std::int16_t gameDelay = kGameDelayMs;
+  bool gameOver = false;
+
+  // Uniform numbers in [0, 1); when empty, `engine` gives them. Tests set a
+  // fixed source here.
+  std::function<double()> random;
+  std::mt19937 engine;
+
+  KeyDecoder keys;
+  // When the caller last pressed a key in the game, for the inactivity limit.
+  std::int64_t lastKeyMs = 0;
+  // Maze files passed over since Play began, with the reason, for the sysop.
+  std::vector<std::string> skippedMazes;
+};
+
+// The next uniform random number in [0, 1).
+double NextRandom(Game& game);
+
+}  // namespace game

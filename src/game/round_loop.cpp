@@ -1,0 +1,132 @@
+#include "game/round_loop.h"
+
+#include <cstdint>
+
+#include "door/console_output.h"
+#include "game/board_drawing.h"
+#include "game/game_input.h"
+#include "game/ghost_movement.h"
+#include "game/maze_set.h"
+#include "game/player_movement.h"
+#include "records/player_db.h"
+#include "records/stats.h"
+#include "screens/game_flow_screens.h"
+#include "text/colour_writer.h"
+
+namespace game {
+namespace {
+
+constexpr int kDeathColour = 4;  // red
+constexpr int kBlack = 0;
+// The caught player shrinks away: a star, then ever smaller squares and dots.
+constexpr std::string_view kDeathFrames[] = {"\b\xFE", "\b\xF9", "\b\xFA", "\b "};
+
+void DeathAnimation(door::Door& door, Game& game) {
+  PlaceCursor(door, game.board.player.position);
+  door::SetColour(door, kDeathColour, kBlack);
+  text::WriteCoded(door, "*");
+  for (const auto frame : kDeathFrames) {
+    door::Delay(door, kDeathFrameMs);
+    text::WriteCoded(door, frame);
+  }
+}
+
+void RecordGameResult(door::Door& door, Game& game) {
+  records::PlayerRecord& player = game.records.player;
+  const double score = game.board.score;
+  if (player.todayScore < score) player.todayScore = score;
+  if (player.bestScore < player.todayScore) player.bestScore = player.todayScore;
+  records::SavePlayer(door, player);
+}
+
+// Ticks until the level is cleared or the game is over; true when cleared.
+bool PlayLevel(door::Door& door, Game& game) {
+  Board& board = game.board;
+  SetUpLevel(door, game);
+  LoadMaze(door, game);
+  DrawLevel(door, game);
+  WaitForStart(door, game);
+  for (;;) {
+    SuperviseGame(door, game);
+    if (!board.caught) PlayerStep(door, game);
+    if (!board.caught) GhostsTurn(door, game);
+    if (board.dotsEaten != board.dotCount && !board.caught) continue;
+    if (board.caught) {
+      LoseLife(door, game);
+      if (game.gameOver) return false;
+    } else {
+      screens::LevelCompletedScreen(door);
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+double NextRandom(Game& game) {
+  if (game.random) return game.random();
+  return std::uniform_real_distribution<double>(0.0, 1.0)(game.engine);
+}
+
+void PlayGame(door::Door& door, Game& game) {
+  CountMazes(game.mazes);
+  const auto now = door.clock.Now();
+  game.engine.seed(static_cast<std::uint32_t>(now.SecondsSinceMidnight() * 1000 +
+                                              door.clock.MonotonicMs() % 1000));
+  game.mazes.mazeNumber = 0;
+  do {
+    NewGame(door, game);
+    PlayOneGame(door, game);
+    text::FreshScreen(door);
+  } while (screens::PlayAgainScreen(door));
+}
+
+void PlayOneGame(door::Door& door, Game& game) {
+  bool cleared = true;
+  while (cleared) {
+    cleared = PlayLevel(door, game);
+    ++game.board.level;
+  }
+  records::RecordTodayHigh(door, game.records, game.board.score);
+}
+
+void NewGame(door::Door& door, Game& game) {
+  Board& board = game.board;
+  board.score = 0;
+  game.extraLifeCounter = 0;
+  board.lives = kStartingLives;
+  board.level = 1;
+  game.mazes.mazeNumber = 0;
+  ++game.records.player.gamesToday;
+  records::SavePlayer(door, game.records.player);
+  game.gameDelay = kGameDelayMs;
+}
+
+void SetUpLevel(door::Door& door, Game& game) {
+  Board& board = game.board;
+  game.gameOver = false;
+  board.caught = false;
+  NormalColour(door);
+  text::FreshScreen(door);
+  game.chaseFactor = ChaseFactor(board.level);
+  board.player.requested = board.player.moving = kLeft;
+  for (Ghost& ghost : board.ghosts) ghost.direction = kGhostRight;
+}
+
+void LoseLife(door::Door& door, Game& game) {
+  Board& board = game.board;
+  if (board.lives > 0) --board.lives;
+  ShowLives(door, game);
+  if (board.lives < 1) {
+    RecordGameResult(door, game);
+    game.gameOver = true;
+    screens::GameOverScreen(door);
+    return;
+  }
+  DeathAnimation(door, game);
+  board.caught = false;
+  ResetActors(door, game);
+  WaitForStart(door, game);
+}
+
+}  // namespace game
