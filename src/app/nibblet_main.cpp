@@ -32,7 +32,12 @@ int main(int argc, char** argv) {
   platform::InstallSignalHandlers();
   platform::SystemClock clock;
   const bool callerOnStdio = commandLine.line == "stdio";
-  auto console = platform::OpenLocalConsole(!callerOnStdio);
+  std::string consoleProblem;
+  auto console = platform::OpenLocalConsole(!callerOnStdio, consoleProblem);
+  if (!console) {
+    std::cerr << "nibblet: " << consoleProblem << '\n';
+    return 1;
+  }
   door::Door door(clock, *console);
 
   int exitCode = 0;

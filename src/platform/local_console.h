@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/screen_cells.h"
 
@@ -52,8 +53,9 @@ class LocalConsole {
 };
 
 // ncursesw on the program's terminal when standard input and output are a
-// terminal (and `allowTerminal`), else headless.
-std::unique_ptr<LocalConsole> OpenLocalConsole(bool allowTerminal);
+// terminal (and `allowTerminal`), else headless. Gives none, with `problem`
+// set, when the terminal is smaller than 80 x 25.
+std::unique_ptr<LocalConsole> OpenLocalConsole(bool allowTerminal, std::string& problem);
 std::unique_ptr<LocalConsole> MakeHeadlessConsole();
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // cells drawn with their CP437 glyphs and PC colours, keys turned into the
 // PC keyboard's character and scan-code stream.
 #include <curses.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
@@ -253,10 +254,17 @@ class HeadlessConsole final : public LocalConsole {
 
 std::unique_ptr<LocalConsole> MakeHeadlessConsole() { return std::make_unique<HeadlessConsole>(); }
 
-std::unique_ptr<LocalConsole> OpenLocalConsole(bool allowTerminal) {
-  if (allowTerminal && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) && getenv("TERM") != nullptr)
-    return std::make_unique<NcursesConsole>();
-  return MakeHeadlessConsole();
+std::unique_ptr<LocalConsole> OpenLocalConsole(bool allowTerminal, std::string& problem) {
+  if (!allowTerminal || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || getenv("TERM") == nullptr)
+    return MakeHeadlessConsole();
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      (size.ws_col < kScreenColumns || size.ws_row < kScreenRows)) {
+    problem = "the terminal is " + std::to_string(size.ws_col) + " x " +
+              std::to_string(size.ws_row) + "; it must be at least 80 x 25";
+    return nullptr;
+  }
+  return std::make_unique<NcursesConsole>();
 }
 
 }  // namespace platform

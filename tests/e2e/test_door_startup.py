@@ -49,6 +49,13 @@ class DoorStartUp(unittest.TestCase):
         status = term.wait_exit()
         self.assertEqual(status, 0)
 
+    def test_terminal_smaller_than_80_by_25(self):
+        term = Terminal(os.path.join(BUILD, "nibblet"), ["door.cfg", "/L"], self.directory.name,
+                        columns=70, rows=20)
+        status = term.wait_exit()
+        self.assertEqual(status, 1)
+        self.assertIn("at least 80 x 25", term.raw)
+
     def test_headless_without_a_terminal(self):
         import subprocess
         result = subprocess.run([os.path.join(BUILD, "nibblet"), "door.cfg", "/L"],
