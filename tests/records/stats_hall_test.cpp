@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "records_fixture.h"
+
+namespace records_test {
+namespace {
+
+using StatsHallTest = RecordsTest;
+
+TEST_F(StatsHallTest, MissingStatsFileIsCreatedWithTheDefaults) {
+  records::LoadStats(door, recs);  // the fake clock says October
+  RecordBuilder expected(records::kStatsRecordSize);
+  expected.S16(773, 25)
+      .Counted(783, "No-One")
+      .Counted(1043, "Oct")
+      .S16(1065, 10)
+      .Counted(1067, "No-One")
+      .Counted(1104, "00/00/00")
+      .Counted(1115, "No-One")
+      .Counted(1152, "00/00/00")
+      .Raw(1163, {0x8A, 0x00, 0x00, 0x00, 0x00, 0x7A});
+  EXPECT_EQ(Data("Stats.Dat"), expected.Text());
+  EXPECT_EQ(recs.stats.turnsPerDay, 25);
+  EXPECT_EQ(recs.stats.sysopSecLevel, 0);
+  EXPECT_EQ(recs.stats.extraLifePoints, 1000);
+  EXPECT_EQ(recs.stats.todayHighScore, 0);
+  EXPECT_EQ(recs.stats.todayHighName, "No-One");
+  EXPECT_EQ(recs.stats.firstRunDate, "");
+}
+
+TEST_F(StatsHallTest, ExistingStatsFileIsLoadedFieldByField) {
+  RecordBuilder stats(records::kStatsRecordSize);
+  stats.U8(768, 1)
+      .S32(769, 70000)
+      .S16(773, 3)
+      .Real(777, 12345)
+      .Counted(783, "Top Gun")
+      .Counted(1054, "09/01/96")
+      .S16(1065, 4)
+      .Real(1163, 5000);
+  WriteData("Stats.Dat", {stats});
+  records::LoadStats(door, recs);
+  EXPECT_TRUE(recs.stats.bellsOn);
+  EXPECT_EQ(recs.stats.sysopSecLevel, 70000);
+  EXPECT_EQ(recs.stats.turnsPerDay, 3);
+  EXPECT_EQ(recs.stats.todayHighScore, 12345);
+  EXPECT_EQ(recs.stats.todayHighName, "Top Gun");
+  EXPECT_EQ(recs.stats.firstRunDate, "09/01/96");
+  EXPECT_EQ(recs.stats.minimumTen, 4);
+  EXPECT_EQ(recs.stats.extraLifePoints, 5000);
+}
+
+TEST_F(StatsHallTest, MissingHallOfFameIsCreatedWithTheCurrentMonth) {
+  records::LoadHallOfFame(door, recs);
+  RecordBuilder expected(records::kHallOfFameRecordSize);
+  expected.Counted(0, "Oct");
+  for (int m = 0; m < 12; ++m) expected.Counted(4 + 31 * m, "No-one");
+  EXPECT_EQ(Data("HallFame.Dat"), expected.Text());
+  EXPECT_EQ(recs.hallOfFame.currentMonth, "Oct");
+  for (int m = 0; m < 12; ++m) {
+    EXPECT_EQ(recs.hallOfFame.championNames[m], "No-one");
+    EXPECT_EQ(recs.hallOfFame.championScores[m], 0);
+  }
+}
+
+TEST_F(StatsHallTest, ExistingHallOfFameIsLoadedFieldByField) {
+  RecordBuilder hall(records::kHallOfFameRecordSize);
+  hall.Counted(0, "Feb").Counted(4, "January Champ").Counted(4 + 31 * 11, "December Champ");
+  hall.Real(376, 800).Real(376 + 6 * 11, 1200);
+  WriteData("HallFame.Dat", {hall});
+  records::LoadHallOfFame(door, recs);
+  EXPECT_EQ(recs.hallOfFame.currentMonth, "Feb");
+  EXPECT_EQ(recs.hallOfFame.championNames[0], "January Champ");
+  EXPECT_EQ(recs.hallOfFame.championScores[0], 800);
+  EXPECT_EQ(recs.hallOfFame.championNames[11], "December Champ");
+  EXPECT_EQ(recs.hallOfFame.championScores[11], 1200);
+}
+
+TEST_F(StatsHallTest, TodaysHighIsTakenOnlyByAGreaterScore) {
+  records::LoadStats(door, recs);
+  recs.player.name = "First";
+  EXPECT_TRUE(records::RecordTodayHigh(door, recs, 500));
+  recs.player.name = "Second";
+  EXPECT_FALSE(records::RecordTodayHigh(door, recs, 500));  // a tie keeps the holder
+  EXPECT_FALSE(records::RecordTodayHigh(door, recs, 499));
+  EXPECT_EQ(recs.stats.todayHighName, "First");
+  EXPECT_EQ(StatsOnDisk().todayHighName, "First");
+  EXPECT_EQ(StatsOnDisk().todayHighScore, 500);
+  EXPECT_TRUE(records::RecordTodayHigh(door, recs, 501));
+  EXPECT_EQ(StatsOnDisk().todayHighName, "Second");
+}
+
+}  // namespace
+}  // namespace records_test
