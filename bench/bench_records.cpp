@@ -1,0 +1,36 @@
+// The high-score rebuild over a full player database: every record read
+// once and one locked write of the table per player.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "records/records.h"
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+void BM_RebuildHighScoresFullDatabase(benchmark::State& state) {
+  const auto players = static_cast<std::int32_t>(state.range(0));
+  testing_support::TempWorkDir work;
+  std::filesystem::create_directory("data");
+  testing_support::DoorFixture fixture;
+  records::Records recs;
+  std::string database;
+  for (std::int32_t i = 0; i < players; ++i) {
+    records::PlayerRecord player;
+    player.recordNo = static_cast<std::int16_t>(i);
+    player.name = "Player " + std::to_string(i);
+    player.bestScore = (i * 7919) % 100000;
+    player.lastPlayed = "Never";
+    const auto bytes = records::PlayerToBytes(player);
+    database.append(bytes.begin(), bytes.end());
+  }
+  work.Write("data/NIBBLET.DAT", database);
+  for (auto _ : state) records::RebuildHighScores(fixture.door, recs);
+  state.SetItemsProcessed(state.iterations() * players);
+}
+BENCHMARK(BM_RebuildHighScoresFullDatabase)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+}  // namespace
