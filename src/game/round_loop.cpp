@@ -63,11 +63,6 @@ bool PlayLevel(door::Door& door, Game& game) {
 
 }  // namespace
 
-double NextRandom(Game& game) {
-  if (game.random) return game.random();
-  return std::uniform_real_distribution<double>(0.0, 1.0)(game.engine);
-}
-
 void PlayGame(door::Door& door, Game& game) {
   CountMazes(game.mazes);
   const auto now = door.clock.Now();

@@ -1,0 +1,130 @@
+// The maze set: the default maze written when there is none, the count of
+// the run from MAZE.1, the cycle through it, and loads that pass over maze
+// files that have gone or cannot be played.
+#include "game/maze_set.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game_fixture.h"
+#include "platform/program_end.h"
+
+namespace {
+
+using game_test::At;
+using game_test::MazeFile;
+
+// A small playable maze whose player starts at `playerColumn` on row 1.
+std::string SmallMaze(int playerColumn) {
+  std::string row(40, ' ');
+  row[static_cast<std::size_t>(playerColumn)] = 'P';
+  return MazeFile({std::string(40, '#'), row, "#G#G#G#G" + std::string(32, '#')});
+}
+
+class MazeSetTest : public game_test::GameTest {};
+
+TEST_F(MazeSetTest, DefaultMazeWrittenOnlyWhenNoMazeFileExists) {
+  game::EnsureMazeFile();
+  EXPECT_EQ(work.Read("MAZE.1"), game::MazeFileText(game::DefaultMazeLines()));
+
+  work.Write("MAZE.1", "mine");
+  game::EnsureMazeFile();
+  EXPECT_EQ(work.Read("MAZE.1"), "mine");
+}
+
+TEST_F(MazeSetTest, AnyEntryMatchingTheNamesStopsTheDefault) {
+  std::filesystem::create_directory("maze.0");
+  game::EnsureMazeFile();
+  EXPECT_FALSE(std::filesystem::exists("MAZE.1"));
+  game::CountMazes(game.mazes);
+  EXPECT_EQ(game.mazes.mazeCount, 1);
+}
+
+TEST_F(MazeSetTest, DefaultMazeWriteFailureIsFatal) {
+  // A working directory that has been removed takes no new file.
+  std::filesystem::remove_all(work.path());
+  EXPECT_THROW(game::EnsureMazeFile(), platform::FatalError);
+}
+
+TEST_F(MazeSetTest, CountIsTheRunFromOne) {
+  struct Case {
+    std::vector<std::string> files;
+    int count;
+  };
+  const Case cases[] = {
+      {{}, 1},
+      {{"MAZE.1"}, 1},
+      {{"MAZE.1", "maze.2", "Maze.3"}, 3},
+      {{"MAZE.1", "MAZE.2", "MAZE.3", "MAZE.4", "MAZE.5", "MAZE.7"}, 5},
+      {{"MAZE.2", "MAZE.3"}, 1},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.is_regular_file()) std::filesystem::remove(entry.path());
+    for (const auto& name : c.files) work.Write(name, "");
+    game::CountMazes(game.mazes);
+    EXPECT_EQ(game.mazes.mazeCount, c.count) << c.files.size() << " files";
+  }
+}
+
+TEST_F(MazeSetTest, NamesCycleThroughTheSet) {
+  game.mazes.mazeCount = 3;
+  game.mazes.mazeNumber = 0;
+  std::vector<std::string> names;
+  for (int level = 1; level <= 7; ++level) names.push_back(game::NextMazeName(game.mazes));
+  EXPECT_EQ(names, (std::vector<std::string>{"maze.1", "maze.2", "maze.3", "maze.1", "maze.2",
+                                             "maze.3", "maze.1"}));
+}
+
+TEST_F(MazeSetTest, LoadFillsTheBoardAndItsCounters) {
+  game::EnsureMazeFile();
+  game::CountMazes(game.mazes);
+  game.board.dotsEaten = 17;
+  game::LoadMaze(door, game);
+  const auto& board = game.board;
+  EXPECT_EQ(game.mazes.mazeNumber, 1);
+  EXPECT_EQ(board.dotCount, 301);
+  EXPECT_EQ(board.dotsLeft, 301);
+  EXPECT_EQ(board.dotsEaten, 0);
+  EXPECT_EQ(board.player.position, At(19, 12));
+  EXPECT_EQ(board.player.previous, At(19, 12));
+  EXPECT_EQ(board.player.next, At(19, 12));
+  EXPECT_EQ(Cell(At(19, 12)), game::kEmpty);
+  EXPECT_EQ(board.ghosts[3].start, At(35, 21));
+  EXPECT_EQ(board.ghosts[3].old, At(35, 21));
+  EXPECT_EQ(Cell(At(35, 21)), game::kDot);
+}
+
+TEST_F(MazeSetTest, UnplayableAndVanishedMazesArePassedOver) {
+  work.Write("MAZE.1", SmallMaze(10));
+  work.Write("MAZE.2", MazeFile({"  P  ", "G G G"}));  // three ghosts
+  work.Write("MAZE.3", MazeFile({"GGGG"}));            // no player
+  work.Write("MAZE.4", SmallMaze(20));
+  game::CountMazes(game.mazes);
+  ASSERT_EQ(game.mazes.mazeCount, 4);
+  std::filesystem::remove("MAZE.4");  // gone since Play began
+
+  game::LoadMaze(door, game);
+  EXPECT_EQ(game.board.player.start, At(10, 1));
+  game::LoadMaze(door, game);  // 2, 3 and 4 passed over, 1 again
+  EXPECT_EQ(game.mazes.mazeNumber, 1);
+  EXPECT_EQ(game.board.player.start, At(10, 1));
+  ASSERT_EQ(game.skippedMazes.size(), 3u);
+  EXPECT_NE(game.skippedMazes[0].find("MAZE.2"), std::string::npos);
+  EXPECT_NE(game.skippedMazes[1].find("MAZE.3"), std::string::npos);
+  EXPECT_NE(game.skippedMazes[2].find("MAZE.4"), std::string::npos);
+}
+
+TEST_F(MazeSetTest, DefaultMazeWhenNoMazeOfTheSetCanBePlayed) {
+  work.Write("MAZE.1", MazeFile({"P"}));
+  work.Write("MAZE.2", "");
+  game::CountMazes(game.mazes);
+  game.board.player.start = At(3, 3);
+  game::LoadMaze(door, game);
+  EXPECT_EQ(game.board.dotCount, 301);
+  EXPECT_EQ(game.board.player.start, At(19, 12));
+  EXPECT_EQ(game.board.ghosts[0].start, At(4, 1));
+}
+
+}  // namespace
