@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "editor/edit_loop.h"
+#include "editor/editor.h"
 #include "editor/maze_check.h"
+#include "platform/clock.h"
+#include "platform/local_console.h"
+#include "platform/program_end.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -39,6 +45,36 @@ int main(int argc, char** argv) {
     std::cerr << "wallplan: unknown argument '" << words[0] << "'\n" << kUsage;
     return 2;
   }
-  std::cerr << "wallplan: the editor is not built yet; use --check\n";
-  return 1;
+
+  platform::InstallSignalHandlers();
+  std::string consoleProblem;
+  auto console = platform::OpenLocalConsole(true, consoleProblem);
+  if (!console) {
+    std::cerr << "wallplan: " << consoleProblem << '\n';
+    return 1;
+  }
+  if (!console->Interactive()) {
+    console->Shutdown();
+    std::cerr << "wallplan: the maze editor needs a terminal of at least 80 x 25 on standard "
+                 "input and output (try --check or --help)\n";
+    return 1;
+  }
+  platform::SystemClock clock;
+  editor::Editor editor(clock, *console);
+  int exitCode = 0;
+  std::string fatalMessage;
+  try {
+    editor::RunEditor(editor);
+  } catch (const platform::ProgramEnd& end) {
+    exitCode = end.exitCode;
+  } catch (const platform::FatalError& fatal) {
+    exitCode = fatal.exitCode;
+    fatalMessage = fatal.message;
+  } catch (const std::exception& error) {
+    exitCode = 1;
+    fatalMessage = std::string("internal error: ") + error.what();
+  }
+  console->Shutdown();
+  if (!fatalMessage.empty()) std::cerr << "wallplan: " << fatalMessage << '\n';
+  return exitCode;
 }

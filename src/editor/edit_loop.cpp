@@ -1,0 +1,197 @@
+#include "editor/edit_loop.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "editor/editor_console.h"
+#include "editor/help_panels.h"
+#include "editor/maze_load_save.h"
+
+namespace editor {
+namespace {
+
+enum class Action {
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kRowStart,
+  kRowEnd,
+  kTopRow,
+  kBottomRow,
+  kNextLine,
+  kPlaceBlock,
+  kPlaceSpace,
+  kPlacePlayer,
+  kPlaceGhost,
+  kPlaceSquare,
+  kClear,
+  kLoad,
+  kSave,
+  kQuit,
+};
+
+struct KeyBinding {
+  char key;
+  Action action;
+};
+
+// The keypad digits (Num Lock on), the letters and signs that are also the
+// scan codes of the special keys named beside them, and the typed keys.
+constexpr KeyBinding kKeyTable[] = {
+    {'8', Action::kUp},          {'H', Action::kUp},          // Up
+    {'2', Action::kDown},        {'P', Action::kDown},        // Down
+    {'4', Action::kLeft},        {'K', Action::kLeft},        // Left
+    {'6', Action::kRight},       {'M', Action::kRight},       // Right
+    {'7', Action::kRowStart},    {'G', Action::kRowStart},    // Home
+    {'1', Action::kRowEnd},      {'O', Action::kRowEnd},      // End
+    {'9', Action::kTopRow},      {'I', Action::kTopRow},      // PgUp
+    {'3', Action::kBottomRow},   {'Q', Action::kBottomRow},   // PgDn
+    {'\r', Action::kNextLine},   {'\n', Action::kNextLine},   // Enter
+    {'X', Action::kPlaceBlock},  {'B', Action::kPlaceBlock},  //
+    {' ', Action::kPlaceSpace},                               //
+    {';', Action::kPlacePlayer},                              // F1
+    {'<', Action::kPlaceGhost},                               // F2
+    {'=', Action::kPlaceSquare},                              // F3
+    {'.', Action::kClear},       {'S', Action::kClear},       // Del
+    {'L', Action::kLoad},                                     //
+    {'D', Action::kSave},                                     // F10
+    {'\x1b', Action::kQuit},                                  // Esc
+};
+
+// Enter's move, and where placing a glyph in the last column leads: the
+// start of the next row, and from the last row the top left corner.
+void ToNextLine(Editor& editor, int row) {
+  MoveTo(editor, kAreaLeft, row >= kAreaBottom ? kAreaTop : row + 1);
+}
+
+}  // namespace
+
+void FillMazeArea(Editor& editor) {
+  SetForeground(editor, kLightGrey);
+  for (int row = kAreaTop; row <= kAreaBottom; ++row)
+    for (int column = kAreaLeft; column <= kAreaRight; ++column)
+      PutGlyph(editor, column, row, kBlockGlyph);
+}
+
+void StartEditor(Editor& editor) {
+  // Glyphs go on the background the screen had under the cursor at start.
+  editor.textAttribute = editor.screen.AttrAt(editor.screen.cursorColumn, editor.screen.cursorRow);
+  ClearEditorScreen(editor);
+  const auto& image = HelpPanelImage();
+  std::copy(image.begin(), image.end(), editor.screen.bytes.begin());
+  FillMazeArea(editor);
+  MoveTo(editor, kAreaLeft, kAreaTop);
+}
+
+void PlaceGlyph(Editor& editor, std::uint8_t glyph) {
+  const int column = editor.screen.cursorColumn;
+  const int row = editor.screen.cursorRow;
+  SetForeground(editor, kLightGrey);
+  PutGlyph(editor, column, row, glyph);
+  if (column < kAreaRight)
+    MoveTo(editor, column + 1, row);
+  else
+    ToNextLine(editor, row);
+}
+
+void ClearQuestion(Editor& editor) {
+  const int column = editor.screen.cursorColumn;
+  const int row = editor.screen.cursorRow;
+  const int colour = Foreground(editor);
+  MoveTo(editor, 1, kPromptRow);
+  WriteIn(editor, kLightGrey, "Clear Maze ");
+  WriteYesNo(editor);
+  const std::uint8_t answer = ReadAnswer(editor, "YN\n\r");
+  SetForeground(editor, kLightBlue);
+  if (answer == 'Y') {
+    Write(editor, "Yes");
+    Pause(editor, 250);
+    FillMazeArea(editor);
+    BlankPromptLine(editor);
+    MoveTo(editor, kAreaLeft, kAreaTop);
+  } else {
+    Write(editor, "No");
+    Pause(editor, 250);
+    SetForeground(editor, colour);
+    BlankPromptLine(editor);
+    MoveTo(editor, column, row);
+  }
+}
+
+bool ActOnKey(Editor& editor, std::uint8_t key) {
+  const auto* binding = std::find_if(std::begin(kKeyTable), std::end(kKeyTable),
+                                     [key](const KeyBinding& b) { return b.key == key; });
+  if (binding == std::end(kKeyTable)) return true;
+  const int x = editor.screen.cursorColumn;
+  const int y = editor.screen.cursorRow;
+  switch (binding->action) {
+    case Action::kUp:
+      MoveTo(editor, x, y > kAreaTop ? y - 1 : kAreaBottom);
+      break;
+    case Action::kDown:
+      MoveTo(editor, x, y < kAreaBottom ? y + 1 : kAreaTop);
+      break;
+    case Action::kLeft:
+      MoveTo(editor, x > kAreaLeft ? x - 1 : kAreaRight, y);
+      break;
+    case Action::kRight:
+      MoveTo(editor, x < kAreaRight ? x + 1 : kAreaLeft, y);
+      break;
+    case Action::kRowStart:
+      MoveTo(editor, kAreaLeft, y);
+      break;
+    case Action::kRowEnd:
+      MoveTo(editor, kAreaRight, y);
+      break;
+    case Action::kTopRow:
+      MoveTo(editor, x, kAreaTop);
+      break;
+    case Action::kBottomRow:
+      MoveTo(editor, x, kAreaBottom);
+      break;
+    case Action::kNextLine:
+      ToNextLine(editor, y);
+      break;
+    case Action::kPlaceBlock:
+      PlaceGlyph(editor, kBlockGlyph);
+      break;
+    case Action::kPlaceSpace:
+      PlaceGlyph(editor, ' ');
+      break;
+    case Action::kPlacePlayer:
+      PlaceGlyph(editor, kPlayerGlyph);
+      break;
+    case Action::kPlaceGhost:
+      PlaceGlyph(editor, kGhostGlyph);
+      break;
+    case Action::kPlaceSquare:
+      PlaceGlyph(editor, kSquareGlyph);
+      break;
+    case Action::kClear:
+      ClearQuestion(editor);
+      break;
+    case Action::kLoad:
+      EditorLoad(editor);
+      break;
+    case Action::kSave:
+      EditorSave(editor);
+      break;
+    case Action::kQuit:
+      return false;
+  }
+  return true;
+}
+
+void RunEditor(Editor& editor) {
+  StartEditor(editor);
+  for (;;) {
+    const std::uint8_t key = ReadEditKey(editor, kEditKeys);
+    SetForeground(editor, kLightGrey);
+    if (!ActOnKey(editor, key)) break;
+  }
+  ClearEditorScreen(editor);
+  editor.console.Present(editor.screen);
+}
+
+}  // namespace editor

@@ -1,0 +1,39 @@
+// The editor's screen and keys: start-up, the edit loop and its key table,
+// placing glyphs and the clear question.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "editor/editor.h"
+
+namespace editor {
+
+// Every key the edit loop answers to, as typed characters; the letters and
+// signs among them also stand for the special keys whose scan codes they are
+// (H Up, P Down, K Left, M Right, G Home, O End, I PgUp, Q PgDn, ; F1, < F2,
+// = F3, S Del, D F10).
+inline constexpr std::string_view kEditKeys = "12346789.XBL\r\n \x1bOHPKM<DGIQ;S=";
+inline constexpr std::uint8_t kEsc = 27;
+
+// The glyphs the editor places.
+inline constexpr std::uint8_t kBlockGlyph = 176;   // ░, a wall
+inline constexpr std::uint8_t kPlayerGlyph = 16;   // ►
+inline constexpr std::uint8_t kGhostGlyph = 234;   // Ω
+inline constexpr std::uint8_t kSquareGlyph = 254;  // ■, a wall too
+
+// Clears the screen, copies the help panels onto it, fills the maze area
+// with blocks and puts the cursor in its top left corner.
+void StartEditor(Editor& editor);
+// Fills the maze area with blocks in light grey.
+void FillMazeArea(Editor& editor);
+// Acts on one key of kEditKeys; false for Esc, which ends the edit loop.
+bool ActOnKey(Editor& editor, std::uint8_t key);
+// Writes a glyph at the cursor and moves the cursor on to the next cell.
+void PlaceGlyph(Editor& editor, std::uint8_t glyph);
+// Asks on row 24 whether to clear the maze area, and clears it on Y.
+void ClearQuestion(Editor& editor);
+// The whole editor: start-up, keys until Esc, and a clear screen at the end.
+void RunEditor(Editor& editor);
+
+}  // namespace editor

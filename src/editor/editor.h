@@ -1,0 +1,47 @@
+// The maze editor's state: its own screen cells, the local keyboard and the
+// clock. The editor runs on the sysop's console alone, with no caller, no
+// status line and no time limit, so it needs none of the door layer.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/local_console.h"
+#include "platform/screen_cells.h"
+
+namespace editor {
+
+// The maze area on the screen: 40 columns by 23 rows, one cell per board cell.
+inline constexpr int kAreaLeft = 21;
+inline constexpr int kAreaRight = 60;
+inline constexpr int kAreaTop = 1;
+inline constexpr int kAreaBottom = 23;
+// Questions and messages use row 24; line input ends on row 25.
+inline constexpr int kPromptRow = 24;
+
+// Text colours of the editor's screen.
+inline constexpr int kBlack = 0;
+inline constexpr int kMagenta = 5;
+inline constexpr int kCyan = 3;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kLightGreen = 10;
+inline constexpr int kLightCyan = 11;
+inline constexpr int kLightRed = 12;
+inline constexpr int kLightMagenta = 13;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+
+struct Editor {
+  Editor(platform::Clock& clock, platform::LocalConsole& console)
+      : clock(clock), console(console) {}
+
+  platform::Clock& clock;
+  platform::LocalConsole& console;
+  platform::ScreenCells screen;
+  // The colour of the next write: foreground in bits 0-3, background above.
+  std::uint8_t textAttribute = kLightGrey;
+};
+
+}  // namespace editor

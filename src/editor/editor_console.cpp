@@ -1,0 +1,154 @@
+#include "editor/editor_console.h"
+
+#include <array>
+
+#include "platform/program_end.h"
+#include "platform/signals.h"
+
+namespace editor {
+namespace {
+
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kBell = 7;
+constexpr std::uint8_t kDelete = 127;  // what most terminals send for Backspace
+constexpr std::uint8_t kCtrlN = 14;
+constexpr std::uint8_t kCtrlU = 21;
+constexpr std::uint8_t kCtrlX = 24;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::string_view kRubOut = "\b \b";
+// The longest single block while waiting for a key; the wait ends at once
+// when a key or a termination signal arrives.
+constexpr int kKeyWaitMs = 60000;
+
+std::uint8_t UpperCase(std::uint8_t key) {
+  return key >= 'a' && key <= 'z' ? static_cast<std::uint8_t>(key - 'a' + 'A') : key;
+}
+
+void EndOnSignal() {
+  if (platform::TerminationSignal() != 0) throw platform::ProgramEnd{0};
+}
+
+}  // namespace
+
+std::uint8_t ReadAnyKey(Editor& editor) {
+  for (;;) {
+    const std::uint8_t key = NextLocalKey(editor);
+    if (key != 0) return key;
+    NextLocalKey(editor);  // the scan code of a special key
+  }
+}
+
+void SetForeground(Editor& editor, int colour) {
+  editor.textAttribute = static_cast<std::uint8_t>((editor.textAttribute & 0x70) | (colour & 0x0F));
+}
+
+int Foreground(const Editor& editor) {
+  return editor.textAttribute & 0x0F;
+}
+
+void MoveTo(Editor& editor, int column, int row) {
+  editor.screen.cursorColumn = column;
+  editor.screen.cursorRow = row;
+}
+
+void Write(Editor& editor, std::string_view text) {
+  for (const char c : text) {
+    const auto ch = static_cast<std::uint8_t>(c);
+    if (ch == kBackspace) {
+      if (editor.screen.cursorColumn > 1) --editor.screen.cursorColumn;
+    } else if (ch == kBell) {
+      editor.console.Beep();
+    } else {
+      platform::ConsolePutChar(editor.screen, ch, editor.textAttribute);
+    }
+  }
+}
+
+void WriteIn(Editor& editor, int colour, std::string_view text) {
+  SetForeground(editor, colour);
+  Write(editor, text);
+}
+
+void PutGlyph(Editor& editor, int column, int row, std::uint8_t glyph) {
+  editor.screen.Set(column, row, glyph, editor.textAttribute);
+}
+
+void ClearEditorScreen(Editor& editor) {
+  platform::SetWindow(editor.screen, 1, platform::kScreenRows);
+  platform::ClearWindow(editor.screen, editor.textAttribute);
+}
+
+void BlankPromptLine(Editor& editor) {
+  MoveTo(editor, 1, kPromptRow);
+  Write(editor, std::string(platform::kScreenColumns - 1, ' '));
+  MoveTo(editor, 1, kPromptRow);
+}
+
+void WriteYesNo(Editor& editor) {
+  WriteIn(editor, kWhite, "[");
+  WriteIn(editor, kLightBlue, "y");
+  WriteIn(editor, kWhite, "/");
+  WriteIn(editor, kLightBlue, "N");
+  WriteIn(editor, kWhite, "] : ");
+}
+
+void Pause(Editor& editor, int ms) {
+  editor.console.Present(editor.screen);
+  editor.clock.Sleep(ms);
+  EndOnSignal();
+}
+
+std::uint8_t NextLocalKey(Editor& editor) {
+  for (;;) {
+    EndOnSignal();
+    if (editor.console.KeyWaiting()) {
+      const int key = editor.console.ReadKey();
+      if (key >= 0) return static_cast<std::uint8_t>(key);
+    }
+    editor.console.Present(editor.screen);
+    const std::array<int, 2> fds = {editor.console.InputFd(), platform::SignalWakeFd()};
+    editor.clock.WaitForInput(fds, kKeyWaitMs);
+  }
+}
+
+std::uint8_t ReadEditKey(Editor& editor, std::string_view allowed) {
+  for (;;) {
+    const std::uint8_t key = UpperCase(NextLocalKey(editor));
+    if (key != 0 && allowed.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
+std::uint8_t ReadAnswer(Editor& editor, std::string_view allowed) {
+  for (;;) {
+    const std::uint8_t key = UpperCase(ReadAnyKey(editor));
+    if (allowed.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
+std::string ReadLocalText(Editor& editor, int maxLength) {
+  std::string line;
+  for (;;) {
+    const std::uint8_t key = ReadAnyKey(editor);
+    if (key >= 32 && key <= 126) {
+      if (static_cast<int>(line.size()) < maxLength) {
+        line += static_cast<char>(key);
+        Write(editor, line.substr(line.size() - 1));
+      }
+    } else if (key == kBackspace || key == kDelete) {
+      if (!line.empty()) {
+        Write(editor, kRubOut);
+        line.pop_back();
+      }
+    } else if (key == kCtrlU || key == kCtrlX) {
+      while (!line.empty()) {
+        line.pop_back();
+        Write(editor, kRubOut);
+      }
+    } else if (key == kEnter || key == kCtrlN) {
+      Write(editor, "\r\n");
+      return line;
+    }
+  }
+}
+
+}  // namespace editor
