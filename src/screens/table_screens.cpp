@@ -25,12 +25,11 @@ constexpr int kDividerRow = 7;
 constexpr int kScoreColumn = 50;
 constexpr int kScoreWidth = 16;
 
-// The frame of a table screen: the panel, its corner marks, the spaced
+// The frame of a table screen: the panel, the spaced
 // title in white underlined in black, and the divider below it.
 void DrawTableFrame(door::Door& door, const Panel& panel, int titleColumn, std::string_view title,
                     int ruleFirst, int ruleLast) {
   DrawPanel(door, panel);
-  DrawCornerMarks(door, panel);
   WriteAt(door, titleColumn, kTitleRow, ColourCode(kWhite, kMagenta) + std::string(title));
   DrawRule(door, kTitleRow + 1, ruleFirst, ruleLast);
   DrawDivider(door, panel, kDividerRow);
@@ -109,6 +108,7 @@ void HallOfFameScreen(door::Door& door, const records::Records& records) {
 void YourInfoScreen(door::Door& door, const records::Records& records) {
   text::FreshScreen(door);
   DrawTableFrame(door, kYourInfoPanel, 31, "Y O U R   I N F O", 29, 49);
+  DrawCornerMarks(door, kYourInfoPanel);
   const records::PlayerRecord& player = records.player;
   const std::array<std::pair<std::string_view, std::string>, 5> lines = {{
       {"Name", player.name},
