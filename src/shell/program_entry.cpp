@@ -1,18 +1,50 @@
 #include "shell/program_entry.h"
 
-#include "door/console_output.h"
+#include <string>
+
 #include "door/supervision.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
+#include "records/busy_lock.h"
+#include "records/data_files.h"
+#include "shell/end_of_call.h"
+#include "shell/menus.h"
+#include "shell/start_up.h"
+#include "text/number_text.h"
 
 namespace shell {
 
-void ProgramEntry(door::Door& door) {
-  door.session.programTitle = "Nibblet v1.0";
-  door::ClearScreen(door);
-  door::WriteTextLine(door, "Nibblet v1.0 -- press Q to leave.");
-  for (;;) {
-    const auto key = door::WaitKey(door);
-    if (key == 'q' || key == 'Q') door::EndProgram(0);
+void EnsureDataDirectory() {
+  if (text::DirExists(records::kDataDirectory)) return;
+  if (const int error = platform::MakeDirectory(records::kDataDirectory); error != 0)
+    platform::ThrowFileError("make directory", std::string(records::kDataDirectory), error);
+}
+
+void RunCall(door::Door& door, Call& call) {
+  door.session.programTitle = std::string(kProgramTitle);
+  EnsureDataDirectory();
+  records::RemoveBusyLock();
+  // Ctrl-Break at the local keyboard is an ordinary key here: the console
+  // reads it raw, so it never stops the program.
+  call.playAllowed = true;
+  try {
+    StartUp(door, call);
+    call.minutesCounted = true;
+    CheckAnsi(door, call);
+    if (call.playAllowed) MainMenu(door, call);
+    ShortMenu(door, call);
+  } catch (const platform::ProgramEnd&) {
+    // The door layer ended the call (carrier, time, inactivity, the sysop's
+    // quit key): the minutes this call used still count against today's.
+    if (call.minutesCounted && !call.minutesStored) StoreMinutesLeft(door, call);
+    throw;
   }
+  EndOfCall(door, call, kExitNormal);
+}
+
+void ProgramEntry(door::Door& door) {
+  Call call;
+  RunCall(door, call);
 }
 
 }  // namespace shell

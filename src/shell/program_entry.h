@@ -1,11 +1,19 @@
-// The door game's control flow for one call, from start-up to the end of the call.
+// The door game's control flow for one call, from start-up to the end of the
+// call: the data directory, the start-up sequence, the ANSI check, the main
+// and short menus and the end of the call.
 #pragma once
 
 #include "door/door.h"
+#include "shell/call.h"
 
 namespace shell {
 
 // Runs the call after the door layer has started; ends by throwing ProgramEnd.
 [[noreturn]] void ProgramEntry(door::Door& door);
+// The same on a call state owned by the caller (tests look at it afterwards).
+[[noreturn]] void RunCall(door::Door& door, Call& call);
+
+// Creates the directory "data" when it is not there; a failure is fatal.
+void EnsureDataDirectory();
 
 }  // namespace shell

@@ -1,0 +1,50 @@
+#include "shell/end_of_call.h"
+
+#include <string>
+
+#include "door/supervision.h"
+#include "records/player_db.h"
+#include "screens/game_flow_screens.h"
+#include "screens/top_ten_bulletin.h"
+#include "text/colour_writer.h"
+#include "text/number_text.h"
+
+namespace shell {
+namespace {
+
+constexpr int kRuleLength = 54;
+
+void WriteRule(door::Door& door) {
+  text::WriteCoded(door, "^\\08");
+  text::WriteCodedLine(door, text::RepeatText("\xC4", kRuleLength));  // CP437 ─
+}
+
+}  // namespace
+
+void StoreMinutesLeft(door::Door& door, Call& call) {
+  records::PlayerRecord& player = call.records.player;
+  if (!call.onGraceMinutes) player.minutesLeft = door::MinutesLeft(door);
+  records::SavePlayer(door, player);
+  call.minutesStored = true;
+}
+
+void EndOfCall(door::Door& door, Call& call, std::int16_t exitCode) {
+  StoreMinutesLeft(door, call);
+  screens::WritingBulletinsScreen(door);
+  screens::WriteTopTenBulletin(call.records.highScores);
+  ShowVersion(door);
+  door::EndProgram(exitCode);
+}
+
+void ShowVersion(door::Door& door) {
+  text::NewLines(door, 2);
+  WriteRule(door);
+  text::WriteCodedLine(door, "^\\0F" + std::string(kProgramTitle) +
+                                 " ^\\08- ^\\07Thanks for playing, back to the BBS you go!");
+  text::WriteCodedLine(door, "^\\03Compiled ^\\0F: ^\\0B" + std::string(kBuildDate));
+  WriteRule(door);
+  text::NewLines(door, 2);
+  door::Delay(door, kEchoPauseMs);
+}
+
+}  // namespace shell

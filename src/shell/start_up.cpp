@@ -1,0 +1,87 @@
+#include "shell/start_up.h"
+
+#include <cstdint>
+#include <string>
+
+#include "door/supervision.h"
+#include "game/maze_set.h"
+#include "records/records.h"
+#include "screens/game_flow_screens.h"
+#include "shell/end_of_call.h"
+#include "shell/menus.h"
+#include "shell/sysop_menu.h"
+#include "text/colour_writer.h"
+#include "text/number_text.h"
+
+namespace shell {
+namespace {
+
+// The statistics field that start-up keeps at 10 or above.
+constexpr std::int16_t kMinimumTenFloor = 10;
+
+}  // namespace
+
+void StartUp(door::Door& door, Call& call) {
+  records::Records& records = call.records;
+  game::EnsureMazeFile();
+  records::FindOrCreatePlayer(door, records);
+  records::LoadStats(door, records);
+  ShowSystemInfo(door, records);
+  if (records.stats.minimumTen < kMinimumTenFloor) records.stats.minimumTen = kMinimumTenFloor;
+  if (records.stats.firstRunDate.empty())
+    records.stats.firstRunDate =
+        text::DateText(door.clock).substr(0, records::kFirstRunDateCapacity);
+  records::LoadHighScores(door, records);
+  records::LoadHallOfFame(door, records);
+  screens::OpeningScreen(door);
+  records::MonthEndRollover(door, records, [&door] { screens::MonthlyRolloverScreen(door); });
+  records::NewDayForPlayer(door, records);
+  CheckDailyLimits(door, call);
+  door.session.timeLimit = call.onGraceMinutes ? kGraceMinutes : records.player.minutesLeft;
+  SeedRandom(door, call.game);
+}
+
+void CheckDailyLimits(door::Door& door, Call& call) {
+  records::PlayerRecord& player = call.records.player;
+  const records::StatsRecord& stats = call.records.stats;
+  if (player.gamesAllowed < stats.turnsPerDay) player.gamesAllowed = stats.turnsPerDay;
+  call.sysopAllowed = std::int32_t{door.session.securityLevel} >= stats.sysopSecLevel;
+  if (player.minutesLeft < 1) {
+    // The grace minutes go to the door's time limit only: the player's
+    // record keeps the minutes the player really has, so that a quick
+    // second call cannot turn them into playing time.
+    call.playAllowed = false;
+    call.onGraceMinutes = true;
+    screens::NoTimeLeftScreen(door);
+  } else if (player.gamesToday >= player.gamesAllowed) {
+    call.playAllowed = false;
+    screens::NoGamesLeftScreen(door);
+  }
+}
+
+void CheckAnsi(door::Door& door, Call& call) {
+  if (door.session.ansiEnabled) return;
+  text::FreshScreen(door);
+  text::NewLines(door, 3);
+  text::WriteCodedLine(door, text::Centred("Ansi was NOT detected, you MUST have Ansi to play " +
+                                           std::string(kProductName) + "..."));
+  text::WriteCodedLine(door, text::Centred("Do you wish to continue [y/N]: "));
+  if (text::ReadChoice(door, "YN\r\n") == 'Y') {
+    EchoChoice(door, "Yes");
+    door.session.ansiEnabled = true;
+    return;
+  }
+  EchoChoice(door, "No");
+  EndOfCall(door, call, kExitNoAnsi);
+}
+
+void SeedRandom(door::Door& door, game::Game& game) {
+  // The time of day to the second, and the milliseconds of the monotonic
+  // clock, so that two starts in the same second still differ.
+  const auto now = door.clock.Now();
+  const auto seed = static_cast<std::uint32_t>(now.SecondsSinceMidnight()) * 1000u +
+                    static_cast<std::uint32_t>(door.clock.MonotonicMs() % 1000);
+  game.engine.seed(seed);
+}
+
+}  // namespace shell

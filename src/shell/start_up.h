@@ -1,0 +1,19 @@
+// Bringing a call up: the maze set, the caller's record, the statistics,
+// the score tables, the opening screen, the roll-overs and the daily limits;
+// then the check that the caller's terminal has ANSI.
+#pragma once
+
+#include "door/door.h"
+#include "shell/call.h"
+
+namespace shell {
+
+void StartUp(door::Door& door, Call& call);
+// Today's allowance of games and minutes, and the right to the sysop menu.
+void CheckDailyLimits(door::Door& door, Call& call);
+// A caller without ANSI is asked whether to go on; No ends the call with 100.
+void CheckAnsi(door::Door& door, Call& call);
+// Seeds the game's random numbers from the time of day.
+void SeedRandom(door::Door& door, game::Game& game);
+
+}  // namespace shell

@@ -1,0 +1,23 @@
+// What the sysop sees and sets: the information lines on the local screen
+// at start, and the sysop menu (games per day, the security level that opens
+// this menu, the bells setting), every change stored at once.
+#pragma once
+
+#include <cstdint>
+
+#include "door/door.h"
+#include "records/records.h"
+
+namespace shell {
+
+inline constexpr std::int32_t kMaxTurnsPerDay = 500;
+inline constexpr std::int32_t kMaxSysopSecLevel = 100000;
+inline constexpr int kTurnsFieldLength = 3;
+inline constexpr int kSecLevelFieldLength = 6;
+
+// Three lines on the local screen only; the caller never receives them.
+void ShowSystemInfo(door::Door& door, records::Records& records);
+// Runs until Q; the statistics record is saved after every key.
+void SysopMenu(door::Door& door, records::Records& records);
+
+}  // namespace shell

@@ -1,0 +1,396 @@
+// Whole calls through the program entry: the ANSI question, the daily
+// limits, the menus and the end of the call, with the files they leave.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "call_fixture.h"
+#include "door/supervision.h"
+#include "platform/program_end.h"
+#include "records/busy_lock.h"
+#include "shell/start_up.h"
+#include "support/temp_dir.h"
+
+namespace shell_test {
+namespace {
+
+constexpr std::string_view kMainMenuItem = "Play Nibblet";
+constexpr std::string_view kShortMenuItem = "Quit to BBS";
+constexpr std::string_view kAnsiQuestion = "Do you wish to continue [y/N]:";
+constexpr std::string_view kInactivity = "Keyboard input time has expired!";
+
+class CallTest : public CallFixture {};
+
+TEST_F(CallTest, AnsiCallerGoesStraightToTheMenusAndLeavesEverythingOnDisk) {
+  auto& line = f.MakeRemote();
+  Type(" QQ");  // the opening screen's pause, then Quit twice
+  // Five minutes go by in the main menu; they count against today's.
+  bool advanced = false;
+  afterWait = [&] {
+    if (!advanced && Showed(kMainMenuItem)) {
+      f.clock.Advance(5 * 60 * 1000);
+      advanced = true;
+    }
+  };
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_EQ(line.AllSent().find("Ansi was NOT detected"), std::string::npos);
+  EXPECT_FALSE(Showed(kAnsiQuestion));
+  EXPECT_EQ(f.door.session.programTitle, "Nibblet v1.0");
+  EXPECT_TRUE(Showed(kMainMenuItem));
+  EXPECT_TRUE(Showed(kShortMenuItem));
+  EXPECT_TRUE(Showed("Writing Bulletins..."));
+  EXPECT_TRUE(Showed("Compiled : 10/05/96"));
+  for (const char* file : {"MAZE.1", "data/NIBBLET.DAT", "data/Stats.Dat", "data/HighScor.Dat",
+                           "data/HallFame.Dat", "NIBBLET.ANS"})
+    EXPECT_TRUE(Exists(file)) << file;
+  EXPECT_FALSE(Exists("data/busy.$$$"));
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "data/NIBBLET.DAT"), 164u);
+  const records::PlayerRecord player = StoredPlayer();
+  EXPECT_EQ(player.name, "Test Caller");
+  EXPECT_EQ(player.minutesLeft, 55);
+  EXPECT_EQ(player.gamesToday, 0);
+  EXPECT_EQ(player.gamesAllowed, 25);
+  EXPECT_EQ(player.lastPlayed, "10/05/96");
+  EXPECT_NE(dir.Read("NIBBLET.ANS").find("Nibblet Top Ten"), std::string::npos);
+  EXPECT_TRUE(script.empty());
+}
+
+struct AnsiAnswer {
+  const char* name;
+  const char* keys;  // after the opening screen's pause
+  int exitCode;
+  const char* echo;
+};
+
+class AnsiQuestionTest : public CallFixture, public ::testing::WithParamInterface<AnsiAnswer> {};
+
+TEST_P(AnsiQuestionTest, CallerWithoutAnsiIsAskedOnce) {
+  const AnsiAnswer& answer = GetParam();
+  f.door.session.ansiEnabled = false;
+  Type(" ");
+  Type(answer.keys);
+  bool advanced = false;
+  afterWait = [&] {
+    if (!advanced && Showed(kAnsiQuestion)) {
+      f.clock.Advance(150 * 1000);  // two and a half minutes
+      advanced = true;
+    }
+  };
+
+  EXPECT_EQ(RunCall(), answer.exitCode);
+
+  EXPECT_TRUE(Showed("Ansi was NOT detected, you MUST have Ansi to play Nibblet..."));
+  EXPECT_TRUE(ShowedRow(answer.echo));
+  EXPECT_FALSE(Showed(kInactivity));
+  // Either way the call ended properly: minutes stored, bulletin written.
+  EXPECT_EQ(StoredPlayer().minutesLeft, 58);
+  EXPECT_TRUE(Exists("NIBBLET.ANS"));
+  EXPECT_EQ(Showed(kMainMenuItem), answer.exitCode == 0);
+  EXPECT_EQ(f.door.session.ansiEnabled, answer.exitCode == 0);
+  EXPECT_TRUE(script.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnsiQuestionTest,
+                         ::testing::Values(AnsiAnswer{"EnterIsNo", "\r", 100, "No"},
+                                           AnsiAnswer{"LineFeedIsNo", "\n", 100, "No"},
+                                           AnsiAnswer{"OtherKeysIgnoredThenNo", "x7 n", 100, "No"},
+                                           AnsiAnswer{"LowerCaseYes", "yQQ", 0, "Yes"},
+                                           AnsiAnswer{"UpperCaseYes", "YQQ", 0, "Yes"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SysopRight {
+  const char* name;
+  std::int16_t securityLevel;
+  std::int32_t sysopSecLevel;
+  bool offered;
+};
+
+class SysopRightTest : public CallFixture, public ::testing::WithParamInterface<SysopRight> {};
+
+TEST_P(SysopRightTest, SysopItemOnlyWithTheLevel) {
+  const SysopRight& right = GetParam();
+  StoreStats(25, right.sysopSecLevel);
+  f.door.session.securityLevel = right.securityLevel;
+  // Offered: S opens the sysop menu and three Qs lead out. Not offered: S is
+  // ignored and the last Q is never read.
+  Type(" SQQQ");
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_EQ(call.sysopAllowed, right.offered);
+  EXPECT_EQ(Showed("Sysop Menu"), right.offered);
+  EXPECT_EQ(Showed("Turns Per Day"), right.offered);
+  EXPECT_EQ(script.size(), right.offered ? 0u : 1u);
+  EXPECT_TRUE(Exists("NIBBLET.ANS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SysopRightTest,
+                         ::testing::Values(SysopRight{"EqualLevel", 10, 10, true},
+                                           SysopRight{"OneBelow", 9, 10, false},
+                                           SysopRight{"DefaultLevelZero", 0, 0, true},
+                                           SysopRight{"NegativeBelowZero", -1, 0, false},
+                                           SysopRight{"HighLevel", 32000, 100000, false},
+                                           SysopRight{"NegativeSetting", -20, -20, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DailyLimits {
+  const char* name;
+  std::int16_t turnsPerDay;
+  std::int16_t gamesToday;
+  std::int16_t gamesAllowed;
+  std::int16_t minutesLeft;
+  const char* notice;  // "" for none
+  bool playAllowed;
+  std::int16_t gamesAllowedAfter;
+  std::int16_t timeLimit;
+};
+
+class DailyLimitsTest : public CallFixture, public ::testing::WithParamInterface<DailyLimits> {};
+
+TEST_P(DailyLimitsTest, NoticeAndMenus) {
+  const DailyLimits& limits = GetParam();
+  StoreStats(limits.turnsPerDay, 0);
+  StorePlayer(limits.gamesToday, limits.gamesAllowed, limits.minutesLeft);
+  Type(" ");                              // the opening screen
+  if (*limits.notice) Type(" ");          // the notice's pause
+  Type(limits.playAllowed ? "QQ" : "Q");  // one menu or two
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_EQ(call.playAllowed, limits.playAllowed);
+  if (*limits.notice) {
+    EXPECT_TRUE(Showed(limits.notice));
+  }
+  EXPECT_FALSE(Showed("You've played all of") && Showed("You're out of time"));
+  EXPECT_EQ(Showed(kMainMenuItem), limits.playAllowed);
+  EXPECT_TRUE(Showed(kShortMenuItem));
+  EXPECT_EQ(f.door.session.timeLimit, limits.timeLimit);
+  EXPECT_TRUE(script.empty());
+  const records::PlayerRecord player = StoredPlayer();
+  EXPECT_EQ(player.gamesAllowed, limits.gamesAllowedAfter);
+  // The grace minutes are the door's, not the player's: a caller with none
+  // left still has none after the call.
+  EXPECT_EQ(player.minutesLeft, limits.minutesLeft < 1 ? limits.minutesLeft : limits.timeLimit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DailyLimitsTest,
+    ::testing::Values(
+        DailyLimits{"GamesAndMinutesLeft", 25, 3, 25, 40, "", true, 25, 40},
+        DailyLimits{"AllGamesPlayed", 25, 25, 25, 40, "You've played all of", false, 25, 40},
+        DailyLimits{"MoreGamesPlayedThanAllowed", 25, 30, 25, 40, "You've played all of", false, 25,
+                    40},
+        DailyLimits{"NoMinutesLeft", 25, 3, 25, 0, "You're out of time", false, 25, 2},
+        DailyLimits{"MinutesBelowZero", 25, 3, 25, -4, "You're out of time", false, 25, 2},
+        DailyLimits{"NoTimeIsToldBeforeNoGames", 25, 25, 25, 0, "You're out of time", false, 25, 2},
+        DailyLimits{"RaisedSettingRaisesTodayAtOnce", 30, 25, 25, 40, "", true, 30, 40},
+        DailyLimits{"LoweredSettingWaitsForTomorrow", 20, 22, 25, 40, "", true, 25, 40}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CallTest, GraceMinutesRunFromTheDoorsStart) {
+  StorePlayer(3, 25, 0);
+  Type("  Q");
+  EXPECT_EQ(RunCall(), 0);
+  EXPECT_EQ(f.door.session.timeLimit, shell::kGraceMinutes);
+  EXPECT_EQ(door::MinutesLeft(f.door), 2);
+}
+
+struct MenuKeys {
+  const char* name;
+  const char* keys;
+  bool endsByItself;
+};
+
+class LeavingTest : public CallFixture, public ::testing::WithParamInterface<MenuKeys> {};
+
+TEST_P(LeavingTest, QuitTakesTwoPresses) {
+  const MenuKeys& menuKeys = GetParam();
+  Type(menuKeys.keys);
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_TRUE(Showed(kShortMenuItem));
+  EXPECT_EQ(Exists("NIBBLET.ANS"), menuKeys.endsByItself);
+  EXPECT_EQ(Showed(kInactivity), !menuKeys.endsByItself);
+  EXPECT_TRUE(script.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingTest,
+                         ::testing::Values(MenuKeys{"OneQuitIsNotEnough", " Q", false},
+                                           MenuKeys{"TwoQuits", " QQ", true},
+                                           MenuKeys{"LowerCase", " qq", true},
+                                           MenuKeys{"MixedCase", " qQ", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CallTest, KeysOutsideTheMenuAreIgnoredWithoutAnEcho) {
+  // Main menu: x, z and 7 ignored, ? redraws; short menu: P (not offered
+  // there) ignored, ? redraws.
+  Type(" xz7?qP?q");
+
+  EXPECT_EQ(RunCall(), 0);
+
+  // The echo stands in the input bar after the "»".
+  std::vector<std::string> mainEchoes;
+  std::vector<std::string> shortEchoes;
+  for (const auto& screen : screens) {
+    std::size_t at = 0;
+    std::vector<std::string> rows;
+    while ((at = screen.find('\n', at)) != std::string::npos && rows.size() < 26) {
+      const std::size_t end = screen.find('\n', at + 1);
+      rows.push_back(screen.substr(at + 1, end == std::string::npos ? end : end - at - 1));
+      at = end;
+    }
+    const auto echoAt = [&](int row) {
+      const std::string& text = rows[row - 1];
+      return text.size() > 35 ? text.substr(35, 10) : std::string();
+    };
+    if (screen.find(kMainMenuItem) != std::string::npos) mainEchoes.push_back(echoAt(14));
+    if (screen.find(kShortMenuItem) != std::string::npos) shortEchoes.push_back(echoAt(12));
+  }
+  for (const auto& echo : mainEchoes)
+    EXPECT_TRUE(echo.find_first_not_of(' ') == std::string::npos || echo.starts_with("Redraw") ||
+                echo.starts_with("Quit"))
+        << echo;
+  for (const auto& echo : shortEchoes)
+    EXPECT_TRUE(echo.find_first_not_of(' ') == std::string::npos || echo.starts_with("Menu") ||
+                echo.starts_with("Quit"))
+        << echo;
+  EXPECT_TRUE(Showed("Redraw"));
+  EXPECT_TRUE(Showed("Menu"));
+  EXPECT_TRUE(Exists("NIBBLET.ANS"));
+  EXPECT_TRUE(script.empty());
+}
+
+TEST_F(CallTest, EchoesPauseAQuarterSecond) {
+  Type(" ?QQ");
+  EXPECT_EQ(RunCall(), 0);
+  // Redraw, Quit, Quit: each echo is followed by its pause.
+  EXPECT_GE(std::count(f.clock.sleeps.begin(), f.clock.sleeps.end(), shell::kEchoPauseMs), 3);
+}
+
+TEST_F(CallTest, PlayLeadsToTheShortMenuAfterTheGames) {
+  // The opening pause, Play, today's high's pause, a first direction, Q to
+  // end the game, the game-over pause, no to another game, Quit.
+  Type(" P 4Q NQ");
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_TRUE(Showed("Today's High : No-One - 0"));
+  const std::size_t playAgain = FirstShown("Drop another quarter?");
+  ASSERT_NE(playAgain, kNotShown);
+  // The main menu is never offered again after Play.
+  EXPECT_LT(LastShown(kMainMenuItem), playAgain);
+  EXPECT_GT(FirstShown(kShortMenuItem), playAgain);
+  EXPECT_EQ(StoredPlayer().gamesToday, 1);
+  EXPECT_TRUE(Exists("NIBBLET.ANS"));
+  EXPECT_TRUE(script.empty());
+}
+
+struct ForcedEnd {
+  const char* name;
+  std::int64_t advanceMs;  // in the main menu
+  const char* message;
+};
+
+class ForcedEndTest : public CallFixture, public ::testing::WithParamInterface<ForcedEnd> {};
+
+TEST_P(ForcedEndTest, MinutesUsedStillCount) {
+  const ForcedEnd& end = GetParam();
+  Type(" ");  // then nothing more
+  bool advanced = false;
+  afterWait = [&] {
+    if (!advanced && Showed(kMainMenuItem)) {
+      f.clock.Advance(end.advanceMs);
+      advanced = true;
+    }
+  };
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_TRUE(Showed(end.message));
+  const std::int16_t left = door::MinutesLeft(f.door);
+  EXPECT_LT(left, 60);
+  EXPECT_EQ(StoredPlayer().minutesLeft, left);
+  EXPECT_FALSE(Exists("NIBBLET.ANS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ForcedEndTest,
+    ::testing::Values(ForcedEnd{"Inactivity", 0, "Keyboard input time has expired!"},
+                      ForcedEnd{"TimeUsedUp", 61 * 60 * 1000, "Sorry, your time has expired!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CallTest, StaleBusyLockIsRemovedBeforeAnyWrite) {
+  std::filesystem::create_directory("data");
+  records::CreateBusyLock();
+  Type(" QQ");
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_FALSE(Showed("Waiting to access"));
+  EXPECT_EQ(std::count(f.clock.sleeps.begin(), f.clock.sleeps.end(), records::kBusyLockWaitMs), 0);
+  EXPECT_FALSE(Exists("data/busy.$$$"));
+}
+
+TEST_F(CallTest, DataDirectoryThatCannotBeMadeIsFatal) {
+  dir.Write("data", "not a directory");
+  Type(" QQ");
+  EXPECT_THROW(RunCall(), platform::FatalError);
+}
+
+TEST_F(CallTest, StartUpKeepsTheStatisticsFloorsInMemoryUntilTheNextSave) {
+  std::filesystem::create_directory("data");
+  records::StatsRecord stats;
+  records::DefaultStats(f.clock, stats);
+  stats.minimumTen = 3;
+  stats.firstRunDate.clear();
+  records::SaveStats(f.door, stats);
+  Type(" QQ");
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_EQ(call.records.stats.minimumTen, 10);
+  EXPECT_EQ(call.records.stats.firstRunDate, "10/05/96");
+  const records::StatsRecord stored = StoredStats();
+  EXPECT_EQ(stored.minimumTen, 3);
+  EXPECT_EQ(stored.firstRunDate, "");
+}
+
+TEST_F(CallTest, RaisedSysopLevelLeavesTheMenuReachableForThisCall) {
+  // Into the sysop menu, SecLevel 5 (above the caller's 0), back to the main
+  // menu, into the sysop menu again, then out.
+  Type(" SS5\rQSQQQ");
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_TRUE(script.empty());
+  EXPECT_EQ(StoredStats().sysopSecLevel, 5);
+  EXPECT_EQ(StoredStats().firstRunDate, "10/05/96");  // reached the file with the save
+  EXPECT_TRUE(Exists("NIBBLET.ANS"));
+}
+
+TEST(SeedRandom, EachStartGivesAnotherSequence) {
+  testing_support::DoorFixture first;
+  testing_support::DoorFixture second;
+  testing_support::DoorFixture third;
+  second.clock.Advance(1);     // the same second, a millisecond later
+  third.clock.Advance(60000);  // a minute later
+  records::Records records;
+  game::Game games[3] = {game::Game(records), game::Game(records), game::Game(records)};
+  shell::SeedRandom(first.door, games[0]);
+  shell::SeedRandom(second.door, games[1]);
+  shell::SeedRandom(third.door, games[2]);
+  const auto a = games[0].engine();
+  const auto b = games[1].engine();
+  const auto c = games[2].engine();
+  EXPECT_NE(a, b);
+  EXPECT_NE(a, c);
+  EXPECT_NE(b, c);
+}
+
+}  // namespace
+}  // namespace shell_test

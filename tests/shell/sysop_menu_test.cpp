@@ -1,0 +1,139 @@
+// The sysop's menu and information lines.
+#include "shell/sysop_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "call_fixture.h"
+#include "door/console_output.h"
+#include "records/stats.h"
+
+namespace shell_test {
+namespace {
+
+class SysopMenuTest : public CallFixture {
+ protected:
+  SysopMenuTest() {
+    std::filesystem::create_directory("data");
+    records::LoadStats(f.door, call.records);
+  }
+
+  void RunMenu(std::string_view keys) {
+    Type(keys);
+    shell::SysopMenu(f.door, call.records);
+  }
+};
+
+struct Setting {
+  const char* name;
+  const char* keys;
+  std::int16_t turnsPerDay;
+  std::int32_t sysopSecLevel;
+  bool bellsOn;
+};
+
+class SysopSettingTest : public SysopMenuTest, public ::testing::WithParamInterface<Setting> {};
+
+TEST_P(SysopSettingTest, StoresTheAnswer) {
+  const Setting& setting = GetParam();
+  RunMenu(setting.keys);
+
+  EXPECT_TRUE(script.empty());
+  for (const records::StatsRecord& stats : {call.records.stats, StoredStats()}) {
+    EXPECT_EQ(stats.turnsPerDay, setting.turnsPerDay);
+    EXPECT_EQ(stats.sysopSecLevel, setting.sysopSecLevel);
+    EXPECT_EQ(stats.bellsOn, setting.bellsOn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SysopSettingTest,
+    ::testing::Values(Setting{"TurnsAboveTheCap", "T999\rQ", 500, 0, false},
+                      Setting{"TurnsAtTheCap", "T500\rQ", 500, 0, false},
+                      Setting{"TurnsZero", "T0\rQ", 0, 0, false},
+                      Setting{"TurnsFieldHoldsThreeCharacters", "T1234\rQ", 123, 0, false},
+                      Setting{"TurnsEmptyKeepsTheSetting", "T\rQ", 25, 0, false},
+                      Setting{"TurnsNegativeAsTyped", "T-5\rQ", -5, 0, false},
+                      Setting{"TurnsNotANumber", "Tab\rQ", 0, 0, false},
+                      Setting{"TurnsLowerCaseKeys", "t40\rq", 40, 0, false},
+                      Setting{"SecLevelAtTheCap", "S100000\rQ", 25, 100000, false},
+                      Setting{"SecLevelAboveTheCap", "S999999\rQ", 25, 100000, false},
+                      Setting{"SecLevelFieldHoldsSixCharacters", "S1234567\rQ", 25, 100000, false},
+                      Setting{"SecLevelSmall", "S42\rQ", 25, 42, false},
+                      Setting{"SecLevelEmptyKeepsTheSetting", "S\rQ", 25, 0, false},
+                      Setting{"SecLevelNegativeAsTyped", "S-99999\rQ", 25, -99999, false},
+                      Setting{"BellsOnce", "BQ", 25, 0, true},
+                      Setting{"BellsTwiceIsAsBefore", "BbQ", 25, 0, false},
+                      Setting{"OtherKeysIgnored", "xT7\rZQ", 7, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SysopMenuTest, SavesTheStatisticsAfterEveryKey) {
+  // At every wait a saved file is counted and taken away; the next save
+  // writes it again.
+  int saves = 0;
+  f.clock.beforeWait = [&] {
+    Snapshot();
+    if (std::filesystem::remove(dir.path() / "data/Stats.Dat")) ++saves;
+  };
+  std::filesystem::remove(dir.path() / "data/Stats.Dat");
+  RunMenu("B?BQ");
+  // B, ? and B are seen at the next key wait; Q's save is the file left at
+  // the end.
+  EXPECT_EQ(saves, 3);
+  EXPECT_TRUE(Exists("data/Stats.Dat"));
+  EXPECT_TRUE(Showed("Bells On"));
+  EXPECT_TRUE(Showed("Bells Off"));
+  EXPECT_TRUE(Showed("Menu"));
+}
+
+TEST_F(SysopMenuTest, AsksBelowThePanelWithTheCurrentValue) {
+  call.records.stats.turnsPerDay = 31;
+  call.records.stats.sysopSecLevel = 12345;
+  // The rows as they stand while the new SecLevel is being typed.
+  std::string currentRow;
+  std::string questionRow;
+  std::uint8_t questionColour = 0;
+  std::uint8_t answerColour = 0;
+  afterWait = [&] {
+    if (f.RowTrimmed(20).ends_with("Current Seclevel is 12345") && questionRow.empty()) {
+      currentRow = f.RowTrimmed(20);
+      questionRow = f.RowTrimmed(21);
+      questionColour = f.Attr(21, 21);
+      answerColour = f.door.output.textAttribute;
+    }
+  };
+  RunMenu("T\rS\rQ");
+
+  EXPECT_TRUE(Showed("Current Turns amount is 31"));
+  EXPECT_TRUE(Showed("Enter new Turns amount, max. is 500 :"));
+  // Centred on row 20; the question from column 21 of the next row.
+  const std::string current = "Current Seclevel is 12345";
+  EXPECT_EQ(currentRow, std::string(40 - current.size() / 2, ' ') + current);
+  EXPECT_EQ(questionRow, std::string(20, ' ') + "Enter new SecLevel, max. is 100,000 :");
+  EXPECT_EQ(questionColour, 0x03);  // cyan on black
+  EXPECT_EQ(answerColour, 0x0B);    // the answer in light cyan
+}
+
+TEST_F(SysopMenuTest, SystemInfoOnTheLocalScreenOnly) {
+  auto& line = f.MakeRemote();
+  f.door.session.comPort = 2;
+  f.door.session.lockedRate = 38400;
+  StorePlayer(0, 25, 60);
+
+  shell::ShowSystemInfo(f.door, call.records);
+  door::Flush(f.door);
+
+  EXPECT_EQ(f.RowTrimmed(1), "Comport                   : 2");
+  EXPECT_EQ(f.RowTrimmed(2), "Locked Port Rate          : 38400");
+  EXPECT_EQ(f.RowTrimmed(3), "Total Players in DataBase : 1");
+  EXPECT_EQ(f.Attr(1, 1), 0x07);
+  const std::string sent = line.AllSent();
+  EXPECT_EQ(sent.find("Comport"), std::string::npos);
+  EXPECT_EQ(sent.find("Total Players"), std::string::npos);
+  EXPECT_EQ(sent.find("38400"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace shell_test
