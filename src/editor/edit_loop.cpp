@@ -183,12 +183,15 @@ bool ActOnKey(Editor& editor, std::uint8_t key) {
   return true;
 }
 
+bool EditStep(Editor& editor) {
+  const std::uint8_t key = ReadEditKey(editor, kEditKeys);
+  SetForeground(editor, kLightGrey);
+  return ActOnKey(editor, key);
+}
+
 void RunEditor(Editor& editor) {
   StartEditor(editor);
-  for (;;) {
-    const std::uint8_t key = ReadEditKey(editor, kEditKeys);
-    SetForeground(editor, kLightGrey);
-    if (!ActOnKey(editor, key)) break;
+  while (EditStep(editor)) {
   }
   ClearEditorScreen(editor);
   editor.console.Present(editor.screen);

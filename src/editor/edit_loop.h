@@ -29,6 +29,8 @@ void StartEditor(Editor& editor);
 void FillMazeArea(Editor& editor);
 // Acts on one key of kEditKeys; false for Esc, which ends the edit loop.
 bool ActOnKey(Editor& editor, std::uint8_t key);
+// Reads one key of the edit loop and acts on it; false once it was Esc.
+bool EditStep(Editor& editor);
 // Writes a glyph at the cursor and moves the cursor on to the next cell.
 void PlaceGlyph(Editor& editor, std::uint8_t glyph);
 // Asks on row 24 whether to clear the maze area, and clears it on Y.

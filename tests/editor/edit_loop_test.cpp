@@ -1,0 +1,231 @@
+#include "editor/edit_loop.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/editor_console.h"
+#include "editor/help_panels.h"
+#include "editor_fixture.h"
+
+namespace {
+
+using editor_testing::EditorFixture;
+using editor_testing::Glyphs;
+using editor_testing::Special;
+namespace scan = platform::scan;
+
+const std::uint8_t kBlock = 176;
+const std::string kBlockRow(40, static_cast<char>(kBlock));
+
+class EditLoop : public ::testing::Test, public EditorFixture {
+ protected:
+  void SetUp() override { Start(); }
+};
+
+TEST_F(EditLoop, StartsWithTheHelpPanelsAndABlockedMazeArea) {
+  EXPECT_EQ(Cursor(), std::make_pair(21, 1));
+  for (int row = 1; row <= 23; ++row) {
+    EXPECT_EQ(Row(row, 21, 60), kBlockRow) << row;
+    for (int column = 21; column <= 60; ++column) ASSERT_EQ(Attr(column, row), 0x07);
+  }
+  // Everything outside the maze area is the image.
+  const auto& image = editor::HelpPanelImage();
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      if (row <= 23 && column >= 21 && column <= 60) continue;
+      const int offset = platform::ScreenCells::Offset(column, row);
+      ASSERT_EQ(Char(column, row), image[offset]) << column << "," << row;
+      ASSERT_EQ(Attr(column, row), image[offset + 1]) << column << "," << row;
+    }
+  EXPECT_EQ(Row(10, 2, 19), Glyphs("▌│ F1...Nibblet │▐"));
+  EXPECT_EQ(Row(17, 2, 19), Glyphs("▌│ ESC, Q..Quit │▐"));
+  EXPECT_EQ(Row(9, 62, 79), Glyphs("▌├■[ The Cast ]■┤▐"));
+  EXPECT_EQ(Row(12, 62, 79), Glyphs("▌│▐  Ω Pinky   ▌│▐"));
+  EXPECT_EQ(Row(22, 62, 79), Glyphs("▌│ ■ Wallplan ■ │▐"));
+  EXPECT_EQ(Row(24), std::string(80, ' '));
+  // Key name white, dots dark grey, word black, all on magenta.
+  EXPECT_EQ(Attr(5, 10), 0x5F);
+  EXPECT_EQ(Attr(7, 10), 0x58);
+  EXPECT_EQ(Attr(10, 10), 0x50);
+  // The cast: the glyph in its colour and the name light blue, on black.
+  EXPECT_EQ(Attr(67, 13), 0x0C);
+  EXPECT_EQ(Attr(69, 13), 0x09);
+  EXPECT_EQ(Attr(1, 25), 0x0F);
+}
+
+struct KeyCase {
+  std::string keys;
+  std::pair<int, int> cursor;  // after the key, from (30, 10)
+  int glyph;                   // what (30, 10) then holds; -1: untouched
+};
+
+TEST_F(EditLoop, KeyTable) {
+  const std::uint8_t kMark = 'Z';
+  const KeyCase cases[] = {
+      {"8", {30, 9}, -1},
+      {"H", {30, 9}, -1},
+      {"h", {30, 9}, -1},
+      {Special(scan::kUp), {30, 9}, -1},
+      {"2", {30, 11}, -1},
+      {"P", {30, 11}, -1},
+      {"p", {30, 11}, -1},
+      {Special(scan::kDown), {30, 11}, -1},
+      {"4", {29, 10}, -1},
+      {"K", {29, 10}, -1},
+      {"k", {29, 10}, -1},
+      {Special(scan::kLeft), {29, 10}, -1},
+      {"6", {31, 10}, -1},
+      {"M", {31, 10}, -1},
+      {"m", {31, 10}, -1},
+      {Special(scan::kRight), {31, 10}, -1},
+      {"7", {21, 10}, -1},
+      {"G", {21, 10}, -1},
+      {Special(scan::kHome), {21, 10}, -1},
+      {"1", {60, 10}, -1},
+      {"O", {60, 10}, -1},
+      {Special(scan::kEnd), {60, 10}, -1},
+      {"9", {30, 1}, -1},
+      {"I", {30, 1}, -1},
+      {Special(scan::kPgUp), {30, 1}, -1},
+      {"3", {30, 23}, -1},
+      {"Q", {30, 23}, -1},
+      {"q", {30, 23}, -1},
+      {Special(scan::kPgDn), {30, 23}, -1},
+      {"\r", {21, 11}, -1},
+      {"\n", {21, 11}, -1},
+      {"X", {31, 10}, kBlock},
+      {"x", {31, 10}, kBlock},
+      {"B", {31, 10}, kBlock},
+      {"b", {31, 10}, kBlock},
+      {" ", {31, 10}, ' '},
+      {";", {31, 10}, 16},
+      {Special(scan::kF1), {31, 10}, 16},
+      {"<", {31, 10}, 234},
+      {Special(scan::kF2), {31, 10}, 234},
+      {"=", {31, 10}, 254},
+      {Special(scan::kF3), {31, 10}, 254},
+      // Ignored keys, then Right to show that nothing else happened.
+      {"5A" + Special(0x3E) + "\t6", {31, 10}, -1},
+  };
+  for (const KeyCase& c : cases) {
+    editor::MoveTo(editor, 30, 10);
+    editor::SetForeground(editor, 12);
+    editor::PutGlyph(editor, 30, 10, kMark);
+    Press(c.keys);
+    const std::string name = "keys \"" + c.keys + "\"";
+    EXPECT_EQ(Cursor(), c.cursor) << name;
+    EXPECT_EQ(Char(30, 10), c.glyph < 0 ? kMark : c.glyph) << name;
+    if (c.glyph >= 0) {
+      EXPECT_EQ(Attr(30, 10), 0x07) << name;
+    }
+    EXPECT_EQ(Row(24), std::string(80, ' ')) << name;
+  }
+}
+
+struct EdgeCase {
+  std::pair<int, int> from;
+  std::string keys;
+  std::pair<int, int> to;
+};
+
+TEST_F(EditLoop, WrapsAtTheEdgesAndEnterStartsTheNextRow) {
+  const EdgeCase cases[] = {
+      {{33, 1}, "8", {33, 23}}, {{33, 23}, "2", {33, 1}},  {{21, 7}, "4", {60, 7}},
+      {{60, 7}, "6", {21, 7}},  {{45, 23}, "\r", {21, 1}}, {{45, 5}, "\r", {21, 6}},
+      {{21, 1}, "4", {60, 1}},  {{60, 23}, "6", {21, 23}},
+  };
+  for (const EdgeCase& c : cases) {
+    editor::MoveTo(editor, c.from.first, c.from.second);
+    Press(c.keys);
+    EXPECT_EQ(Cursor(), c.to) << c.keys << " from " << c.from.first << "," << c.from.second;
+  }
+}
+
+TEST_F(EditLoop, PlacingInTheLastColumnGoesOnAtTheNextRowsStart) {
+  editor::MoveTo(editor, 59, 5);
+  Press(";<");
+  EXPECT_EQ(Row(5, 59, 60), Glyphs("►Ω"));
+  EXPECT_EQ(Cursor(), std::make_pair(21, 6));
+  editor::MoveTo(editor, 60, 23);
+  Press("=");
+  EXPECT_EQ(Char(60, 23), 254);
+  EXPECT_EQ(Cursor(), std::make_pair(21, 1));
+}
+
+TEST_F(EditLoop, TypingARowOfGlyphsFillsItLeftToRight) {
+  Press(std::string(40, ' ') + ";");
+  EXPECT_EQ(Row(1, 21, 60), std::string(40, ' '));
+  EXPECT_EQ(Char(21, 2), 16);
+  EXPECT_EQ(Cursor(), std::make_pair(22, 2));
+}
+
+struct ClearCase {
+  std::string keys;
+  bool cleared;
+  std::string echo;
+};
+
+TEST_F(EditLoop, ClearQuestion) {
+  const ClearCase cases[] = {
+      {"Y", true, "Yes"},
+      {"y", true, "Yes"},
+      {"N", false, "No"},
+      {"n", false, "No"},
+      {"\r", false, "No"},
+      {"\n", false, "No"},
+      // Other keys, special ones too, are ignored until an answer comes.
+      {"Z5 " + Special(scan::kUp) + Special(0x15) + "y", true, "Yes"},
+  };
+  RecordPromptAtPauses();
+  for (const ClearCase& c : cases) {
+    editor::MoveTo(editor, 35, 7);
+    Press("  ");
+    editor::MoveTo(editor, 40, 9);
+    promptsAtPauses.clear();
+    clock.sleeps.clear();
+    sleepsSeen = 0;
+    Press(std::string(".") + c.keys);
+    EXPECT_EQ(promptsAtPauses, std::vector<std::string>{"Clear Maze [y/N] : " + c.echo}) << c.keys;
+    EXPECT_EQ(clock.sleeps, std::vector<int>{250});
+    EXPECT_EQ(Row(24), std::string(80, ' '));
+    if (c.cleared) {
+      EXPECT_EQ(Row(7, 21, 60), kBlockRow) << c.keys;
+      EXPECT_EQ(Cursor(), std::make_pair(21, 1)) << c.keys;
+    } else {
+      EXPECT_EQ(Row(7, 35, 36), "  ") << c.keys;
+      EXPECT_EQ(Cursor(), std::make_pair(40, 9)) << c.keys;
+    }
+  }
+}
+
+TEST_F(EditLoop, ClearQuestionColours) {
+  RecordPromptAtPauses();
+  std::vector<std::uint8_t> attrs;
+  clock.beforeWait = [&] {
+    if (attrs.empty())
+      for (int column : {1, 12, 13, 14, 15, 16, 17, 20}) attrs.push_back(Attr(column, 24));
+  };
+  Press(".n");
+  // "Clear Maze " light grey, "[" white, "y" light blue, "/" white, "N" light
+  // blue, "] : " white, the answer light blue.
+  EXPECT_EQ(attrs, (std::vector<std::uint8_t>{0x07, 0x0F, 0x09, 0x0F, 0x09, 0x0F, 0x0F, 0x09}));
+  EXPECT_EQ(editor::Foreground(editor), 7);
+}
+
+TEST_F(EditLoop, DelAndItsSignsAskTheClearQuestion) {
+  for (const std::string& keys :
+       {std::string(".Y"), std::string("sY"), Special(scan::kDel) + "Y"}) {
+    Press("  ");
+    Press(keys);
+    EXPECT_EQ(Row(1, 21, 60), kBlockRow) << keys;
+  }
+}
+
+TEST_F(EditLoop, OnlyEscEndsTheEditorWhichClearsTheScreen) {
+  console.Type("qQ" + Special(scan::kPgDn) + "x\x1b");
+  editor::RunEditor(editor);
+  EXPECT_TRUE(console.keys.empty());
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
+  EXPECT_GT(console.presents, 0);
+}
+
+}  // namespace
