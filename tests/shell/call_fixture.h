@@ -79,10 +79,11 @@ class CallFixture : public ::testing::Test {
   bool Showed(std::string_view text) const { return FirstShown(text) != kNotShown; }
   // True when some screen shown while waiting had a row of exactly this text.
   bool ShowedRow(std::string_view text) const { return Showed("\n" + std::string(text) + "\n"); }
-  // The index of the first and the last screen that held the text.
+  // The index of the first screen (from `from` on) and of the last screen
+  // that held the text.
   static constexpr std::size_t kNotShown = static_cast<std::size_t>(-1);
-  std::size_t FirstShown(std::string_view text) const {
-    for (std::size_t i = 0; i < screens.size(); ++i)
+  std::size_t FirstShown(std::string_view text, std::size_t from = 0) const {
+    for (std::size_t i = from; i < screens.size(); ++i)
       if (screens[i].find(text) != std::string::npos) return i;
     return kNotShown;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "call_fixture.h"
 #include "door/supervision.h"
@@ -264,6 +265,51 @@ TEST_F(CallTest, KeysOutsideTheMenuAreIgnoredWithoutAnEcho) {
   EXPECT_TRUE(Exists("NIBBLET.ANS"));
   EXPECT_TRUE(script.empty());
 }
+
+struct MenuItem {
+  const char* name;
+  const char* keys;  // from the opening screen's pause to the end
+  const char* echo;
+  std::vector<const char*> screens;  // shown in this order
+};
+
+class MenuItemTest : public CallFixture, public ::testing::WithParamInterface<MenuItem> {};
+
+TEST_P(MenuItemTest, LeadsToItsScreensAndBack) {
+  const MenuItem& item = GetParam();
+  Type(item.keys);
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_TRUE(Showed(item.echo)) << item.echo;
+  std::size_t previous = 0;
+  for (const char* screen : item.screens) {
+    const std::size_t at = FirstShown(screen, previous);
+    ASSERT_NE(at, kNotShown) << screen;
+    previous = at + 1;
+  }
+  EXPECT_TRUE(script.empty());
+  EXPECT_TRUE(Exists("NIBBLET.ANS"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, MenuItemTest,
+    ::testing::Values(
+        MenuItem{"MainHighScores",
+                 " h  QQ",
+                 "HighScores",
+                 {"H I G H   S C O R E S", "M o n t h l y   C h a m p s", "Play Nibblet"}},
+        MenuItem{"MainInstructions",
+                 " i  QQ",
+                 "Instrucs.",
+                 {"Nibblet is loosely based", "Play Nibblet"}},
+        MenuItem{"MainYourInfo", " y QQ", "Your Info", {"Y O U R   I N F O", "Play Nibblet"}},
+        MenuItem{"ShortHighScores",
+                 " qh  q",
+                 "HighScores",
+                 {"Quit to BBS", "H I G H   S C O R E S", "M o n t h l y   C h a m p s"}},
+        MenuItem{"ShortYourInfo", " qY q", "Your Info", {"Quit to BBS", "Y O U R   I N F O"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CallTest, EchoesPauseAQuarterSecond) {
   Type(" ?QQ");
