@@ -10,6 +10,7 @@
 
 #include "game/ghost_movement.h"
 #include "game_fixture.h"
+#include "platform/program_end.h"
 #include "records/player_db.h"
 
 namespace {
@@ -312,6 +313,24 @@ TEST_F(PlayGameTest, PlayingAgainCountsAnotherGameAndStartsOver) {
   records::ReadPlayer(recs.player.recordNo + 1, onDisk);
   EXPECT_EQ(onDisk.gamesToday, 6);
   EXPECT_EQ(onDisk.todayScore, kTrailMazeDots + 1);
+}
+
+TEST_F(PlayGameTest, CallerWhoHangsUpMidGameEndsTheDoorWithinASecond) {
+  auto& line = fixture.MakeRemote();
+  game::EnsureMazeFile();
+  routeFor = [](int) { return std::string("4"); };
+  int ticks = 0;
+  std::int64_t hungUpAt = -1;
+  onTick = [&] {
+    if (++ticks == 20) {
+      line.carrier = false;
+      hungUpAt = clock.ms;
+    }
+  };
+  EXPECT_THROW(game::PlayGame(door, game), platform::ProgramEnd);
+  ASSERT_GE(hungUpAt, 0);
+  EXPECT_LT(clock.ms - hungUpAt, 1000);
+  EXPECT_NE(line.AllSent().find("Loss of Carrier Detected!"), std::string::npos);
 }
 
 }  // namespace
