@@ -1,0 +1,173 @@
+#include "editor/maze_check.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "game/maze_file.h"
+#include "platform/cp437.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using game::Position;
+using testing_support::TempWorkDir;
+
+// A maze drawn in plain characters: '#' a wall, 'P' the player's start, 'G'
+// a ghost's start, ' ' a dot. Rows not given are wall.
+std::vector<std::string> Maze(std::initializer_list<std::string_view> picture,
+                              std::size_t rows = 23) {
+  std::vector<std::string> lines;
+  for (std::string_view row : picture) {
+    std::string line;
+    for (char c : row) line += c == '#' ? '\xB0' : c == 'P' ? '\x10' : c == 'G' ? '\xEA' : c;
+    lines.push_back(line);
+  }
+  while (lines.size() < rows) lines.push_back(std::string(40, '\xB0'));
+  return lines;
+}
+
+const std::string kWalls(40, '#');
+
+std::vector<std::string> DefaultMaze() {
+  const auto& lines = game::DefaultMazeLines();
+  return {lines.begin(), lines.end()};
+}
+
+TEST(MazeCheck, TheDefaultMazeIsGood) {
+  const auto check = editor::CheckMaze(DefaultMaze());
+  EXPECT_FALSE(check.HasProblems());
+  EXPECT_EQ(check.layout.dotCount, 301);
+  EXPECT_EQ(check.layout.playerStart, (Position{19, 12}));
+  EXPECT_EQ(editor::MazeCheckReport("MAZE.1", check),
+            "MAZE.1: 301 dots; player (20,13); ghosts (5,2) (36,2) (5,22) (36,22); good\n");
+}
+
+TEST(MazeCheck, ATunnelReachesTheOtherSide) {
+  // The ghosts in columns 0 to 2 are reached only through the wrap from 39.
+  const auto check = editor::CheckMaze(Maze({kWalls, "GGG###################################PG"}));
+  EXPECT_TRUE(check.unreachableDots.empty());
+  EXPECT_FALSE(check.HasProblems()) << editor::MazeCheckReport("t", check);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::vector<std::string> problems;
+};
+
+TEST(MazeCheck, Problems) {
+  const std::string good = "#GGGG P#################################";
+  const BrokenCase cases[] = {
+      {"a walled-off corner",
+       Maze({kWalls, "GGG" + std::string(33, '#') + "P G#"}),
+       {"3 dots the player can never reach, so the maze can never be cleared: (1,2) (2,2) (3,2)"}},
+      {"rows do not wrap",
+       Maze({"# ######################################",
+             good,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             kWalls,
+             "####### ################################"}),
+       {"1 dot the player can never reach, so the maze can never be cleared: (8,23)"}},
+      {"no player",
+       Maze({"#GGGG  #################################"}),
+       {"no player start (\xE2\x96\xBA); the game passes this maze over"}},
+      {"two players",
+       Maze({"#GGGG PP################################"}),
+       {"2 player starts; the game starts at the first, the others are dots"}},
+      {"three ghosts",
+       Maze({"#GGG  P#################################"}),
+       {"3 ghost starts (\xCE\xA9), not 4; the game passes this maze over"}},
+      {"five ghosts",
+       Maze({"#GGGGGP#################################"}),
+       {"5 ghost starts, not 4; the ones after the fourth are dots"}},
+      {"a long line",
+       Maze({good + "  "}),
+       {"line 1 is longer than 40 characters; the rest is not read"}},
+      {"24 lines", Maze({good}, 24), {"24 lines; the game reads only the first 23"}},
+      {"no dots",
+       Maze({"P#######################################"}),
+       {"0 ghost starts (\xCE\xA9), not 4; the game passes this maze over", "no dots to eat"}},
+  };
+  for (const BrokenCase& c : cases) {
+    const auto problems = editor::CheckMaze(c.lines).Problems();
+    EXPECT_EQ(problems, c.problems) << c.name;
+  }
+}
+
+TEST(MazeCheck, ShortLinesAndMissingRowsAreNotProblems) {
+  // A short line is padded with dots, which the player must still reach.
+  auto lines = Maze({"#GGGG P"}, 1);
+  const auto check = editor::CheckMaze(lines);
+  EXPECT_FALSE(check.HasProblems()) << editor::MazeCheckReport("t", check);
+  EXPECT_EQ(check.layout.dotCount, 4 + 1 + 33);
+}
+
+TEST(MazeCheck, ALongListOfUnreachableDotsIsCut) {
+  const auto check = editor::CheckMaze(
+      Maze({"#GGGGP" + std::string(34, '#'), kWalls, "#" + std::string(38, ' ') + "#"}));
+  ASSERT_EQ(check.unreachableDots.size(), 38u);
+  const auto problems = check.Problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("(13,3) and 26 more"), std::string::npos) << problems[0];
+}
+
+TEST(RunMazeCheck, ChecksEveryMazeHereInNumberOrder) {
+  TempWorkDir dir;
+  const auto good = game::MazeFileText(game::DefaultMazeLines());
+  dir.Write("MAZE.1", good);
+  dir.Write("maze.10", good);
+  auto broken = DefaultMaze();
+  broken[12][19] = ' ';  // no player start
+  dir.Write("MAZE.2", game::MazeFileText(broken));
+  dir.Write("NOTMAZE.3", good);
+  std::ostringstream out;
+  EXPECT_EQ(editor::RunMazeCheck({}, out), 1);
+  const std::string report = out.str();
+  const auto one = report.find("MAZE.1:");
+  const auto two = report.find("MAZE.2:");
+  const auto ten = report.find("maze.10:");
+  ASSERT_NE(one, std::string::npos) << report;
+  ASSERT_NE(two, std::string::npos) << report;
+  ASSERT_NE(ten, std::string::npos) << report;
+  EXPECT_LT(one, two);
+  EXPECT_LT(two, ten);
+  EXPECT_EQ(report.find("NOTMAZE"), std::string::npos);
+  EXPECT_NE(report.find("MAZE.2: 302 dots; player none;"), std::string::npos) << report;
+  EXPECT_NE(report.find("3 mazes checked, 1 with problems."), std::string::npos) << report;
+}
+
+TEST(RunMazeCheck, ExitCodes) {
+  TempWorkDir dir;
+  std::ostringstream out;
+  EXPECT_EQ(editor::RunMazeCheck({}, out), 1) << "no maze at all";
+  EXPECT_NE(out.str().find("No maze files"), std::string::npos);
+  dir.Write("MAZE.1", game::MazeFileText(game::DefaultMazeLines()));
+  EXPECT_EQ(editor::RunMazeCheck({}, out), 0);
+  const std::vector<std::string> named = {"MAZE.1", "MAZE.4"};
+  out.str("");
+  EXPECT_EQ(editor::RunMazeCheck(named, out), 1) << "a named file that is not there";
+  EXPECT_NE(out.str().find("MAZE.4: cannot be read: No such file or directory"), std::string::npos)
+      << out.str();
+}
+
+}  // namespace
