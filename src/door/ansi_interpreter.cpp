@@ -15,7 +15,9 @@ namespace {
 constexpr std::uint8_t kEsc = 27;
 constexpr std::size_t kSequenceCapacity = 255;
 
-platform::ScreenCells& Screen(Door& door) { return door.screen; }
+platform::ScreenCells& Screen(Door& door) {
+  return door.screen;
+}
 
 // Writes one byte the way the PC console does: CR, LF and BEL act, every
 // other byte shows its glyph.
@@ -57,9 +59,13 @@ void Tab(Door& door) {
   } while ((Screen(door).cursorColumn - 1) % 8 != 0);
 }
 
-void FormFeed(Door& door) { platform::ClearWindow(Screen(door), door.output.textAttribute); }
+void FormFeed(Door& door) {
+  platform::ClearWindow(Screen(door), door.output.textAttribute);
+}
 
-void StartSequence(Door& door) { door.output.escapeSoFar = "\x1b"; }
+void StartSequence(Door& door) {
+  door.output.escapeSoFar = "\x1b";
+}
 
 struct PlainControl {
   std::uint8_t byte;
@@ -82,9 +88,13 @@ void SavePosition(Door& door) {
   door.output.savedColumn = static_cast<std::int16_t>(Screen(door).cursorColumn);
 }
 
-void RestorePosition(Door& door) { MoveTo(door, door.output.savedColumn, door.output.savedRow); }
+void RestorePosition(Door& door) {
+  MoveTo(door, door.output.savedColumn, door.output.savedRow);
+}
 
-void ClearLineEnd(Door& door) { platform::ClearToEndOfRow(Screen(door), door.output.textAttribute); }
+void ClearLineEnd(Door& door) {
+  platform::ClearToEndOfRow(Screen(door), door.output.textAttribute);
+}
 
 struct BareCommand {
   char letter;
@@ -178,7 +188,9 @@ constexpr std::array<ParameterCommand, 8> kParameterCommands = {{
     {'m', SelectGraphicRendition},
 }};
 
-bool IsDigit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
+bool IsDigit(std::uint8_t ch) {
+  return ch >= '0' && ch <= '9';
+}
 
 void Append(Door& door, std::uint8_t ch) {
   if (door.output.escapeSoFar.size() < kSequenceCapacity)

@@ -37,8 +37,12 @@ void SetColour(Door& door, int foreground, int background) {
   SendToCaller(door, sequence);
 }
 
-int ForegroundColour(const Door& door) { return door.output.textAttribute & 15; }
-int BackgroundColour(const Door& door) { return door.output.textAttribute >> 4; }
+int ForegroundColour(const Door& door) {
+  return door.output.textAttribute & 15;
+}
+int BackgroundColour(const Door& door) {
+  return door.output.textAttribute >> 4;
+}
 
 void WriteTextLine(Door& door, std::string_view text) {
   WriteText(door, text);

@@ -20,6 +20,8 @@ void CheckTermination(Door&) {
   if (platform::TerminationSignal() != 0) EndProgram(0);
 }
 
-void EndProgram(int exitCode) { throw platform::ProgramEnd{exitCode}; }
+void EndProgram(int exitCode) {
+  throw platform::ProgramEnd{exitCode};
+}
 
 }  // namespace door

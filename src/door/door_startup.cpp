@@ -94,7 +94,8 @@ void ReadDoorConfig(Door& door, const CommandLine& commandLine) {
   const std::string& configName = args[0];
   int error = 0;
   const auto contents = platform::ReadWholeFile(configName, error);
-  if (!contents) StartUpFailure(door, kBullet + " ERROR: Unable to open file '" + configName + "'!");
+  if (!contents)
+    StartUpFailure(door, kBullet + " ERROR: Unable to open file '" + configName + "'!");
 
   auto& session = door.session;
   TextFileReader config(*contents);
@@ -115,8 +116,8 @@ void ReadDoorConfig(Door& door, const CommandLine& commandLine) {
   const auto* type = std::find_if(kBbsTypes.begin(), kBbsTypes.end(),
                                   [&](const BbsType& t) { return t.word == session.bbsType; });
   if (type == kBbsTypes.end())
-    StartUpFailure(door, kBullet + " Error in configuration--invalid BBS type '" +
-                             session.bbsType + "'!");
+    StartUpFailure(
+        door, kBullet + " Error in configuration--invalid BBS type '" + session.bbsType + "'!");
   StartUpFailure(door, kBullet + " ERROR: This version reads no " + std::string(type->dropFile) +
                            " yet; start the door with /L for a local logon!");
 }

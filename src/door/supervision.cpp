@@ -20,7 +20,9 @@ std::int32_t SecondsSince(std::int32_t start, std::int32_t now) {
   return now >= start ? now - start : now + kSecondsPerDay - start;
 }
 
-std::int32_t NowSeconds(Door& door) { return door.clock.Now().SecondsSinceMidnight(); }
+std::int32_t NowSeconds(Door& door) {
+  return door.clock.Now().SecondsSinceMidnight();
+}
 
 std::int32_t StartSeconds(const DoorSession& s) {
   return s.startHour * 3600 + s.startMinute * 60 + s.startSecond;
@@ -83,7 +85,9 @@ void GiveFiveMinutes(Door& door) {
   DrawStatusLine(door, false);
 }
 
-void QuitDoor(Door&) { EndProgram(0); }
+void QuitDoor(Door&) {
+  EndProgram(0);
+}
 
 void ToggleHelp(Door& door) {
   door.supervision.helpShown = !door.supervision.helpShown;
@@ -165,7 +169,9 @@ void CheckTimeLeft(Door& door) {
   if (MinutesLeft(door) < 1) EndCall(door, "Sorry, your time has expired!", true);
 }
 
-void EndForInactivity(Door& door) { EndCall(door, "Keyboard input time has expired!", true); }
+void EndForInactivity(Door& door) {
+  EndCall(door, "Keyboard input time has expired!", true);
+}
 
 std::uint8_t WaitKey(Door& door) {
   for (;;) {
@@ -173,19 +179,21 @@ std::uint8_t WaitKey(Door& door) {
     DrawStatusLine(door, false);
     int idle = 0;
     const bool remote = door.Remote();
-    if (remote && !door.line->CarrierPresent())
-      EndCall(door, "Loss of Carrier Detected!  Returning to BBS!", false);
+    CheckCarrier(door);
     for (;;) {
       CheckTermination(door);
       if (door.console.KeyWaiting()) break;
       if (remote && door.line->CharReady()) break;
+      // A hang-up is noticed while the door waits, not only when a wait
+      // begins, so a caller who leaves never holds the node for minutes.
+      CheckCarrier(door);
       const std::int32_t now = NowSeconds(door);
       if (SecondsSince(start, now) > kIdleIntervalSeconds) {
         DrawStatusLine(door, false);
         start = now;
-        if (++idle >= kIdleIntervalsAllowed) EndCall(door, "Keyboard input time has expired!", true);
+        if (++idle >= kIdleIntervalsAllowed) EndForInactivity(door);
       }
-      if (MinutesLeft(door) < 1) EndCall(door, "Sorry, your time has expired!", true);
+      CheckTimeLeft(door);
       Flush(door);
       std::array<int, 2> fds{door.console.InputFd(), remote ? door.line->InputFd() : -1};
       door.clock.WaitForInput(fds, MillisecondsUntilDue(door, start, now));

@@ -17,7 +17,9 @@ std::string TextFileReader::ReadText() {
   return line;
 }
 
-void TextFileReader::SkipLine() { ReadText(); }
+void TextFileReader::SkipLine() {
+  ReadText();
+}
 
 bool TextFileReader::ReadNumber(std::int32_t& value) {
   while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) <= ' ') ++pos_;

@@ -24,7 +24,9 @@ CivilTime SystemClock::Now() {
                    local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
-void SystemClock::Sleep(int ms) { WaitForInput({}, ms); }
+void SystemClock::Sleep(int ms) {
+  WaitForInput({}, ms);
+}
 
 void SystemClock::WaitForInput(std::span<const int> fds, int timeoutMs) {
   std::vector<pollfd> polled;

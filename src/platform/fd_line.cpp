@@ -111,6 +111,8 @@ bool FdLine::CarrierPresent() {
   return carrier_;
 }
 
-void FdLine::Close() { Flush(); }
+void FdLine::Close() {
+  Flush();
+}
 
 }  // namespace platform

@@ -50,7 +50,8 @@ std::string HostPath(std::string_view designName) {
   }
   while (start <= path.size()) {
     const auto end = path.find('/', start);
-    std::string part = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string part =
+        path.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!part.empty() && part != "." && part != ".." && !EntryExists(resolved + part)) {
       for (const auto& name : DirectoryEntries(resolved.empty() ? "." : resolved)) {
         if (strcasecmp(name.c_str(), part.c_str()) == 0) {
@@ -92,7 +93,9 @@ int MakeDirectory(std::string_view path) {
   return mkdir(HostPath(path).c_str(), 0777) == 0 ? 0 : errno;
 }
 
-int DeleteFile(std::string_view path) { return unlink(HostPath(path).c_str()) == 0 ? 0 : errno; }
+int DeleteFile(std::string_view path) {
+  return unlink(HostPath(path).c_str()) == 0 ? 0 : errno;
+}
 
 std::optional<OpenFile> OpenFile::Open(std::string_view designName, Mode mode, int& error) {
   int flags = O_CLOEXEC;
@@ -119,7 +122,9 @@ std::optional<OpenFile> OpenFile::Open(std::string_view designName, Mode mode, i
   return OpenFile(fd);
 }
 
-OpenFile::OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+OpenFile::OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) {
+  other.fd_ = -1;
+}
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   if (this != &other) {
@@ -130,7 +135,9 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   return *this;
 }
 
-OpenFile::~OpenFile() { Close(); }
+OpenFile::~OpenFile() {
+  Close();
+}
 
 int OpenFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
   std::size_t done = 0;
@@ -181,7 +188,8 @@ int WriteWholeFile(std::string_view designName, std::string_view contents) {
   int error = 0;
   auto file = OpenFile::Open(designName, OpenFile::Mode::kCreateTruncate, error);
   if (!file) return error;
-  error = file->WriteAt(0, {reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
+  error =
+      file->WriteAt(0, {reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
   const int closed = file->Close();
   return error != 0 ? error : closed;
 }

@@ -17,8 +17,8 @@ namespace platform {
 namespace {
 
 // PC colour number (0-7) to curses colour.
-constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,
-                                                COLOR_CYAN,  COLOR_RED,     COLOR_MAGENTA,
+constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
+                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
 
 struct SpecialKey {
@@ -252,10 +252,13 @@ class HeadlessConsole final : public LocalConsole {
 
 }  // namespace
 
-std::unique_ptr<LocalConsole> MakeHeadlessConsole() { return std::make_unique<HeadlessConsole>(); }
+std::unique_ptr<LocalConsole> MakeHeadlessConsole() {
+  return std::make_unique<HeadlessConsole>();
+}
 
 std::unique_ptr<LocalConsole> OpenLocalConsole(bool allowTerminal, std::string& problem) {
-  if (!allowTerminal || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || getenv("TERM") == nullptr)
+  if (!allowTerminal || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) ||
+      getenv("TERM") == nullptr)
     return MakeHeadlessConsole();
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&

@@ -26,7 +26,8 @@ extern "C" void OnTerminationSignal(int signal) {
 }  // namespace
 
 void InstallSignalHandlers() {
-  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
+  if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    wakePipe[0] = wakePipe[1] = -1;
   struct sigaction action {};
   action.sa_handler = OnTerminationSignal;
   sigemptyset(&action.sa_mask);
@@ -36,8 +37,12 @@ void InstallSignalHandlers() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-int TerminationSignal() { return pendingSignal; }
+int TerminationSignal() {
+  return pendingSignal;
+}
 
-int SignalWakeFd() { return wakePipe[0]; }
+int SignalWakeFd() {
+  return wakePipe[0];
+}
 
 }  // namespace platform

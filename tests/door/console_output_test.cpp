@@ -1,6 +1,7 @@
+#include "door/console_output.h"
+
 #include <gtest/gtest.h>
 
-#include "door/console_output.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
 

@@ -1,8 +1,9 @@
+#include "door/door_startup.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "door/door_startup.h"
 #include "door/supervision.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
@@ -59,7 +60,9 @@ const FailureCase kFailures[] = {
      {"door.cfg", "/L"},
      kBullet + " Error in configuration file 'door.cfg'!"},
     {"binary_file",
-     std::string("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24),
+     std::string("\x7f"
+                 "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0",
+                 24),
      {"door.cfg"},
      kBullet + " Error in configuration"},
     {"leading_blank_type",
@@ -146,7 +149,8 @@ TEST(ReadDoorConfig, EmptyDropPathBecomesTheRoot) {
 }
 
 TEST(CommandLine, OptionsComeOffBeforeTheArguments) {
-  const auto parsed = door::ParseCommandLine({"--line", "stdio", "--charset=utf8", "door.cfg", "/L"});
+  const auto parsed =
+      door::ParseCommandLine({"--line", "stdio", "--charset=utf8", "door.cfg", "/L"});
   EXPECT_EQ(parsed.line, "stdio");
   EXPECT_EQ(parsed.charset, "utf8");
   EXPECT_EQ(parsed.arguments, (std::vector<std::string>{"door.cfg", "/L"}));

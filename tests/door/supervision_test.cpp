@@ -1,10 +1,11 @@
+#include "door/supervision.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
 #include "door/console_output.h"
-#include "door/supervision.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
 
@@ -156,6 +157,16 @@ TEST(WaitKey, LostCarrierEndsWithItsMessageAndNoPause) {
   EXPECT_TRUE(f.clock.sleeps.empty());
   EXPECT_NE(line.AllSent().find("Loss of Carrier Detected!  Returning to BBS!"), std::string::npos);
   EXPECT_NE(line.AllSent().find("\x1b[0;1;33;40m"), std::string::npos);  // yellow on black
+}
+
+TEST(WaitKey, HangUpWhileWaitingEndsTheCallAtOnce) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.clock.onWait = [&] { line.carrier = false; };
+  const auto result = RunWaitKey(f);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_LE(f.clock.ms, 60000);  // at the first wake, not after three idle minutes
+  EXPECT_NE(line.AllSent().find("Loss of Carrier Detected!"), std::string::npos);
 }
 
 TEST(MinutesUsed, CountsAcrossMidnight) {

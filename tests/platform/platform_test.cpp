@@ -22,8 +22,7 @@ TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
 }
 
 TEST(Cp437, GlyphsOfTheGame) {
-  EXPECT_EQ(platform::Cp437("■░█∙·Ω►◄═─"),
-            "\xFE\xB0\xDB\xF9\xFA\xEA\x10\x11\xCD\xC4");
+  EXPECT_EQ(platform::Cp437("■░█∙·Ω►◄═─"), "\xFE\xB0\xDB\xF9\xFA\xEA\x10\x11\xCD\xC4");
   EXPECT_EQ(platform::kCp437ToUnicode[16], U'►');
   EXPECT_EQ(platform::kCp437ToUnicode[24], U'↑');
   EXPECT_EQ(platform::kCp437ToUnicode[30], U'▲');
@@ -69,7 +68,8 @@ TEST(Files, OpenFileReadsAndWritesAtOffsets) {
   TempWorkDir dir;
   int error = -1;
   {
-    auto file = platform::OpenFile::Open("rec.dat", platform::OpenFile::Mode::kCreateTruncate, error);
+    auto file =
+        platform::OpenFile::Open("rec.dat", platform::OpenFile::Mode::kCreateTruncate, error);
     ASSERT_TRUE(file);
     const std::uint8_t bytes[3] = {1, 2, 3};
     EXPECT_EQ(file->WriteAt(5, bytes), 0);
