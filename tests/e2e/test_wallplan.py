@@ -1,0 +1,120 @@
+"""The maze editor in a real terminal: a small maze is drawn with the keys,
+saved, checked, and then played by the door."""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from terminal import BUILD, DOWN, ESC, F9, F10, Terminal  # noqa: E402
+
+WALLPLAN = os.path.join(BUILD, "wallplan")
+NIBBLET = os.path.join(BUILD, "nibblet")
+F1 = "\x1bOP"
+BLOCK, PLAYER, GHOST = b"\xb0", b"\x10", b"\xea"
+
+
+class Wallplan(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.path = self.directory.name
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def draw_and_save(self):
+        term = Terminal(WALLPLAN, [], self.path)
+        term.wait_for("The Cast")
+        self.assertEqual(term.row(1)[20:60], "░" * 40)
+        # Row 2: the player, ten dots and the four ghosts.
+        term.send(DOWN + F1 + " " * 10 + "<<<<")
+        term.wait_for("►          ΩΩΩΩ", row=2)
+        term.send(F10)
+        term.wait_for("Enter maze number :", row=24)
+        term.send("1\r")
+        term.wait_for("Done!", row=24)
+        term.wait_for(" " * 79, row=24)
+        term.send(ESC)
+        self.assertEqual(term.wait_exit(), 0)
+        # The terminal is given back as it was.
+        self.assertIn("\x1b[?1049l", term.raw[term.raw.rfind("\x1b[?1049h"):])
+
+    def test_draw_save_check_and_play(self):
+        self.draw_and_save()
+        with open(os.path.join(self.path, "MAZE.1"), "rb") as maze:
+            data = maze.read()
+        self.assertEqual(len(data), 966)
+        lines = data.split(b"\r\n")
+        self.assertEqual(lines[0], BLOCK * 40)
+        self.assertEqual(lines[1], PLAYER + b" " * 10 + GHOST * 4 + BLOCK * 25)
+        self.assertEqual(lines[23], b"")
+
+        check = subprocess.run([WALLPLAN, "--check"], cwd=self.path, capture_output=True,
+                               text=True, timeout=20)
+        self.assertEqual(check.returncode, 0, check.stdout)
+        self.assertIn("MAZE.1: 14 dots; player (1,2); ghosts (12,2) (13,2) (14,2) (15,2); good",
+                      check.stdout)
+
+        with open(os.path.join(self.path, "door.cfg"), "w") as config:
+            config.write("GAP\r\nC:\\BBS\r\n\r\n\r\n0\r\n")
+        term = Terminal(NIBBLET, ["door.cfg", "/L"], self.path)
+        term.wait_for("Please enter your name:")
+        term.send("Ann Tester\r")
+        for _ in range(40):
+            term.pump(0.25)
+            if "Play Nibblet" in term.text():
+                break
+            if "PAUSE" in term.text():
+                term.send("\r")
+        term.send("P")
+        for _ in range(40):
+            term.pump(0.25)
+            if "Dots Left" in term.text():
+                break
+            if "PAUSE" in term.text():
+                term.send("\r")
+        # The door draws the saved maze: the player waiting at its start,
+        # the ten dots and the four ghosts, and walls all around.
+        term.wait_for("◄∙∙∙∙∙∙∙∙∙∙ΩΩΩΩ", row=2)
+        self.assertEqual(term.row(1)[20:60], "█" * 40)
+        self.assertIn("[   14     ]", term.row(4))
+        # Off it goes to the right, eating dots.
+        term.send("6")
+        for _ in range(40):
+            term.pump(0.25)
+            if re.search(r"\[\s+[1-9]\d*\s+\]", term.row(7)):
+                break
+        self.assertRegex(term.row(7), r"\[\s+[1-9]\d*\s+\]", "the score never rose")
+        self.assertNotIn("[   14     ]", term.row(4))
+        term.send(F9)
+        self.assertEqual(term.wait_exit(), 0)
+
+    def test_without_a_terminal_it_says_so(self):
+        result = subprocess.run([WALLPLAN], cwd=self.path, stdin=subprocess.DEVNULL,
+                                capture_output=True, text=True, timeout=20)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("needs a terminal", result.stderr)
+
+    def test_help_and_version(self):
+        result = subprocess.run([WALLPLAN, "--help"], capture_output=True, text=True, timeout=20)
+        self.assertEqual(result.returncode, 0)
+        self.assertIn("--check", result.stdout)
+        result = subprocess.run([WALLPLAN, "--version"], capture_output=True, text=True, timeout=20)
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue(re.match(r"Wallplan v1\.0", result.stdout), result.stdout)
+        result = subprocess.run([WALLPLAN, "--bogus"], capture_output=True, text=True, timeout=20)
+        self.assertEqual(result.returncode, 2)
+
+    def test_sigterm_restores_the_terminal(self):
+        term = Terminal(WALLPLAN, [], self.path)
+        term.wait_for("The Cast")
+        term.child.kill(15)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertIn("\x1b[?1049l", term.raw[term.raw.rfind("\x1b[?1049h"):])
+
+
+if __name__ == "__main__":
+    unittest.main()
