@@ -14,7 +14,6 @@ namespace editor {
 // (H Up, P Down, K Left, M Right, G Home, O End, I PgUp, Q PgDn, ; F1, < F2,
 // = F3, S Del, D F10).
 inline constexpr std::string_view kEditKeys = "12346789.XBL\r\n \x1bOHPKM<DGIQ;S=";
-inline constexpr std::uint8_t kEsc = 27;
 
 // The glyphs the editor places.
 inline constexpr std::uint8_t kBlockGlyph = 176;   // ░, a wall
