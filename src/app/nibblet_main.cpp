@@ -40,26 +40,16 @@ int main(int argc, char** argv) {
   }
   door::Door door(clock, *console);
 
-  int exitCode = 0;
-  std::string fatalMessage;
-  try {
+  const auto outcome = platform::RunUntilEnd([&] {
     door::DoorStartUp(door, commandLine, nullptr);
     shell::ProgramEntry(door);
-  } catch (const platform::ProgramEnd& end) {
-    exitCode = end.exitCode;
-  } catch (const platform::FatalError& fatal) {
-    exitCode = fatal.exitCode;
-    fatalMessage = fatal.message;
-  } catch (const std::exception& error) {
-    exitCode = 1;
-    fatalMessage = std::string("internal error: ") + error.what();
-  }
-  try {
-    if (!fatalMessage.empty()) door::ShowFatalError(door, fatalMessage);
+  });
+  // The exit handler runs once, whatever ended the program.
+  platform::RunUntilEnd([&] {
+    if (!outcome.fatalMessage.empty()) door::ShowFatalError(door, outcome.fatalMessage);
     door::DoorExit(door);
-  } catch (const platform::ProgramEnd&) {
-  }
+  });
   console->Shutdown();
-  if (!fatalMessage.empty()) std::cerr << "nibblet: " << fatalMessage << '\n';
-  return exitCode;
+  if (!outcome.fatalMessage.empty()) std::cerr << "nibblet: " << outcome.fatalMessage << '\n';
+  return outcome.exitCode;
 }

@@ -61,20 +61,8 @@ int main(int argc, char** argv) {
   }
   platform::SystemClock clock;
   editor::Editor editor(clock, *console);
-  int exitCode = 0;
-  std::string fatalMessage;
-  try {
-    editor::RunEditor(editor);
-  } catch (const platform::ProgramEnd& end) {
-    exitCode = end.exitCode;
-  } catch (const platform::FatalError& fatal) {
-    exitCode = fatal.exitCode;
-    fatalMessage = fatal.message;
-  } catch (const std::exception& error) {
-    exitCode = 1;
-    fatalMessage = std::string("internal error: ") + error.what();
-  }
+  const auto outcome = platform::RunUntilEnd([&] { editor::RunEditor(editor); });
   console->Shutdown();
-  if (!fatalMessage.empty()) std::cerr << "wallplan: " << fatalMessage << '\n';
-  return exitCode;
+  if (!outcome.fatalMessage.empty()) std::cerr << "wallplan: " << outcome.fatalMessage << '\n';
+  return outcome.exitCode;
 }

@@ -3,6 +3,7 @@
 // handler runs once and the terminal is given back.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -17,6 +18,17 @@ struct FatalError {
   int exitCode = 1;
   std::string message;
 };
+
+// How a run ended: its exit code and, after a fatal or internal error, the
+// message for the sysop.
+struct RunOutcome {
+  int exitCode = 0;
+  std::string fatalMessage;
+};
+
+// Runs `body` and turns every way it can end (ProgramEnd, FatalError, any
+// other exception) into an outcome, so main can clean up once.
+RunOutcome RunUntilEnd(const std::function<void()>& body);
 
 [[noreturn]] void ThrowFileError(const char* operation, const std::string& file, int error);
 

@@ -16,13 +16,71 @@ namespace {
 // Light cyan on blue, the colour of the echo in a menu's input bar.
 constexpr std::string_view kEchoColour = "^\\1B";
 
-constexpr std::string_view kMainKeys = "PYHIQ?";
-constexpr std::string_view kMainKeysWithSysop = "PHIQYS?";
-constexpr std::string_view kShortKeys = "HQY?";
+// One item of a caller's menu: its key, the word echoed when it is chosen,
+// what it does (nothing for "?" and Q), and whether it ends the menu.
+struct MenuItem {
+  char key;
+  std::string_view echo;
+  void (*act)(door::Door&, Call&);
+  bool endsMenu;
+};
+
+void Play(door::Door& door, Call& call) {
+  screens::TodayHighScreen(door, call.records);
+  game::PlayGame(door, call.game);
+}
 
 void ShowHighScores(door::Door& door, Call& call) {
   screens::HighScoresScreen(door, call.records);
   screens::HallOfFameScreen(door, call.records);
+}
+
+void ShowInstructions(door::Door& door, Call& call) {
+  screens::InstructionsScreen(door, call.records);
+}
+
+void ShowSysopMenu(door::Door& door, Call& call) { SysopMenu(door, call.records); }
+
+void ShowYourInfo(door::Door& door, Call& call) { screens::YourInfoScreen(door, call.records); }
+
+// Play ends the main menu: after the games the caller goes on to the short
+// menu, and more games come only through the play-again question.
+constexpr MenuItem kMainItems[] = {
+    {'P', "Play", Play, true},
+    {'H', "HighScores", ShowHighScores, false},
+    {'I', "Instrucs.", ShowInstructions, false},
+    {'S', "Sysop", ShowSysopMenu, false},
+    {'Y', "Your Info", ShowYourInfo, false},
+    {'Q', "Quit", nullptr, true},
+    {'?', "Redraw", nullptr, false},
+};
+constexpr std::string_view kMainKeys = "PYHIQ?";
+constexpr std::string_view kMainKeysWithSysop = "PHIQYS?";
+
+constexpr MenuItem kShortItems[] = {
+    {'H', "HighScores", ShowHighScores, false},
+    {'Y', "Your Info", ShowYourInfo, false},
+    {'Q', "Quit", nullptr, true},
+    {'?', "Menu", nullptr, false},
+};
+constexpr std::string_view kShortKeys = "HQY?";
+
+// Draws the menu, reads an allowed key, echoes the item's word, pauses and
+// acts, until an item ends the menu.
+template <std::size_t N>
+void RunMenu(door::Door& door, Call& call, void (*drawScreen)(door::Door&, const Call&),
+             std::string_view allowed, const MenuItem (&items)[N]) {
+  for (;;) {
+    drawScreen(door, call);
+    const std::uint8_t key = ReadMenuKey(door, allowed);
+    for (const MenuItem& item : items) {
+      if (item.key != key) continue;
+      EchoChoice(door, item.echo);
+      if (item.act) item.act(door, call);
+      if (item.endsMenu) return;
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -38,67 +96,16 @@ void EchoChoice(door::Door& door, std::string_view word) {
 }
 
 void MainMenu(door::Door& door, Call& call) {
-  bool done = false;
-  while (!done) {
-    screens::MainMenuScreen(door, call.sysopAllowed);
-    switch (ReadMenuKey(door, call.sysopAllowed ? kMainKeysWithSysop : kMainKeys)) {
-      case 'P':
-        EchoChoice(door, "Play");
-        // After the games the caller goes on to the short menu; more games
-        // come only through the play-again question.
-        done = true;
-        screens::TodayHighScreen(door, call.records);
-        game::PlayGame(door, call.game);
-        break;
-      case 'H':
-        EchoChoice(door, "HighScores");
-        ShowHighScores(door, call);
-        break;
-      case 'I':
-        EchoChoice(door, "Instrucs.");
-        screens::InstructionsScreen(door, call.records);
-        break;
-      case 'S':
-        EchoChoice(door, "Sysop");
-        SysopMenu(door, call.records);
-        break;
-      case 'Y':
-        EchoChoice(door, "Your Info");
-        screens::YourInfoScreen(door, call.records);
-        break;
-      case 'Q':
-        EchoChoice(door, "Quit");
-        done = true;
-        break;
-      default:  // '?'
-        EchoChoice(door, "Redraw");
-        break;
-    }
-  }
+  RunMenu(
+      door, call,
+      [](door::Door& d, const Call& c) { screens::MainMenuScreen(d, c.sysopAllowed); },
+      call.sysopAllowed ? kMainKeysWithSysop : kMainKeys, kMainItems);
 }
 
 void ShortMenu(door::Door& door, Call& call) {
-  bool done = false;
-  while (!done) {
-    screens::ShortMenuScreen(door);
-    switch (ReadMenuKey(door, kShortKeys)) {
-      case 'H':
-        EchoChoice(door, "HighScores");
-        ShowHighScores(door, call);
-        break;
-      case 'Y':
-        EchoChoice(door, "Your Info");
-        screens::YourInfoScreen(door, call.records);
-        break;
-      case 'Q':
-        EchoChoice(door, "Quit");
-        done = true;
-        break;
-      default:  // '?'
-        EchoChoice(door, "Menu");
-        break;
-    }
-  }
+  RunMenu(
+      door, call, [](door::Door& d, const Call&) { screens::ShortMenuScreen(d); }, kShortKeys,
+      kShortItems);
   records::SavePlayer(door, call.records.player);
 }
 
