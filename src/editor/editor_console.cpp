@@ -4,18 +4,13 @@
 
 #include "platform/program_end.h"
 #include "platform/signals.h"
+#include "text/line_input.h"
 
 namespace editor {
 namespace {
 
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kBell = 7;
-constexpr std::uint8_t kDelete = 127;  // what most terminals send for Backspace
-constexpr std::uint8_t kCtrlN = 14;
-constexpr std::uint8_t kCtrlU = 21;
-constexpr std::uint8_t kCtrlX = 24;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::string_view kRubOut = "\b \b";
 // The longest single block while waiting for a key; the wait ends at once
 // when a key or a termination signal arrives.
 constexpr int kKeyWaitMs = 60000;
@@ -126,29 +121,11 @@ std::uint8_t ReadAnswer(Editor& editor, std::string_view allowed) {
 }
 
 std::string ReadLocalText(Editor& editor, int maxLength) {
-  std::string line;
-  for (;;) {
-    const std::uint8_t key = ReadAnyKey(editor);
-    if (key >= 32 && key <= 126) {
-      if (static_cast<int>(line.size()) < maxLength) {
-        line += static_cast<char>(key);
-        Write(editor, line.substr(line.size() - 1));
-      }
-    } else if (key == kBackspace || key == kDelete) {
-      if (!line.empty()) {
-        Write(editor, kRubOut);
-        line.pop_back();
-      }
-    } else if (key == kCtrlU || key == kCtrlX) {
-      while (!line.empty()) {
-        line.pop_back();
-        Write(editor, kRubOut);
-      }
-    } else if (key == kEnter || key == kCtrlN) {
-      Write(editor, "\r\n");
-      return line;
-    }
-  }
+  std::string line = text::EditLine(
+      maxLength, true, [&] { return ReadAnyKey(editor); },
+      [&](std::string_view echo) { Write(editor, echo); });
+  Write(editor, "\r\n");
+  return line;
 }
 
 }  // namespace editor

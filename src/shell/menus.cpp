@@ -39,9 +39,13 @@ void ShowInstructions(door::Door& door, Call& call) {
   screens::InstructionsScreen(door, call.records);
 }
 
-void ShowSysopMenu(door::Door& door, Call& call) { SysopMenu(door, call.records); }
+void ShowSysopMenu(door::Door& door, Call& call) {
+  SysopMenu(door, call.records);
+}
 
-void ShowYourInfo(door::Door& door, Call& call) { screens::YourInfoScreen(door, call.records); }
+void ShowYourInfo(door::Door& door, Call& call) {
+  screens::YourInfoScreen(door, call.records);
+}
 
 // Play ends the main menu: after the games the caller goes on to the short
 // menu, and more games come only through the play-again question.
@@ -97,8 +101,7 @@ void EchoChoice(door::Door& door, std::string_view word) {
 
 void MainMenu(door::Door& door, Call& call) {
   RunMenu(
-      door, call,
-      [](door::Door& d, const Call& c) { screens::MainMenuScreen(d, c.sysopAllowed); },
+      door, call, [](door::Door& d, const Call& c) { screens::MainMenuScreen(d, c.sysopAllowed); },
       call.sysopAllowed ? kMainKeysWithSysop : kMainKeys, kMainItems);
 }
 

@@ -20,32 +20,40 @@ constexpr std::string_view kRubOut = "\b \b";
 
 }  // namespace
 
-std::string ReadLine(door::Door& door, int maxLength, bool keepCase) {
+std::string EditLine(int maxLength, bool keepCase, const std::function<std::uint8_t()>& nextKey,
+                     const std::function<void(std::string_view)>& echo) {
   const auto limit = static_cast<std::size_t>(std::clamp(maxLength, 0, int{kTextCapacity}));
   std::string line;
   for (;;) {
-    std::uint8_t key = door::WaitKey(door);
+    std::uint8_t key = nextKey();
     if (!keepCase && key >= 'a' && key <= 'z') key = static_cast<std::uint8_t>(key - 'a' + 'A');
     if (key >= 32 && key <= 126) {
       if (line.size() < limit) {
         line += static_cast<char>(key);
-        WriteCoded(door, line.substr(line.size() - 1));
+        echo(line.substr(line.size() - 1));
       }
     } else if (key == kBackspace || key == kDelete) {
       if (!line.empty()) {
-        WriteCoded(door, kRubOut);
+        echo(kRubOut);
         line.pop_back();
       }
     } else if (key == kCtrlU || key == kCtrlX) {
       while (!line.empty()) {
         line.pop_back();
-        WriteCoded(door, kRubOut);
+        echo(kRubOut);
       }
     } else if (key == kEnter || key == kCtrlN) {
-      NewLine(door);
       return line;
     }
   }
+}
+
+std::string ReadLine(door::Door& door, int maxLength, bool keepCase) {
+  std::string line = EditLine(
+      maxLength, keepCase, [&] { return door::WaitKey(door); },
+      [&](std::string_view echo) { WriteCoded(door, echo); });
+  NewLine(door);
+  return line;
 }
 
 std::string ReadText(door::Door& door, int maxLength) {
