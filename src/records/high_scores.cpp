@@ -20,16 +20,6 @@ constexpr std::size_t kZeroedSize = 40;
 // The rebuild reads at most this many players (a 16-bit count).
 constexpr std::int32_t kMostPlayersRebuilt = 32767;
 
-// Reads record n (from 1); false when the database no longer holds it.
-bool TryReadPlayerRecord(std::int32_t n, PlayerRecord& record) {
-  std::array<std::uint8_t, kPlayerRecordSize> bytes{};
-  const FileResult result = ReadRecordAt(kPlayerFile, std::int64_t{n} - 1, bytes);
-  if (result.missing) return false;
-  result.ThrowIfFailed(kPlayerFile);
-  record = PlayerFromBytes(bytes);
-  return true;
-}
-
 // Puts the player into the table above every entry with an equal or lower
 // score; the last entry drops out.
 void Enter(HighScoreTable& table, const std::string& name, double score) {
@@ -116,7 +106,7 @@ void RebuildHighScores(door::Door& door, Records& records) {
   const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
   PlayerRecord other;  // never the current player record
   for (std::int32_t i = 1; i <= count; ++i) {
-    if (!TryReadPlayerRecord(i, other)) break;
+    if (!TryReadPlayer(i, other)) break;
     Enter(table, other.name, other.bestScore);
     SaveHighScores(door, table, true);
   }

@@ -42,17 +42,6 @@ platform::FileLock HoldAppendLock() {
   return std::move(*lock);
 }
 
-// Reads record n (from 1); false when the database no longer holds it (a
-// month roll-over on another node has just emptied it). Other failures are fatal.
-bool TryReadPlayer(std::int32_t n, PlayerRecord& record) {
-  std::array<std::uint8_t, kPlayerRecordSize> bytes{};
-  const FileResult result = ReadRecordAt(kPlayerFile, std::int64_t{n} - 1, bytes);
-  if (result.missing) return false;
-  result.ThrowIfFailed(kPlayerFile);
-  record = PlayerFromBytes(bytes);
-  return true;
-}
-
 // Looks for the caller among records first..last (from 1) and makes the found
 // record the current one, its recordNo set to where it really lies.
 bool FindCaller(door::Door& door, Records& records, std::int32_t first, std::int32_t last) {
@@ -190,6 +179,15 @@ void FindOrCreatePlayer(door::Door& door, Records& records) {
     WriteRecordAt(kPlayerFile, count, bytes).ThrowIfFailed(kPlayerFile);
   });
   if (!found) CountPlayers(records);
+}
+
+bool TryReadPlayer(std::int32_t n, PlayerRecord& record) {
+  std::array<std::uint8_t, kPlayerRecordSize> bytes{};
+  const FileResult result = ReadRecordAt(kPlayerFile, std::int64_t{n} - 1, bytes);
+  if (result.missing) return false;
+  result.ThrowIfFailed(kPlayerFile);
+  record = PlayerFromBytes(bytes);
+  return true;
 }
 
 }  // namespace records

@@ -43,6 +43,9 @@ bool SamePlayerName(std::string_view storedName, std::string_view callerName);
 std::int32_t CountPlayers(Records& records);
 // Reads record n (from 1) into `record`; fatal on failure.
 void ReadPlayer(std::int32_t n, PlayerRecord& record);
+// Reads record n (from 1); false when the database no longer holds it (a
+// month roll-over on another node has just emptied it). Other failures are fatal.
+bool TryReadPlayer(std::int32_t n, PlayerRecord& record);
 // Locked write at the record's own recordNo.
 void SavePlayer(door::Door& door, const PlayerRecord& record);
 // Fills the current player record for a new player at position n; writes nothing.
