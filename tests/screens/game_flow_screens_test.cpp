@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "screen_checks.h"
 #include "screens/bevelled_panel.h"
+#include "screens/screen_writing.h"
 #include "support/fakes.h"
 
 namespace {
@@ -18,21 +19,9 @@ using screens_test::ShowsAt;
 using screens_test::TextAt;
 using testing_support::DoorFixture;
 
-enum : int {
-  kBlack = 0,
-  kBlue = 1,
-  kRed = 4,
-  kMagenta = 5,
-  kLightGrey = 7,
-  kDarkGrey = 8,
-  kLightBlue = 9,
-  kLightGreen = 10,
-  kLightCyan = 11,
-  kLightRed = 12,
-  kLightMagenta = 13,
-  kYellow = 14,
-  kWhite = 15,
-};
+// The PC colours as the screens name them.
+using namespace screens;  // NOLINT: kBlack, kRed, ... read like the screens' own code
+
 
 std::string Repeat(std::string_view glyph, int count) {
   std::string run;
