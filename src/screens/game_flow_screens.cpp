@@ -3,6 +3,7 @@
 #include "screens/game_flow_screens.h"
 
 #include <array>
+#include <span>
 
 #include "door/console_output.h"
 #include "screens/bevelled_panel.h"
@@ -28,6 +29,14 @@ void DrawMessagePanel(door::Door& door) {
   DrawPanel(door, kMessagePanel);
   DrawCornerMarks(door, kMessagePanel);
   DrawRule(door, kMessageRuleRow, 27, 53);
+}
+
+// A fresh screen with one panel, its corner marks and its texts.
+void NoticePanel(door::Door& door, const Panel& panel, std::span<const Label> texts) {
+  text::FreshScreen(door);
+  DrawPanel(door, panel);
+  DrawCornerMarks(door, panel);
+  WriteLabels(door, texts);
 }
 
 // Leaves the notice's art, goes three lines down and waits for a key.
@@ -122,53 +131,41 @@ bool PlayAgainScreen(door::Door& door) {
 }
 
 void NoGamesLeftScreen(door::Door& door) {
-  text::FreshScreen(door);
-  DrawPanel(door, kNoticePanel);
-  DrawCornerMarks(door, kNoticePanel);
   constexpr std::array<Label, 3> kTexts = {{
       {30, 6, kWhite, kMagenta, "You've played all of"},
       {30, 7, kWhite, kMagenta, "your games for today,"},
       {27, 8, kWhite, kMagenta, "please play again tomorrow."},
   }};
-  WriteLabels(door, kTexts);
+  NoticePanel(door, kNoticePanel, kTexts);
   PauseBelow(door, kNoticePanel);
 }
 
 void NoTimeLeftScreen(door::Door& door) {
-  text::FreshScreen(door);
-  DrawPanel(door, kNoticePanel);
-  DrawCornerMarks(door, kNoticePanel);
   constexpr std::array<Label, 3> kTexts = {{
       {32, 6, kWhite, kMagenta, "You're out of time"},
       {31, 7, kWhite, kMagenta, "remaining for today,"},
       {28, 8, kWhite, kMagenta, "please play again tomorrow."},
   }};
-  WriteLabels(door, kTexts);
+  NoticePanel(door, kNoticePanel, kTexts);
   PauseBelow(door, kNoticePanel);
 }
 
 void MonthlyRolloverScreen(door::Door& door) {
-  text::FreshScreen(door);
-  DrawPanel(door, kBannerPanel);
-  DrawCornerMarks(door, kBannerPanel);
   constexpr std::array<Label, 2> kTexts = {{
       {24, 5, kWhite, kMagenta, "Please Hold..."},
       {41, 5, kWhite, kMagenta, "Monthly Rollover..."},
   }};
-  WriteLabels(door, kTexts);
+  NoticePanel(door, kBannerPanel, kTexts);
   EndArt(door, kBannerPanel.bottom);
   text::NewLines(door, 3);
 }
 
 void WritingBulletinsScreen(door::Door& door) {
-  text::FreshScreen(door);
-  DrawPanel(door, kBannerPanel);
-  DrawCornerMarks(door, kBannerPanel);
   constexpr std::array<Label, 2> kTexts = {{
       {22, 5, kWhite, kMagenta, "Writing Bulletins..."},
       {45, 5, kWhite, kMagenta, "Please Hold..."},
   }};
-  WriteLabels(door, kTexts);
+  NoticePanel(door, kBannerPanel, kTexts);
   EndArt(door, kBannerPanel.bottom);
 }
 
