@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from terminal import BUILD, DOWN, ESC, F9, F10, Terminal  # noqa: E402
+from terminal import BUILD, DOWN, END, ESC, F9, F10, HOME, LEFT, RIGHT, UP, Terminal  # noqa: E402
 
 WALLPLAN = os.path.join(BUILD, "wallplan")
 NIBBLET = os.path.join(BUILD, "nibblet")
@@ -41,6 +41,35 @@ class Wallplan(unittest.TestCase):
         self.assertEqual(term.wait_exit(), 0)
         # The terminal is given back as it was.
         self.assertIn("\x1b[?1049l", term.raw[term.raw.rfind("\x1b[?1049h"):])
+
+    def test_special_keys_arrive_as_the_pc_keyboard_gives_them(self):
+        """The terminal's escape sequences become the PC's scan codes: End, PgDn,
+        Home, PgUp and the cursor keys move; Alt-D is not a lone Esc (it places a
+        blank, whose code its scan code shares); Del asks to clear; a lone Esc
+        leaves."""
+        term = Terminal(WALLPLAN, [], self.path)
+        term.wait_for("The Cast")
+
+        def cursor():
+            term.pump(0.3)
+            return term.screen.cursor.x + 1, term.screen.cursor.y + 1
+
+        for keys, expected in ((END, (60, 1)), ("\x1b[6~", (60, 23)), (HOME, (21, 23)),
+                               ("\x1b[5~", (21, 1)), (RIGHT, (22, 1)), (LEFT, (21, 1)),
+                               (LEFT, (60, 1)), (UP, (60, 23))):
+            term.send(keys)
+            self.assertEqual(cursor(), expected, repr(keys))
+        term.send(HOME + "\x1bd")
+        self.assertEqual(cursor(), (22, 23))
+        self.assertEqual(term.row(23)[20], " ")
+        self.assertTrue(term.child.isalive())
+        term.send("\x1b[3~")
+        term.wait_for("Clear Maze", row=24)
+        term.send("n")
+        term.pump(0.5)
+        self.assertEqual(term.row(23)[20], " ")  # not cleared
+        term.send(ESC)
+        self.assertEqual(term.wait_exit(), 0)
 
     def test_draw_save_check_and_play(self):
         self.draw_and_save()
