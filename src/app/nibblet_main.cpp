@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "door/command_line.h"
-#include "door/door_startup.h"
+#include "door/session_start.h"
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
-#include "shell/program_entry.h"
+#include "call/call_flow.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
 
   const auto outcome = platform::RunUntilEnd([&] {
     door::DoorStartUp(door, commandLine, nullptr);
-    shell::ProgramEntry(door);
+    call::ProgramEntry(door);
   });
   // The exit handler runs once, whatever ended the program.
   platform::RunUntilEnd([&] {

@@ -1,4 +1,4 @@
-#include "door/door_startup.h"
+#include "door/session_start.h"
 
 #include <gtest/gtest.h>
 

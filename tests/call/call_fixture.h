@@ -13,13 +13,13 @@
 #include "game/game.h"
 #include "platform/program_end.h"
 #include "records/records.h"
-#include "shell/call.h"
-#include "shell/program_entry.h"
+#include "call/call.h"
+#include "call/call_flow.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "text/number_text.h"
 
-namespace shell_test {
+namespace call_test {
 
 inline constexpr int kNoEnd = -1;
 
@@ -43,7 +43,7 @@ class CallFixture : public ::testing::Test {
   // Runs the call to its end; gives the exit code.
   int RunCall() {
     try {
-      shell::RunCall(f.door, call);
+      call::RunCall(f.door, call);
     } catch (const platform::ProgramEnd& end) {
       return end.exitCode;
     }
@@ -133,7 +133,7 @@ class CallFixture : public ::testing::Test {
 
   testing_support::TempWorkDir dir;
   testing_support::DoorFixture f;
-  shell::Call call;
+  call::Call call;
   std::vector<std::string> screens;
   std::string script;
   std::size_t sleepsSeen = 0;
@@ -141,4 +141,4 @@ class CallFixture : public ::testing::Test {
   std::function<void()> afterWait;
 };
 
-}  // namespace shell_test
+}  // namespace call_test

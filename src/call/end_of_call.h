@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "door/door.h"
-#include "shell/call.h"
+#include "call/call.h"
 
-namespace shell {
+namespace call {
 
 // Exit code after a normal call, and when a caller without ANSI declined.
 inline constexpr int kExitNormal = 0;
@@ -18,4 +18,4 @@ void StoreMinutesLeft(door::Door& door, Call& call);
 [[noreturn]] void EndOfCall(door::Door& door, Call& call, std::int16_t exitCode);
 void ShowVersion(door::Door& door);
 
-}  // namespace shell
+}  // namespace call

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "door/door.h"
-#include "shell/call.h"
+#include "call/call.h"
 
-namespace shell {
+namespace call {
 
 // Runs the call after the door layer has started; ends by throwing ProgramEnd.
 [[noreturn]] void ProgramEntry(door::Door& door);
@@ -16,4 +16,4 @@ namespace shell {
 // Creates the directory "data" when it is not there; a failure is fatal.
 void EnsureDataDirectory();
 
-}  // namespace shell
+}  // namespace call

@@ -1,4 +1,4 @@
-#include "shell/start_up.h"
+#include "call/call_setup.h"
 
 #include <cstdint>
 #include <string>
@@ -7,13 +7,13 @@
 #include "game/maze_set.h"
 #include "records/records.h"
 #include "screens/game_flow_screens.h"
-#include "shell/end_of_call.h"
-#include "shell/menus.h"
-#include "shell/sysop_menu.h"
+#include "call/end_of_call.h"
+#include "call/menus.h"
+#include "call/sysop_menu.h"
 #include "text/colour_writer.h"
 #include "text/number_text.h"
 
-namespace shell {
+namespace call {
 namespace {
 
 // The statistics field that start-up keeps at 10 or above.
@@ -84,4 +84,4 @@ void SeedRandom(door::Door& door, game::Game& game) {
   game.engine.seed(seed);
 }
 
-}  // namespace shell
+}  // namespace call

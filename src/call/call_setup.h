@@ -4,9 +4,9 @@
 #pragma once
 
 #include "door/door.h"
-#include "shell/call.h"
+#include "call/call.h"
 
-namespace shell {
+namespace call {
 
 void StartUp(door::Door& door, Call& call);
 // Today's allowance of games and minutes, and the right to the sysop menu.
@@ -16,4 +16,4 @@ void CheckAnsi(door::Door& door, Call& call);
 // Seeds the game's random numbers from the time of day.
 void SeedRandom(door::Door& door, game::Game& game);
 
-}  // namespace shell
+}  // namespace call

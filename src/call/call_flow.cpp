@@ -1,4 +1,4 @@
-#include "shell/program_entry.h"
+#include "call/call_flow.h"
 
 #include <string>
 
@@ -7,12 +7,12 @@
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
 #include "records/data_files.h"
-#include "shell/end_of_call.h"
-#include "shell/menus.h"
-#include "shell/start_up.h"
+#include "call/end_of_call.h"
+#include "call/menus.h"
+#include "call/call_setup.h"
 #include "text/number_text.h"
 
-namespace shell {
+namespace call {
 
 void EnsureDataDirectory() {
   if (text::DirExists(records::kDataDirectory)) return;
@@ -47,4 +47,4 @@ void ProgramEntry(door::Door& door) {
   RunCall(door, call);
 }
 
-}  // namespace shell
+}  // namespace call

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "shell/call.h"
+#include "call/call.h"
 
-namespace shell {
+namespace call {
 
 // Runs until Play has been played or Q was pressed.
 void MainMenu(door::Door& door, Call& call);
@@ -21,4 +21,4 @@ std::uint8_t ReadMenuKey(door::Door& door, std::string_view allowed);
 // Echoes the chosen item's word and pauses before acting on it.
 void EchoChoice(door::Door& door, std::string_view word);
 
-}  // namespace shell
+}  // namespace call

@@ -1,4 +1,4 @@
-#include "shell/menus.h"
+#include "call/menus.h"
 
 #include <string_view>
 
@@ -7,10 +7,10 @@
 #include "screens/instructions_screen.h"
 #include "screens/menu_screens.h"
 #include "screens/table_screens.h"
-#include "shell/sysop_menu.h"
+#include "call/sysop_menu.h"
 #include "text/colour_writer.h"
 
-namespace shell {
+namespace call {
 namespace {
 
 // Light cyan on blue, the colour of the echo in a menu's input bar.
@@ -112,4 +112,4 @@ void ShortMenu(door::Door& door, Call& call) {
   records::SavePlayer(door, call.records.player);
 }
 
-}  // namespace shell
+}  // namespace call

@@ -1,5 +1,5 @@
 // The sysop's menu and information lines.
-#include "shell/sysop_menu.h"
+#include "call/sysop_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "door/console_output.h"
 #include "records/stats.h"
 
-namespace shell_test {
+namespace call_test {
 namespace {
 
 class SysopMenuTest : public CallFixture {
@@ -22,7 +22,7 @@ class SysopMenuTest : public CallFixture {
 
   void RunMenu(std::string_view keys) {
     Type(keys);
-    shell::SysopMenu(f.door, call.records);
+    call::SysopMenu(f.door, call.records);
   }
 };
 
@@ -122,7 +122,7 @@ TEST_F(SysopMenuTest, SystemInfoOnTheLocalScreenOnly) {
   f.door.session.lockedRate = 38400;
   StorePlayer(0, 25, 60);
 
-  shell::ShowSystemInfo(f.door, call.records);
+  call::ShowSystemInfo(f.door, call.records);
   door::Flush(f.door);
 
   EXPECT_EQ(f.RowTrimmed(1), "Comport                   : 2");
@@ -136,4 +136,4 @@ TEST_F(SysopMenuTest, SystemInfoOnTheLocalScreenOnly) {
 }
 
 }  // namespace
-}  // namespace shell_test
+}  // namespace call_test

@@ -1,4 +1,4 @@
-#include "shell/end_of_call.h"
+#include "call/end_of_call.h"
 
 #include <string>
 
@@ -9,7 +9,7 @@
 #include "text/colour_writer.h"
 #include "text/number_text.h"
 
-namespace shell {
+namespace call {
 namespace {
 
 constexpr int kRuleLength = 54;
@@ -47,4 +47,4 @@ void ShowVersion(door::Door& door) {
   door::Delay(door, kEchoPauseMs);
 }
 
-}  // namespace shell
+}  // namespace call

@@ -11,10 +11,10 @@
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
-#include "shell/start_up.h"
+#include "call/call_setup.h"
 #include "support/temp_dir.h"
 
-namespace shell_test {
+namespace call_test {
 namespace {
 
 constexpr std::string_view kMainMenuItem = "Play Nibblet";
@@ -196,7 +196,7 @@ TEST_F(CallTest, GraceMinutesRunFromTheDoorsStart) {
   StorePlayer(3, 25, 0);
   Type("  Q");
   EXPECT_EQ(RunCall(), 0);
-  EXPECT_EQ(f.door.session.timeLimit, shell::kGraceMinutes);
+  EXPECT_EQ(f.door.session.timeLimit, call::kGraceMinutes);
   EXPECT_EQ(door::MinutesLeft(f.door), 2);
 }
 
@@ -315,7 +315,7 @@ TEST_F(CallTest, EchoesPauseAQuarterSecond) {
   Type(" ?QQ");
   EXPECT_EQ(RunCall(), 0);
   // Redraw, Quit, Quit: each echo is followed by its pause.
-  EXPECT_GE(std::count(f.clock.sleeps.begin(), f.clock.sleeps.end(), shell::kEchoPauseMs), 3);
+  EXPECT_GE(std::count(f.clock.sleeps.begin(), f.clock.sleeps.end(), call::kEchoPauseMs), 3);
 }
 
 TEST_F(CallTest, PlayLeadsToTheShortMenuAfterTheGames) {
@@ -427,9 +427,9 @@ TEST(SeedRandom, EachStartGivesAnotherSequence) {
   third.clock.Advance(60000);  // a minute later
   records::Records records;
   game::Game games[3] = {game::Game(records), game::Game(records), game::Game(records)};
-  shell::SeedRandom(first.door, games[0]);
-  shell::SeedRandom(second.door, games[1]);
-  shell::SeedRandom(third.door, games[2]);
+  call::SeedRandom(first.door, games[0]);
+  call::SeedRandom(second.door, games[1]);
+  call::SeedRandom(third.door, games[2]);
   const auto a = games[0].engine();
   const auto b = games[1].engine();
   const auto c = games[2].engine();
@@ -439,4 +439,4 @@ TEST(SeedRandom, EachStartGivesAnotherSequence) {
 }
 
 }  // namespace
-}  // namespace shell_test
+}  // namespace call_test

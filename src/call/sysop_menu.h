@@ -8,7 +8,7 @@
 #include "door/door.h"
 #include "records/records.h"
 
-namespace shell {
+namespace call {
 
 inline constexpr std::int32_t kMaxTurnsPerDay = 500;
 inline constexpr std::int32_t kMaxSysopSecLevel = 100000;
@@ -20,4 +20,4 @@ void ShowSystemInfo(door::Door& door, records::Records& records);
 // Runs until Q; the statistics record is saved after every key.
 void SysopMenu(door::Door& door, records::Records& records);
 
-}  // namespace shell
+}  // namespace call

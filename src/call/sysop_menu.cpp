@@ -1,4 +1,4 @@
-#include "shell/sysop_menu.h"
+#include "call/sysop_menu.h"
 
 #include <algorithm>
 #include <string>
@@ -7,13 +7,13 @@
 #include "door/console_output.h"
 #include "records/stats.h"
 #include "screens/menu_screens.h"
-#include "shell/call.h"
-#include "shell/menus.h"
+#include "call/call.h"
+#include "call/menus.h"
 #include "text/colour_writer.h"
 #include "text/line_input.h"
 #include "text/number_text.h"
 
-namespace shell {
+namespace call {
 namespace {
 
 constexpr std::string_view kSysopKeys = "BTSQ?";
@@ -87,4 +87,4 @@ void SysopMenu(door::Door& door, records::Records& records) {
   }
 }
 
-}  // namespace shell
+}  // namespace call

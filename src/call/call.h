@@ -6,7 +6,7 @@
 #include "game/game.h"
 #include "records/records.h"
 
-namespace shell {
+namespace call {
 
 // Fixed texts of the program.
 inline constexpr std::string_view kProductName = "Nibblet";
@@ -38,4 +38,4 @@ struct Call {
   game::Game game{records};
 };
 
-}  // namespace shell
+}  // namespace call
