@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 
   platform::InstallSignalHandlers();
   platform::SystemClock clock;
-  const bool callerOnStdio = commandLine.line == "stdio";
+  const bool callerOnStdio = commandLine.line.kind == door::LineKind::kStdio;
   std::string consoleProblem;
   auto console = platform::OpenLocalConsole(!callerOnStdio, consoleProblem);
   if (!console) {

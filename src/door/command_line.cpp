@@ -22,7 +22,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       result.help = true;
     } else if (name == "version") {
       result.version = true;
-    } else if (name == "line" || name == "charset") {
+    } else if (name == "line" || name == "charset" || name == "output") {
       if (!value) {
         if (i + 1 >= words.size()) {
           result.error = "option --" + name + " needs a value";
@@ -31,11 +31,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         value = words[++i];
       }
       if (name == "line") {
-        result.line = *value;
-      } else if (*value == "cp437" || *value == "utf8") {
-        result.charset = *value;
+        const auto spec = ParseLineSpec(*value);
+        if (!spec) {
+          result.error = "--line must be stdio, socket:FD or a device path such as /dev/ttyS0";
+          return result;
+        }
+        result.line = *spec;
+      } else if (name == "charset" && (*value == "cp437" || *value == "utf8")) {
+        result.charset = *value == "utf8" ? Charset::kUtf8 : Charset::kCp437;
+      } else if (name == "output" && (*value == "lean" || *value == "literal")) {
+        result.output = *value == "literal" ? OutputMode::kLiteral : OutputMode::kLean;
       } else {
-        result.error = "--charset must be cp437 or utf8";
+        result.error = name == "charset" ? "--charset must be cp437 or utf8"
+                                         : "--output must be lean or literal";
         return result;
       }
     } else {
@@ -45,6 +53,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   }
   result.arguments.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
   return result;
+}
+
+std::optional<LineSpec> ParseLineSpec(const std::string& text) {
+  LineSpec spec;
+  if (text == "stdio") {
+    spec.kind = LineKind::kStdio;
+    return spec;
+  }
+  if (text.rfind("socket:", 0) == 0) {
+    const std::string number = text.substr(7);
+    if (number.empty() || number.size() > 9 ||
+        number.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    spec.kind = LineKind::kSocket;
+    spec.socketFd = std::stoi(number);
+    return spec;
+  }
+  if (!text.empty() && text.front() == '/') {
+    spec.kind = LineKind::kDevice;
+    spec.device = text;
+    return spec;
+  }
+  return std::nullopt;
 }
 
 std::string UsageText(const std::string& programName) {
@@ -61,6 +92,7 @@ std::string UsageText(const std::string& programName) {
          "  --line socket:FD   the caller is on the inherited telnet socket FD\n"
          "  --line DEVICE      the caller is on this serial device\n"
          "  --charset utf8     send UTF-8 to the caller instead of CP437\n"
+         "  --output literal   send an ANSI caller every byte, not only what changed\n"
          "  --help             show this text\n"
          "  --version          show the program title and build date\n";
 }

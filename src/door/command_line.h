@@ -8,16 +8,34 @@
 
 namespace door {
 
+// Where --line says the caller is; kFromDropFile when it is not given.
+enum class LineKind { kFromDropFile, kStdio, kSocket, kDevice };
+
+struct LineSpec {
+  LineKind kind = LineKind::kFromDropFile;
+  int socketFd = -1;   // kSocket
+  std::string device;  // kDevice
+};
+
+enum class Charset { kCp437, kUtf8 };
+// What an ANSI caller is sent: only what changed on the screen (lean), or
+// every byte the door writes (literal).
+enum class OutputMode { kLean, kLiteral };
+
 struct CommandLine {
   std::vector<std::string> arguments;  // what remains after the options
-  std::string line;                    // --line: "", "stdio", "socket:FD" or a device
-  std::string charset = "cp437";       // --charset: "cp437" or "utf8"
+  LineSpec line;                       // --line stdio | socket:FD | DEVICE
+  Charset charset = Charset::kCp437;   // --charset cp437 | utf8
+  OutputMode output = OutputMode::kLean;  // --output lean | literal
   bool help = false;
   bool version = false;
   std::string error;  // set when an option is unknown or lacks its value
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words);
+// "stdio", "socket:FD" (FD a descriptor number) or a device path beginning
+// with "/"; none for anything else.
+std::optional<LineSpec> ParseLineSpec(const std::string& text);
 std::string UsageText(const std::string& programName);
 
 }  // namespace door

@@ -65,7 +65,15 @@ void MoveCursor(Door& door, int column, int row) {
 
 bool KeyWaiting(Door& door) {
   if (door.console.KeyWaiting()) return true;
+  return CallerCharReady(door);
+}
+
+bool CallerCharReady(Door& door) {
   return door.Remote() && door.line->CharReady();
+}
+
+std::uint8_t ReadCallerChar(Door& door) {
+  return door.Remote() ? door.line->ReadChar() : 255;
 }
 
 int WaitCallerChar(Door& door, int seconds) {

@@ -32,6 +32,10 @@ void LocalWriteChar(Door& door, std::uint8_t ch);
 void SendToCaller(Door& door, std::string_view text);
 
 bool KeyWaiting(Door& door);
+// The caller's receive buffer: whether it holds a byte, and the next byte
+// (255 when it is empty). Nothing for a local session.
+bool CallerCharReady(Door& door);
+std::uint8_t ReadCallerChar(Door& door);
 // A byte from the caller within `seconds`, or -1 when the time ran out. Ends
 // the program silently when the carrier is lost.
 int WaitCallerChar(Door& door, int seconds);

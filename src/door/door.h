@@ -16,6 +16,10 @@
 
 namespace door {
 
+// How the caller reaches the door. Chosen at start-up from the drop file and
+// the command line; a local session has no caller line.
+enum class Connection { kLocal, kSerial, kStdio, kTelnetSocket };
+
 struct DoorSession {
   std::string callerName;
   std::string programTitle;
@@ -31,6 +35,9 @@ struct DoorSession {
   std::int16_t startHour = 0;
   std::int16_t startMinute = 0;
   std::int16_t startSecond = 0;
+  Connection connection = Connection::kLocal;
+  int socketHandle = -1;  // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
+  std::string lineDevice;  // the serial device of a serial connection
 };
 
 struct ConsoleState {
@@ -71,7 +78,7 @@ struct Door {
   std::span<const LocalKeyAlias> localKeyAliases;
 
   // A remote caller receives the output and sends keys.
-  bool Remote() const { return session.baudRate != 0 && line != nullptr; }
+  bool Remote() const { return session.connection != Connection::kLocal && line != nullptr; }
 };
 
 // Hands the collected output to the caller's line and the local console;

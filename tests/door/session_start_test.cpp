@@ -151,8 +151,8 @@ TEST(ReadDoorConfig, EmptyDropPathBecomesTheRoot) {
 TEST(CommandLine, OptionsComeOffBeforeTheArguments) {
   const auto parsed =
       door::ParseCommandLine({"--line", "stdio", "--charset=utf8", "door.cfg", "/L"});
-  EXPECT_EQ(parsed.line, "stdio");
-  EXPECT_EQ(parsed.charset, "utf8");
+  EXPECT_EQ(parsed.line.kind, door::LineKind::kStdio);
+  EXPECT_EQ(parsed.charset, door::Charset::kUtf8);
   EXPECT_EQ(parsed.arguments, (std::vector<std::string>{"door.cfg", "/L"}));
   EXPECT_TRUE(parsed.error.empty());
 }
@@ -161,8 +161,42 @@ TEST(CommandLine, BadOptionsAreReported) {
   EXPECT_FALSE(door::ParseCommandLine({"--line"}).error.empty());
   EXPECT_FALSE(door::ParseCommandLine({"--charset", "latin1", "x"}).error.empty());
   EXPECT_FALSE(door::ParseCommandLine({"--colour"}).error.empty());
+  EXPECT_FALSE(door::ParseCommandLine({"--output", "fast", "x"}).error.empty());
   EXPECT_TRUE(door::ParseCommandLine({"--help"}).help);
   EXPECT_TRUE(door::ParseCommandLine({"--version"}).version);
+}
+
+TEST(CommandLine, LineSpecifications) {
+  struct Case {
+    const char* text;
+    bool valid;
+    door::LineKind kind;
+    int fd;
+    const char* device;
+  };
+  const Case cases[] = {
+      {"stdio", true, door::LineKind::kStdio, -1, ""},
+      {"socket:7", true, door::LineKind::kSocket, 7, ""},
+      {"/dev/ttyS1", true, door::LineKind::kDevice, -1, "/dev/ttyS1"},
+      {"socket:", false, {}, 0, ""},
+      {"socket:-3", false, {}, 0, ""},
+      {"socket:12x", false, {}, 0, ""},
+      {"socket:99999999999", false, {}, 0, ""},
+      {"STDIO", false, {}, 0, ""},
+      {"ttyS0", false, {}, 0, ""},
+      {"", false, {}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto spec = door::ParseLineSpec(c.text);
+    ASSERT_EQ(spec.has_value(), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(spec->kind, c.kind);
+    EXPECT_EQ(spec->socketFd, c.fd);
+    EXPECT_EQ(spec->device, c.device);
+  }
+  EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output, door::OutputMode::kLiteral);
+  EXPECT_EQ(door::ParseCommandLine({"x"}).output, door::OutputMode::kLean);
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {
   line = fake.get();
   door.line = std::move(fake);
   door.session.baudRate = baud;
+  door.session.connection = door::Connection::kSerial;
   return *line;
 }
 
