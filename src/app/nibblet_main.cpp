@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "call/call_flow.h"
 #include "door/command_line.h"
 #include "door/session_start.h"
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
-#include "call/call_flow.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");

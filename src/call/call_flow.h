@@ -3,8 +3,8 @@
 // and short menus and the end of the call.
 #pragma once
 
-#include "door/door.h"
 #include "call/call.h"
+#include "door/door.h"
 
 namespace call {
 

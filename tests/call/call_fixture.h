@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
+#include "call/call.h"
+#include "call/call_flow.h"
 #include "game/game.h"
 #include "platform/program_end.h"
 #include "records/records.h"
-#include "call/call.h"
-#include "call/call_flow.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "text/number_text.h"

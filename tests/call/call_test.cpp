@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "call/call_setup.h"
 #include "call_fixture.h"
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
-#include "call/call_setup.h"
 #include "support/temp_dir.h"
 
 namespace call_test {
