@@ -1,15 +1,16 @@
 #include "call/call_flow.h"
 
+#include <algorithm>
 #include <string>
 
+#include "call/call_setup.h"
+#include "call/end_of_call.h"
+#include "call/menus.h"
 #include "door/supervision.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
 #include "records/data_files.h"
-#include "call/end_of_call.h"
-#include "call/menus.h"
-#include "call/call_setup.h"
 #include "text/number_text.h"
 
 namespace call {
@@ -42,9 +43,20 @@ void RunCall(door::Door& door, Call& call) {
   EndOfCall(door, call, kExitNormal);
 }
 
+void NoteCallSummary(door::Door& door, const Call& call) {
+  const game::Game& game = call.game;
+  door.summary.gamesPlayed = game.gamesStarted;
+  door.summary.bestScore = std::max(game.bestFinishedScore, game.board.score);
+}
+
 void ProgramEntry(door::Door& door) {
   Call call;
-  RunCall(door, call);
+  try {
+    RunCall(door, call);
+  } catch (...) {
+    NoteCallSummary(door, call);
+    throw;
+  }
 }
 
 }  // namespace call

@@ -3,8 +3,8 @@
 // and short menus and the end of the call.
 #pragma once
 
-#include "door/door.h"
 #include "call/call.h"
+#include "door/door.h"
 
 namespace call {
 
@@ -12,6 +12,10 @@ namespace call {
 [[noreturn]] void ProgramEntry(door::Door& door);
 // The same on a call state owned by the caller (tests look at it afterwards).
 [[noreturn]] void RunCall(door::Door& door, Call& call);
+
+// Copies the games of the call and their best score into the door's call
+// summary for the call log; a game cut short counts with its score so far.
+void NoteCallSummary(door::Door& door, const Call& call);
 
 // Creates the directory "data" when it is not there; a failure is fatal.
 void EnsureDataDirectory();
