@@ -95,6 +95,30 @@ class Wrapper(unittest.TestCase):
                 self.assertFalse(os.path.exists(config + ".new"))
                 os.remove(self.record)
 
+    def test_a_drop_file_named_instead_of_its_directory(self):
+        # (wrapper options, the drop file named, expected door options, BBS type word)
+        cases = [
+            ([], "door32.sys", [], "DOOR32"),
+            ([], "DOOR.SYS", ["--line", "stdio"], "GAP"),
+            ([], "chain.txt", ["--line", "stdio"], "WWIV"),
+            (["--type", "GAP"], "DOOR.SYS", ["--line", "stdio"], "GAP"),
+        ]
+        for number, (options, drop_file, door_options, word) in enumerate(cases):
+            with self.subTest(drop_file=drop_file, options=options):
+                drop = self.node(f"node{number}", (drop_file,))
+                process, _, err = self.run_wrapper(
+                    options + [self.door, os.path.join(drop, drop_file)])
+                self.assertEqual(process.returncode, 0, err)
+                record = self.recorded()
+                self.assertEqual(record["argv"], door_options + [os.path.join(drop, "nibblet.cfg")])
+                self.assertEqual(record["config"], f"{word}\r\n{drop}\r\n\r\n\r\n0\r\n")
+                os.remove(self.record)
+        drop = self.node("other", ("xtrn.dat",))
+        process, _, err = self.run_wrapper([self.door, os.path.join(drop, "xtrn.dat")])
+        self.assertEqual(process.returncode, 2)
+        self.assertIn("cannot tell the BBS type from 'xtrn.dat': give --type", err)
+        self.assertFalse(os.path.exists(self.record))
+
     def test_telnet_socket_is_handed_on(self):
         drop = self.node("node1", ("DOOR32.SYS",))
         ours, callers = socket.socketpair()
