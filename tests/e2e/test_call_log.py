@@ -3,16 +3,14 @@ data/NIBBLET.LOG naming how it ended, and a log that cannot be written
 changes nothing about the call."""
 
 import os
-import re
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from bbs_host import read_call_log  # noqa: E402
 from terminal import BUILD, F9, Terminal  # noqa: E402
 
-LINE = re.compile(r'^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d line=local caller="(.*)" '
-                  r"end=(\S+) exit=(\d+) games=0 best=0$")
 
 
 class CallLog(unittest.TestCase):
@@ -35,20 +33,15 @@ class CallLog(unittest.TestCase):
         end(term)
         return term.wait_exit()
 
-    def log_lines(self):
-        with open(self.log, encoding="utf-8") as log:
-            return log.read().splitlines()
-
     def test_each_call_adds_one_line_with_its_end(self):
         self.assertEqual(self.call("Ann Tester", lambda term: term.send(F9)), 0)
         self.assertEqual(self.call('Bob "Bobby" Jones', lambda term: term.child.kill(15)), 0)
-        lines = self.log_lines()
-        self.assertEqual(len(lines), 2, lines)
-        first, second = (LINE.match(line) for line in lines)
-        self.assertIsNotNone(first, lines[0])
-        self.assertIsNotNone(second, lines[1])
-        self.assertEqual(first.groups(), ("Ann Tester", "sysop-quit", "0"))
-        self.assertEqual(second.groups(), (r'Bob \"Bobby\" Jones', "signal", "0"))
+        entries = read_call_log(self.path)
+        self.assertEqual(len(entries), 2, entries)
+        fields = [(e["line"], e["caller"], e["end"], e["exit"], e["games"], e["best"])
+                  for e in entries]
+        self.assertEqual(fields, [("local", "Ann Tester", "sysop-quit", "0", "0", "0"),
+                                  ("local", r'Bob \"Bobby\" Jones', "signal", "0", "0", "0")])
 
     def test_a_log_that_cannot_be_written_changes_nothing(self):
         os.makedirs(self.log)  # a directory where the log should be

@@ -13,8 +13,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-BUILD = os.environ.get("NIBBLET_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
-WRAPPER = os.path.join(os.path.abspath(BUILD), "nibblet-door")
+from bbs_host import WRAPPER, TelnetCaller, write_door32_sys  # noqa: E402
 
 STUB = """#!/usr/bin/python3
 import json, os, sys
@@ -27,6 +26,10 @@ record = {
 }
 with open(os.environ["STUB_RECORD"], "w") as out:
     json.dump(record, out)
+# Greets the caller on an inherited socket, with a telnet command first.
+if "--line" in sys.argv and sys.argv[sys.argv.index("--line") + 1].startswith("socket:"):
+    fd = int(sys.argv[sys.argv.index("--line") + 1].split(":")[1])
+    os.write(fd, b"\\xff\\xfb\\x01Hello from the door")
 """
 
 
@@ -130,6 +133,18 @@ class Wrapper(unittest.TestCase):
         record = self.recorded()
         self.assertEqual(record["argv"][:2], ["--line", f"socket:{fd}"])
         self.assertIn(fd, record["fds"])
+
+    def test_the_door_talks_to_the_caller_on_the_socket(self):
+        drop = self.node("node1", ())
+        caller = TelnetCaller()
+        write_door32_sys(drop, 0, caller.handle(), "Ann Tester", 1)
+        # Comm type 0 although the socket is open: --socket makes it remote.
+        caller.start(self.door, drop, ["--type", "DOOR32", "--socket", str(caller.handle())],
+                     env={"NIBBLET": self.stub, "STUB_RECORD": self.record})
+        self.assertEqual(caller.wait_exit(timeout=30), 0, caller.process.stderr.read())
+        caller.wait_for("Hello from the door")
+        self.assertTrue(caller.raw.startswith(b"\xff\xfb\x01"))
+        self.assertEqual(self.recorded()["argv"][:2], ["--line", f"socket:{caller.handle()}"])
 
     def test_relative_directories_and_two_nodes(self):
         first = self.node("bbs/node1")
