@@ -11,6 +11,7 @@
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
+#include "records/call_log.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -51,5 +52,9 @@ int main(int argc, char** argv) {
   });
   console->Shutdown();
   if (!outcome.fatalMessage.empty()) std::cerr << "nibblet: " << outcome.fatalMessage << '\n';
+  // With the caller on standard I/O, stderr is the caller's screen: not the place for
+  // the sysop's trouble with the log.
+  const std::string logProblem = records::AppendCallLog(door, commandLine.line, outcome);
+  if (!logProblem.empty() && !callerOnStdio) std::cerr << "nibblet: " << logProblem << '\n';
   return outcome.exitCode;
 }

@@ -1,5 +1,6 @@
 #include "call/call_flow.h"
 
+#include <algorithm>
 #include <string>
 
 #include "call/call_setup.h"
@@ -42,9 +43,20 @@ void RunCall(door::Door& door, Call& call) {
   EndOfCall(door, call, kExitNormal);
 }
 
+void NoteCallSummary(door::Door& door, const Call& call) {
+  const game::Game& game = call.game;
+  door.summary.gamesPlayed = game.gamesStarted;
+  door.summary.bestScore = std::max(game.bestFinishedScore, game.board.score);
+}
+
 void ProgramEntry(door::Door& door) {
   Call call;
-  RunCall(door, call);
+  try {
+    RunCall(door, call);
+  } catch (...) {
+    NoteCallSummary(door, call);
+    throw;
+  }
 }
 
 }  // namespace call

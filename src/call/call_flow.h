@@ -13,6 +13,10 @@ namespace call {
 // The same on a call state owned by the caller (tests look at it afterwards).
 [[noreturn]] void RunCall(door::Door& door, Call& call);
 
+// Copies the games of the call and their best score into the door's call
+// summary for the call log; a game cut short counts with its score so far.
+void NoteCallSummary(door::Door& door, const Call& call);
+
 // Creates the directory "data" when it is not there; a failure is fatal.
 void EnsureDataDirectory();
 

@@ -29,6 +29,7 @@ void StoreMinutesLeft(door::Door& door, Call& call) {
 }
 
 void EndOfCall(door::Door& door, Call& call, std::int16_t exitCode) {
+  door.summary.end = exitCode == kExitNoAnsi ? door::CallEnd::kNoAnsi : door::CallEnd::kLeft;
   StoreMinutesLeft(door, call);
   screens::WritingBulletinsScreen(door);
   screens::WriteTopTenBulletin(call.records.highScores);

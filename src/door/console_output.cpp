@@ -83,7 +83,10 @@ int WaitCallerChar(Door& door, int seconds) {
   Flush(door);
   for (;;) {
     CheckTermination(door);
-    if (!door.line || !door.line->CarrierPresent()) EndProgram(0);
+    if (!door.line || !door.line->CarrierPresent()) {
+      door.summary.end = CallEnd::kCarrierLost;
+      EndProgram(0);
+    }
     if (door.line->CharReady()) return door.line->ReadChar();
     const std::uint32_t used = platform::TickCount(door.clock) - started;
     if (used >= budget) return -1;

@@ -36,7 +36,7 @@ struct DoorSession {
   std::int16_t startMinute = 0;
   std::int16_t startSecond = 0;
   Connection connection = Connection::kLocal;
-  int socketHandle = -1;  // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
+  int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
 };
 
@@ -52,6 +52,28 @@ struct SupervisionState {
   bool helpShown = false;
   bool inChat = false;
   bool cursorHidden = false;
+};
+
+// How a call ended, for the call log. The place that ends the call notes it
+// just before the end; kUnnoted stays when nothing did.
+enum class CallEnd {
+  kUnnoted,
+  kLeft,           // the caller left through the menus
+  kNoAnsi,         // a caller without ANSI declined to go on
+  kCarrierLost,    // the caller hung up
+  kTimeUsedUp,     // the caller's minutes ran out
+  kInactivity,     // three minutes without a key
+  kSysopQuit,      // the sysop's quit key
+  kSignal,         // SIGTERM, SIGHUP or SIGINT
+  kStartUpFailed,  // the door could not start the call
+};
+
+// What the call log says of a call besides the session: how it ended and
+// the games the caller played in it.
+struct CallSummary {
+  CallEnd end = CallEnd::kUnnoted;
+  std::int32_t gamesPlayed = 0;
+  std::int32_t bestScore = 0;
 };
 
 // A special local key (0 and its scan code) that stands for an ordinary key
@@ -73,6 +95,7 @@ struct Door {
   ConsoleState output;
   SupervisionState supervision;
   bool exitDone = false;
+  CallSummary summary;
   // Consulted by ReadLocalKey before the hot keys; empty everywhere but where
   // a caller of ReadLocalKey sets it for the keys it reads.
   std::span<const LocalKeyAlias> localKeyAliases;

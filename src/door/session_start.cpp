@@ -84,6 +84,7 @@ void StartUpFailure(Door& door, std::string_view message) {
   LocalWrite(door, "\a\a");
   LocalLine(door, message);
   if (!door.console.Interactive()) std::cerr << platform::Utf8FromCp437(message) << '\n';
+  door.summary.end = CallEnd::kStartUpFailed;
   EndProgram(0);
 }
 

@@ -85,7 +85,8 @@ void GiveFiveMinutes(Door& door) {
   DrawStatusLine(door, false);
 }
 
-void QuitDoor(Door&) {
+void QuitDoor(Door& door) {
+  door.summary.end = CallEnd::kSysopQuit;
   EndProgram(0);
 }
 
@@ -161,15 +162,21 @@ void EndCall(Door& door, std::string_view message, bool pause) {
 }
 
 void CheckCarrier(Door& door) {
-  if (door.Remote() && !door.line->CarrierPresent())
+  if (door.Remote() && !door.line->CarrierPresent()) {
+    door.summary.end = CallEnd::kCarrierLost;
     EndCall(door, "Loss of Carrier Detected!  Returning to BBS!", false);
+  }
 }
 
 void CheckTimeLeft(Door& door) {
-  if (MinutesLeft(door) < 1) EndCall(door, "Sorry, your time has expired!", true);
+  if (MinutesLeft(door) < 1) {
+    door.summary.end = CallEnd::kTimeUsedUp;
+    EndCall(door, "Sorry, your time has expired!", true);
+  }
 }
 
 void EndForInactivity(Door& door) {
+  door.summary.end = CallEnd::kInactivity;
   EndCall(door, "Keyboard input time has expired!", true);
 }
 

@@ -83,6 +83,9 @@ struct Game {
   double chaseFactor = 0.26;
   std::int16_t gameDelay = kGameDelayMs;
   bool gameOver = false;
+  // Games begun since the call started, and the best score of those that ended.
+  std::int32_t gamesStarted = 0;
+  std::int32_t bestFinishedScore = 0;
 
   // Uniform numbers in [0, 1); when empty, `engine` gives them. Tests set a
   // fixed source here.

@@ -82,6 +82,7 @@ void PlayOneGame(door::Door& door, Game& game) {
     cleared = PlayLevel(door, game);
     ++game.board.level;
   }
+  if (game.board.score > game.bestFinishedScore) game.bestFinishedScore = game.board.score;
   records::RecordTodayHigh(door, game.records, game.board.score);
 }
 
@@ -93,6 +94,7 @@ void NewGame(door::Door& door, Game& game) {
   board.level = 1;
   game.mazes.mazeNumber = 0;
   ++game.records.player.gamesToday;
+  ++game.gamesStarted;
   records::SavePlayer(door, game.records.player);
   game.gameDelay = kGameDelayMs;
 }

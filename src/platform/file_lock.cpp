@@ -14,38 +14,54 @@ namespace {
 // Open-file-description locks belong to the open file, not to the process,
 // so two holders inside one process exclude each other as well; a kernel
 // without them gets classic record locks.
-int LockWhole(int fd) {
+int LockWhole(int fd, bool wait) {
   struct flock request {};
   request.l_type = F_WRLCK;
   request.l_whence = SEEK_SET;
   request.l_start = 0;
   request.l_len = 0;
+  const auto busy = [](int error) { return error == EAGAIN || error == EACCES; };
   for (;;) {
-    if (fcntl(fd, F_OFD_SETLKW, &request) == 0) return 0;
+    if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &request) == 0) return 0;
     if (errno == EINTR) continue;
+    if (!wait && busy(errno)) return EWOULDBLOCK;
     if (errno != EINVAL) return errno;
     break;
   }
   for (;;) {
-    if (fcntl(fd, F_SETLKW, &request) == 0) return 0;
-    if (errno != EINTR) return errno;
+    if (fcntl(fd, wait ? F_SETLKW : F_SETLK, &request) == 0) return 0;
+    if (errno == EINTR) continue;
+    if (!wait && busy(errno)) return EWOULDBLOCK;
+    return errno;
   }
 }
 
-}  // namespace
-
-std::optional<FileLock> FileLock::Acquire(std::string_view designName, int& error) {
+std::optional<int> OpenLocked(std::string_view designName, bool wait, int& error) {
   const int fd = open(HostPath(designName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = errno;
     return std::nullopt;
   }
-  error = LockWhole(fd);
+  error = LockWhole(fd, wait);
   if (error != 0) {
     close(fd);
     return std::nullopt;
   }
-  return FileLock(fd);
+  return fd;
+}
+
+}  // namespace
+
+std::optional<FileLock> FileLock::Acquire(std::string_view designName, int& error) {
+  const auto fd = OpenLocked(designName, true, error);
+  if (!fd) return std::nullopt;
+  return FileLock(*fd);
+}
+
+std::optional<FileLock> FileLock::TryAcquire(std::string_view designName, int& error) {
+  const auto fd = OpenLocked(designName, false, error);
+  if (!fd) return std::nullopt;
+  return FileLock(*fd);
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) {

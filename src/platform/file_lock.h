@@ -13,6 +13,9 @@ class FileLock {
   // Blocks until this process holds the lock on `designName`. Gives nothing
   // and sets `error` when the lock file cannot be opened or locked.
   static std::optional<FileLock> Acquire(std::string_view designName, int& error);
+  // The same without waiting: when another holder has the lock, gives
+  // nothing and sets `error` to EWOULDBLOCK.
+  static std::optional<FileLock> TryAcquire(std::string_view designName, int& error);
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;

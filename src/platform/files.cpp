@@ -184,6 +184,31 @@ std::optional<std::string> ReadWholeFile(std::string_view designName, int& error
   return contents;
 }
 
+int AppendToFile(std::string_view designName, std::string_view contents) {
+  const int fd =
+      open(HostPath(designName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  struct stat info {};
+  const off_t sizeBefore = fstat(fd, &info) == 0 ? info.st_size : -1;
+  int error = 0;
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error != 0 && done > 0 && sizeBefore >= 0) {
+    // Best effort: the error is what the caller hears about.
+    [[maybe_unused]] const int cut = ftruncate(fd, sizeBefore);
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 int WriteWholeFile(std::string_view designName, std::string_view contents) {
   int error = 0;
   auto file = OpenFile::Open(designName, OpenFile::Mode::kCreateTruncate, error);

@@ -59,5 +59,9 @@ class OpenFile {
 // Whole-file helpers for small text and binary files.
 std::optional<std::string> ReadWholeFile(std::string_view designName, int& error);
 int WriteWholeFile(std::string_view designName, std::string_view contents);
+// Adds `contents` at the end of the file, creating it when missing; 0 or
+// errno. A write that fails part-way is cut off again, so the file never
+// keeps a piece of it.
+int AppendToFile(std::string_view designName, std::string_view contents);
 
 }  // namespace platform

@@ -135,6 +135,13 @@ class Call(unittest.TestCase):
         self.assertTrue(bulletin.endswith("\x1b[0m\x1b[255D\r\n"))
         self.assertFalse(os.path.exists(os.path.join(self.path, "data", "busy.$$$")))
 
+        # The call log holds this call's one line.
+        log = self.read("data/NIBBLET.LOG").decode("utf-8").splitlines()
+        self.assertEqual(len(log), 1)
+        self.assertRegex(log[0], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d line=local "
+                                 r'caller="Ann Tester" end=left exit=0 games=1 best=(\d+)$')
+        self.assertEqual(int(log[0].rsplit("best=", 1)[1]), int(score))
+
     def test_sysop_menu_caps_the_turns_at_500(self):
         term = self.log_on("Sam Sysop")
         term.send("s")

@@ -1,0 +1,140 @@
+#include "records/call_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+
+namespace records {
+namespace {
+
+// Control characters would break the line or the sysop's terminal.
+bool IsControl(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
+std::string Quoted(std::string_view utf8) {
+  std::string out = "\"";
+  for (const char c : utf8) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += IsControl(c) ? '?' : c;
+  }
+  out += '"';
+  return out;
+}
+
+// A word without quotes: spaces become '?' as well, so the field stays one word.
+std::string Word(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (IsControl(c) || c == ' ') c = '?';
+  return out;
+}
+
+std::string Timestamp(const platform::CivilTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
+
+std::string Problem(std::string_view what, int error) {
+  return std::string(what) + " '" + platform::HostPath(kCallLogFile) + "': " + std::strerror(error);
+}
+
+}  // namespace
+
+std::string_view CallEndWord(door::CallEnd end, const platform::RunOutcome& outcome) {
+  if (!outcome.fatalMessage.empty()) return "error";
+  switch (end) {
+    case door::CallEnd::kLeft:
+      return "left";
+    case door::CallEnd::kNoAnsi:
+      return "no-ansi";
+    case door::CallEnd::kCarrierLost:
+      return "hung-up";
+    case door::CallEnd::kTimeUsedUp:
+      return "time-up";
+    case door::CallEnd::kInactivity:
+      return "inactive";
+    case door::CallEnd::kSysopQuit:
+      return "sysop-quit";
+    case door::CallEnd::kSignal:
+      return "signal";
+    case door::CallEnd::kStartUpFailed:
+      return "start-failed";
+    case door::CallEnd::kUnnoted:
+      break;
+  }
+  return "ended";
+}
+
+std::string CallLineText(const door::DoorSession& session, const door::LineSpec& requested) {
+  switch (session.connection) {
+    case door::Connection::kStdio:
+      return "stdio";
+    case door::Connection::kTelnetSocket:
+      return "socket:" + std::to_string(session.socketHandle);
+    case door::Connection::kSerial:
+      return session.lineDevice.empty() ? "serial" : session.lineDevice;
+    case door::Connection::kLocal:
+      break;
+  }
+  switch (requested.kind) {
+    case door::LineKind::kStdio:
+      return "stdio";
+    case door::LineKind::kSocket:
+      return "socket:" + std::to_string(requested.socketFd);
+    case door::LineKind::kDevice:
+      return requested.device;
+    case door::LineKind::kFromDropFile:
+      break;
+  }
+  return "local";
+}
+
+std::string CallLogLine(const door::Door& door, const door::LineSpec& requested,
+                        const platform::RunOutcome& outcome, const platform::CivilTime& when) {
+  std::string line = Timestamp(when);
+  line += " line=" + Word(CallLineText(door.session, requested));
+  // Control bytes go before the code-page conversion, which would turn them
+  // into glyphs and hide what the drop file really held.
+  std::string name = door.session.callerName;
+  for (char& c : name)
+    if (IsControl(c)) c = '?';
+  line += " caller=" + Quoted(platform::Utf8FromCp437(name));
+  line += " end=" + std::string(CallEndWord(door.summary.end, outcome));
+  line += " exit=" + std::to_string(outcome.exitCode);
+  line += " games=" + std::to_string(door.summary.gamesPlayed);
+  line += " best=" + std::to_string(door.summary.bestScore);
+  if (!outcome.fatalMessage.empty()) line += " error=" + Quoted(outcome.fatalMessage);
+  line += '\n';
+  return line;
+}
+
+std::string AppendCallLog(door::Door& door, const door::LineSpec& requested,
+                          const platform::RunOutcome& outcome) {
+  const std::string line = CallLogLine(door, requested, outcome, door.clock.Now());
+  // The lock is taken on the log itself. Another node holds it only while it
+  // writes one line, so waiting long means something is wrong: then this
+  // line is given up rather than the node held.
+  int error = 0;
+  std::optional<platform::FileLock> lock;
+  for (int waited = 0;; waited += kCallLogLockRetryMs) {
+    lock = platform::FileLock::TryAcquire(kCallLogFile, error);
+    if (lock || error != EWOULDBLOCK) break;
+    if (waited >= kCallLogLockWaitMs) break;
+    door.clock.Sleep(kCallLogLockRetryMs);
+  }
+  if (!lock) return Problem("cannot lock the call log", error);
+  error = platform::AppendToFile(kCallLogFile, line);
+  if (error != 0) return Problem("cannot write the call log", error);
+  return {};
+}
+
+}  // namespace records

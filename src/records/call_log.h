@@ -1,0 +1,41 @@
+// The call log: one line per call at the end of data/NIBBLET.LOG, for the
+// sysop. Nodes share the file; each line is written whole under a lock on
+// the log, so lines of two nodes never mix. A log that cannot be written is
+// reported and otherwise ignored: it never ends or changes a call.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "door/command_line.h"
+#include "door/door.h"
+#include "platform/clock.h"
+#include "platform/program_end.h"
+
+namespace records {
+
+inline constexpr std::string_view kCallLogFile = "data\\NIBBLET.LOG";
+// How long a node waits for another node to finish its line before it gives
+// up on its own, and how often it tries meanwhile.
+inline constexpr int kCallLogLockWaitMs = 5000;
+inline constexpr int kCallLogLockRetryMs = 50;
+
+// The word for how the call ended: "left", "hung-up", "time-up", "inactive",
+// "sysop-quit", "signal", "no-ansi", "start-failed", "error" (a fatal error),
+// or "ended" when nothing noted the end.
+std::string_view CallEndWord(door::CallEnd end, const platform::RunOutcome& outcome);
+// The caller's line: "local", "stdio", "socket:FD" or the serial device.
+// `requested` (the --line option) names it when the call never got as far
+// as choosing its connection.
+std::string CallLineText(const door::DoorSession& session, const door::LineSpec& requested);
+// One log line, newline included, e.g.
+// 2026-12-13 23:05:12 line=stdio caller="Ann Tester" end=left exit=0 games=2 best=1230
+// A fatal error's message follows as error="...". Quoted texts are UTF-8,
+// with \" and \\ for quotes and backslashes and ? for control characters.
+std::string CallLogLine(const door::Door& door, const door::LineSpec& requested,
+                        const platform::RunOutcome& outcome, const platform::CivilTime& when);
+// Appends the call's line; "" when it was written, otherwise what went wrong.
+std::string AppendCallLog(door::Door& door, const door::LineSpec& requested,
+                          const platform::RunOutcome& outcome);
+
+}  // namespace records

@@ -1,0 +1,220 @@
+"""The BBS wrapper nibblet-door: it checks its arguments, writes the node's
+configuration file into the node's drop-file directory, and replaces itself
+with the door program in the door directory with the right --line. A stub
+door program records what it was given."""
+
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from bbs_host import WRAPPER, TelnetCaller, write_door32_sys  # noqa: E402
+
+STUB = """#!/usr/bin/python3
+import json, os, sys
+record = {
+    "argv": sys.argv[1:],
+    "cwd": os.getcwd(),
+    "pid": os.getpid(),
+    "fds": sorted(int(fd) for fd in os.listdir("/proc/self/fd")),
+    "config": open(sys.argv[-1], "rb").read().decode("latin-1"),
+}
+with open(os.environ["STUB_RECORD"], "w") as out:
+    json.dump(record, out)
+# Greets the caller on an inherited socket, with a telnet command first.
+if "--line" in sys.argv and sys.argv[sys.argv.index("--line") + 1].startswith("socket:"):
+    fd = int(sys.argv[sys.argv.index("--line") + 1].split(":")[1])
+    os.write(fd, b"\\xff\\xfb\\x01Hello from the door")
+"""
+
+
+class Wrapper(unittest.TestCase):
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.root = os.path.realpath(self.directory.name)
+        self.door = os.path.join(self.root, "doors", "nibblet")
+        os.makedirs(self.door)
+        self.record = os.path.join(self.root, "record.json")
+        self.stub = os.path.join(self.root, "stub-nibblet")
+        with open(self.stub, "w") as stub:
+            stub.write(STUB)
+        os.chmod(self.stub, 0o755)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def node(self, name, drop_files=("DOOR.SYS",)):
+        """A node directory with empty drop files, as the BBS leaves it."""
+        path = os.path.join(self.root, name)
+        os.makedirs(path)
+        for drop_file in drop_files:
+            open(os.path.join(path, drop_file), "w").close()
+        return path
+
+    def run_wrapper(self, args, cwd=None, pass_fds=(), env=None, wrapper=WRAPPER):
+        environment = dict(os.environ, NIBBLET=self.stub, STUB_RECORD=self.record)
+        environment.update(env or {})
+        process = subprocess.Popen([wrapper] + args, cwd=cwd or self.root, env=environment,
+                                   pass_fds=pass_fds, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE, text=True)
+        out, err = process.communicate(timeout=30)
+        return process, out, err
+
+    def recorded(self):
+        with open(self.record) as record:
+            return json.load(record)
+
+    def test_runs_the_door_for_each_kind_of_line(self):
+        # (wrapper options, drop files the BBS wrote, expected door options, BBS type word, rate)
+        cases = [
+            ([], ("DOOR.SYS",), ["--line", "stdio"], "GAP", "0"),
+            (["--type", "gap"], ("door.sys",), ["--line", "stdio"], "GAP", "0"),
+            (["--type", "DOOR32"], ("door32.sys", "DOOR.SYS"), [], "DOOR32", "0"),
+            (["--type", "door32", "--stdio"], ("DOOR32.SYS",), ["--line", "stdio"], "DOOR32", "0"),
+            (["--type", "WWIV", "--charset", "utf8", "--output", "literal", "--rate", "38400"],
+             ("chain.txt",), ["--line", "stdio", "--charset", "utf8", "--output", "literal"],
+             "WWIV", "38400"),
+            (["--type", "RBBS", "--drop-line"], ("DORINFO1.DEF",), [], "RBBS", "0"),
+            (["--type", "PCB", "--device", "/dev/null"], ("PCBOARD.SYS", "USERS"),
+             ["--line", "/dev/null"], "PCB", "0"),
+        ]
+        for number, (options, drop_files, door_options, word, rate) in enumerate(cases):
+            with self.subTest(options=options):
+                drop = self.node(f"node{number}", drop_files)
+                process, _, err = self.run_wrapper(options + [self.door, drop])
+                self.assertEqual(process.returncode, 0, err)
+                record = self.recorded()
+                config = os.path.join(drop, "nibblet.cfg")
+                self.assertEqual(record["argv"], door_options + [config])
+                self.assertEqual(record["cwd"], self.door)
+                self.assertEqual(record["config"], f"{word}\r\n{drop}\r\n\r\n\r\n{rate}\r\n")
+                # The wrapper became the door: the BBS's process is the door's.
+                self.assertEqual(record["pid"], process.pid)
+                self.assertFalse(os.path.exists(config + ".new"))
+                os.remove(self.record)
+
+    def test_a_drop_file_named_instead_of_its_directory(self):
+        # (wrapper options, the drop file named, expected door options, BBS type word)
+        cases = [
+            ([], "door32.sys", [], "DOOR32"),
+            ([], "DOOR.SYS", ["--line", "stdio"], "GAP"),
+            ([], "chain.txt", ["--line", "stdio"], "WWIV"),
+            (["--type", "GAP"], "DOOR.SYS", ["--line", "stdio"], "GAP"),
+        ]
+        for number, (options, drop_file, door_options, word) in enumerate(cases):
+            with self.subTest(drop_file=drop_file, options=options):
+                drop = self.node(f"node{number}", (drop_file,))
+                process, _, err = self.run_wrapper(
+                    options + [self.door, os.path.join(drop, drop_file)])
+                self.assertEqual(process.returncode, 0, err)
+                record = self.recorded()
+                self.assertEqual(record["argv"], door_options + [os.path.join(drop, "nibblet.cfg")])
+                self.assertEqual(record["config"], f"{word}\r\n{drop}\r\n\r\n\r\n0\r\n")
+                os.remove(self.record)
+        drop = self.node("other", ("xtrn.dat",))
+        process, _, err = self.run_wrapper([self.door, os.path.join(drop, "xtrn.dat")])
+        self.assertEqual(process.returncode, 2)
+        self.assertIn("cannot tell the BBS type from 'xtrn.dat': give --type", err)
+        self.assertFalse(os.path.exists(self.record))
+
+    def test_telnet_socket_is_handed_on(self):
+        drop = self.node("node1", ("DOOR32.SYS",))
+        ours, callers = socket.socketpair()
+        with ours, callers:
+            fd = ours.fileno()
+            process, _, err = self.run_wrapper(
+                ["--type", "DOOR32", "--socket", str(fd), self.door, drop], pass_fds=(fd,))
+        self.assertEqual(process.returncode, 0, err)
+        record = self.recorded()
+        self.assertEqual(record["argv"][:2], ["--line", f"socket:{fd}"])
+        self.assertIn(fd, record["fds"])
+
+    def test_the_door_talks_to_the_caller_on_the_socket(self):
+        drop = self.node("node1", ())
+        caller = TelnetCaller()
+        write_door32_sys(drop, 0, caller.handle(), "Ann Tester", 1)
+        # Comm type 0 although the socket is open: --socket makes it remote.
+        caller.start(self.door, drop, ["--type", "DOOR32", "--socket", str(caller.handle())],
+                     env={"NIBBLET": self.stub, "STUB_RECORD": self.record})
+        self.assertEqual(caller.wait_exit(timeout=30), 0, caller.process.stderr.read())
+        caller.wait_for("Hello from the door")
+        self.assertTrue(caller.raw.startswith(b"\xff\xfb\x01"))
+        self.assertEqual(self.recorded()["argv"][:2], ["--line", f"socket:{caller.handle()}"])
+
+    def test_relative_directories_and_two_nodes(self):
+        first = self.node("bbs/node1")
+        second = self.node("bbs/node2")
+        for drop in (first, second):
+            # Relative to where the BBS starts the door, not to the door directory.
+            process, _, err = self.run_wrapper(
+                ["doors/nibblet", os.path.relpath(drop, self.root)], cwd=self.root)
+            self.assertEqual(process.returncode, 0, err)
+            self.assertEqual(self.recorded()["config"], f"GAP\r\n{drop}\r\n\r\n\r\n0\r\n")
+        # Each node keeps its own configuration file.
+        for drop in (first, second):
+            with open(os.path.join(drop, "nibblet.cfg"), "rb") as config:
+                self.assertIn(drop.encode(), config.read())
+
+    def test_finds_the_door_program_beside_itself(self):
+        bin_directory = os.path.join(self.root, "bin")
+        os.makedirs(bin_directory)
+        wrapper = os.path.join(bin_directory, "nibblet-door")
+        shutil.copy(WRAPPER, wrapper)
+        shutil.copy(self.stub, os.path.join(bin_directory, "nibblet"))
+        drop = self.node("node1")
+        environment = {key: value for key, value in os.environ.items() if key != "NIBBLET"}
+        environment["STUB_RECORD"] = self.record
+        process = subprocess.run([wrapper, self.door, drop], env=environment,
+                                 capture_output=True, text=True, timeout=30)
+        self.assertEqual(process.returncode, 0, process.stderr)
+        self.assertEqual(self.recorded()["cwd"], self.door)
+
+    def test_bad_arguments_are_refused_with_a_clear_message(self):
+        drop = self.node("node1")
+        closed = os.open(os.devnull, os.O_RDONLY)
+        os.close(closed)  # a descriptor number that is not open
+        not_writable = self.node("node2")
+        os.makedirs(os.path.join(not_writable, "nibblet.cfg.new"))
+        missing = os.path.join(self.root, "missing")
+        # (arguments, environment, expected exit code, piece of the message)
+        cases = [
+            ([], {}, 2, "give the door directory and the drop-file directory"),
+            ([self.door], {}, 2, "got 1 arguments"),
+            ([self.door, drop, "extra"], {}, 2, "got 3 arguments"),
+            (["--bogus", self.door, drop], {}, 2, "unknown option '--bogus'"),
+            (["--type"], {}, 2, "--type needs a value"),
+            (["--type", "MAXIMUS", self.door, drop], {}, 2, "unknown BBS type 'MAXIMUS'"),
+            (["--type", "DOOR32", self.door, drop], {}, 2, "no DOOR32.SYS in"),
+            (["--socket", "abc", self.door, drop], {}, 2, "descriptor number, not 'abc'"),
+            (["--socket", str(closed), self.door, drop], {}, 2, f"descriptor {closed} is not open"),
+            (["--device", "ttyS0", self.door, drop], {}, 2, "beginning with /"),
+            (["--device", drop, self.door, drop], {}, 2, "is not a character device"),
+            (["--charset", "latin1", self.door, drop], {}, 2, "cp437 or utf8, not 'latin1'"),
+            (["--output", "fancy", self.door, drop], {}, 2, "lean or literal, not 'fancy'"),
+            (["--rate", "fast", self.door, drop], {}, 2, "--rate needs a number"),
+            ([missing, drop], {}, 2, f"door directory '{missing}' does not exist"),
+            ([self.door, missing], {}, 2, f"drop-file directory '{missing}' does not exist"),
+            ([self.door, drop], {"NIBBLET": missing}, 2, "cannot run the door program"),
+            ([self.door, not_writable], {}, 1, "cannot write the configuration file"),
+        ]
+        for args, env, code, message in cases:
+            with self.subTest(args=args, env=env):
+                process, _, err = self.run_wrapper(args, env=env)
+                self.assertEqual(process.returncode, code, err)
+                self.assertIn(message, err)
+                self.assertFalse(os.path.exists(self.record), "the door ran")
+
+    def test_help(self):
+        process, out, _ = self.run_wrapper(["--help"])
+        self.assertEqual(process.returncode, 0)
+        self.assertIn("usage: nibblet-door [options] DOOR-DIR DROP-DIR", out)
+        self.assertFalse(os.path.exists(self.record))
+
+
+if __name__ == "__main__":
+    unittest.main()
