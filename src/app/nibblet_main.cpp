@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "call/call_flow.h"
 #include "door/command_line.h"
 #include "door/session_start.h"
 #include "door/supervision.h"
+#include "platform/child_program.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
-#include "call/call_flow.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   door::Door door(clock, *console);
+  door.programRunner = platform::MakeChildProgramRunner();
 
   const auto outcome = platform::RunUntilEnd([&] {
     door::DoorStartUp(door, commandLine, nullptr);

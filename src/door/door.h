@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/caller_line.h"
+#include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/screen_cells.h"
@@ -36,7 +37,7 @@ struct DoorSession {
   std::int16_t startMinute = 0;
   std::int16_t startSecond = 0;
   Connection connection = Connection::kLocal;
-  int socketHandle = -1;  // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
+  int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
 };
 
@@ -67,6 +68,8 @@ struct Door {
   platform::Clock& clock;
   platform::LocalConsole& console;
   std::unique_ptr<platform::CallerLine> line;  // none in a local session
+  // Starts the sysop's command shell; none where the shell cannot be started.
+  std::unique_ptr<platform::ChildProgramRunner> programRunner;
   platform::ScreenCells screen;
 
   DoorSession session;
@@ -79,6 +82,11 @@ struct Door {
 
   // A remote caller receives the output and sends keys.
   bool Remote() const { return session.connection != Connection::kLocal && line != nullptr; }
+  // The sysop has a screen and keyboard of their own: not a headless door,
+  // and not one whose terminal is the caller's line. Chat and the shell need it.
+  bool SysopConsolePresent() const {
+    return console.Interactive() && session.connection != Connection::kStdio;
+  }
 };
 
 // Hands the collected output to the caller's line and the local console;
