@@ -195,7 +195,8 @@ TEST(CommandLine, LineSpecifications) {
     EXPECT_EQ(spec->socketFd, c.fd);
     EXPECT_EQ(spec->device, c.device);
   }
-  EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output, door::OutputMode::kLiteral);
+  EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output,
+            door::OutputMode::kLiteral);
   EXPECT_EQ(door::ParseCommandLine({"x"}).output, door::OutputMode::kLean);
 }
 
