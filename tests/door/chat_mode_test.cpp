@@ -248,6 +248,25 @@ TEST(SplitScreenChat, TheInterruptedScreenReappearsOnBothSides) {
   EXPECT_NE(f.Row(24).find("Test Caller"), std::string::npos);
 }
 
+TEST(SplitScreenChat, ALongSilenceRefreshesTheStatusLineAndNeverEndsTheChat) {
+  RemoteChat f;
+  f.console.Special(kF10);
+  const auto nothing = Look([] {});
+  bool looked = false;
+  // Each wait lasts until the next status-line refresh is due, 61 seconds;
+  // the last refresh came after five of them.
+  PlayWhenIdle(f, {nothing, nothing, nothing, nothing, nothing, Look([&] {
+                     looked = true;
+                     EXPECT_EQ(f.clock.ms, 6 * 61000);
+                     EXPECT_TRUE(f.door.supervision.inChat);
+                     EXPECT_EQ(f.Row(24, 66, 79), "Time On  :   5");
+                     EXPECT_EQ(f.Row(25, 66, 79), "Time Left : 55");
+                   }),
+                   Sysop(kEsc), Sysop("x")});
+  EXPECT_EQ(RunWaitKey(f).key, 'x');
+  EXPECT_TRUE(looked);
+}
+
 TEST(SplitScreenChat, ALostCarrierEndsTheCall) {
   RemoteChat f;
   f.console.Special(kF10);
