@@ -9,6 +9,7 @@
 #include "door/command_line.h"
 #include "door/session_start.h"
 #include "door/supervision.h"
+#include "platform/child_program.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 #include "records/call_log.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   door::Door door(clock, *console);
+  door.programRunner = platform::MakeChildProgramRunner();
 
   const auto outcome = platform::RunUntilEnd([&] {
     door::DoorStartUp(door, commandLine, nullptr);

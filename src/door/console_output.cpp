@@ -76,6 +76,12 @@ std::uint8_t ReadCallerChar(Door& door) {
   return door.Remote() ? door.line->ReadChar() : 255;
 }
 
+void WaitForKeyOrCallerByte(Door& door, int timeoutMs) {
+  Flush(door);
+  const std::array<int, 2> fds{door.console.InputFd(), door.Remote() ? door.line->InputFd() : -1};
+  door.clock.WaitForInput(fds, timeoutMs);
+}
+
 int WaitCallerChar(Door& door, int seconds) {
   // The budget is counted in PC timer ticks, 18 to a second.
   const std::uint32_t budget = 18u * static_cast<std::uint32_t>(std::max(seconds, 0));

@@ -39,6 +39,9 @@ std::uint8_t ReadCallerChar(Door& door);
 // A byte from the caller within `seconds`, or -1 when the time ran out. Ends
 // the program silently when the carrier is lost.
 int WaitCallerChar(Door& door, int seconds);
+// Blocks, after flushing, until a local key or a byte from the caller may be
+// there, a termination signal arrives, or `timeoutMs` has passed.
+void WaitForKeyOrCallerByte(Door& door, int timeoutMs);
 // Asks the caller's terminal for its cursor position; true when it answers.
 bool ProbeAnsi(Door& door);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/caller_line.h"
+#include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
 #include "platform/screen_cells.h"
@@ -89,6 +90,8 @@ struct Door {
   platform::Clock& clock;
   platform::LocalConsole& console;
   std::unique_ptr<platform::CallerLine> line;  // none in a local session
+  // Starts the sysop's command shell; none where the shell cannot be started.
+  std::unique_ptr<platform::ChildProgramRunner> programRunner;
   platform::ScreenCells screen;
 
   DoorSession session;
@@ -102,6 +105,11 @@ struct Door {
 
   // A remote caller receives the output and sends keys.
   bool Remote() const { return session.connection != Connection::kLocal && line != nullptr; }
+  // The sysop has a screen and keyboard of their own: not a headless door,
+  // and not one whose terminal is the caller's line. Chat and the shell need it.
+  bool SysopConsolePresent() const {
+    return console.Interactive() && session.connection != Connection::kStdio;
+  }
 };
 
 // Hands the collected output to the caller's line and the local console;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "door/chat_mode.h"
 #include "door/console_output.h"
+#include "door/dos_shell.h"
 
 namespace door {
 namespace {
@@ -60,11 +62,14 @@ void DrawCallerForm(Door& door) {
 }
 
 void DrawHelpForm(Door& door) {
+  // Chat and the shell need the sysop's own screen and keyboard; without
+  // them the help says so instead of offering keys that cannot work.
+  const bool console = door.SysopConsolePresent();
   StatusText(door, 2, 1, "[F6] Take 5 Minutes");
-  StatusText(door, 30, 1, "[ALT]+[D] Drop To DOS");
+  StatusText(door, 30, 1, console ? "[ALT]+[D] Drop To DOS" : "[ALT]+[D] DOS: No Local Console");
   StatusText(door, 65, 1, "[F9] Quit Door");
   StatusText(door, 2, 2, "[F7] Give 5 Minutes");
-  StatusText(door, 30, 2, "[F10] Chat Mode");
+  StatusText(door, 30, 2, console ? "[F10] Chat Mode" : "[F10] Chat: No Local Console");
 }
 
 void ClearStatusRows(Door& door, std::uint8_t attribute) {
@@ -100,12 +105,14 @@ struct HotKey {
   void (*act)(Door&);
 };
 
-// Alt-D (the shell) and F10 (chat) are swallowed like other special keys
-// until chat and the shell are part of the door.
-constexpr std::array<HotKey, 4> kHotKeys = {{
+// F10 inside a chat does nothing (ChatMode sees the chat running); Alt-D
+// works inside a chat too.
+constexpr std::array<HotKey, 6> kHotKeys = {{
+    {platform::scan::kAltD, DropToDos},
     {platform::scan::kF6, TakeFiveMinutes},
     {platform::scan::kF7, GiveFiveMinutes},
     {platform::scan::kF9, QuitDoor},
+    {platform::scan::kF10, ChatMode},
     {platform::scan::kHome, ToggleHelp},
 }};
 

@@ -105,8 +105,8 @@ TEST(WaitKey, GivingTenMinutesShowsAtOnce) {
 
 TEST(WaitKey, OtherSpecialKeysAreSwallowed) {
   DoorFixture f;
-  for (auto scanCode : {platform::scan::kUp, platform::scan::kF1, platform::scan::kF10,
-                        platform::scan::kAltD, platform::scan::kDel})
+  for (auto scanCode : {platform::scan::kUp, platform::scan::kF1, platform::scan::kF2,
+                        platform::scan::kEnd, platform::scan::kDel})
     f.console.Special(scanCode);
   f.console.Type("a");
   EXPECT_EQ(RunWaitKey(f).key, 'a');

@@ -66,7 +66,9 @@ void CallerTerminal::Receive(std::string_view cp437) {
   std::string utf8;
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(cp437[i]);
-    if (byte >= 128 || byte == 127 || (byte < 32 && !ActsAsControl(byte)))
+    if (byte == 12)
+      utf8 += "\x1b[2J\x1b[H";  // a form feed clears the screen and homes the cursor
+    else if (byte >= 128 || byte == 127 || (byte < 32 && !ActsAsControl(byte)))
       utf8 += platform::Utf8Encode(platform::kCp437ToUnicode[byte]);
     else
       utf8 += static_cast<char>(byte);

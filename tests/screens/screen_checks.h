@@ -21,8 +21,8 @@ struct VTermScreen;
 namespace screens_test {
 
 // A terminal 80 x 25 as the caller's: bytes are CP437, the graphic
-// characters below 32 show their glyphs, and "ESC[2J" homes the cursor,
-// as ANSI.SYS-style BBS terminals do.
+// characters below 32 show their glyphs, "ESC[2J" homes the cursor and a
+// form feed clears the screen, as ANSI.SYS-style BBS terminals do.
 class CallerTerminal {
  public:
   CallerTerminal();

@@ -50,8 +50,8 @@ class FakeConsole final : public platform::LocalConsole {
   int ReadKey() override;
   int InputFd() const override { return -1; }
   void Beep() override { ++beeps; }
-  void Suspend() override {}
-  void Resume() override {}
+  void Suspend() override { ++suspends; }
+  void Resume() override { ++resumes; }
   void Shutdown() override {}
 
   // Queues an ordinary key, a text of keys, or a special key (0, scan code).
@@ -62,6 +62,8 @@ class FakeConsole final : public platform::LocalConsole {
   bool interactive = true;
   int presents = 0;
   int beeps = 0;
+  int suspends = 0;  // the terminal handed to another program
+  int resumes = 0;
 };
 
 class FakeLine final : public platform::CallerLine {

@@ -1,0 +1,87 @@
+#include "platform/child_program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+using testing_support::TempWorkDir;
+
+// A program of our own for the runner to start: a script that notes the
+// descriptors it holds and the signals it ignores or blocks.
+std::string WriteProbeScript(const TempWorkDir& dir) {
+  dir.Write("probe",
+            "#!/bin/sh\n"
+            "ls /proc/$$/fd > fds.txt\n"
+            "grep -E '^Sig(Ign|Blk)' /proc/$$/status > signals.txt\n");
+  const std::string path = (dir.path() / "probe").string();
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(ChildProgramRunner, StartsAProgramAndWaitsForIt) {
+  TempWorkDir dir;
+  const std::string probe = WriteProbeScript(dir);
+  EXPECT_TRUE(platform::MakeChildProgramRunner()->Run(probe, ""));
+  // It had ended: its files are complete when Run returns.
+  EXPECT_NE(dir.Read("signals.txt").find("SigBlk"), std::string::npos);
+}
+
+TEST(ChildProgramRunner, GivesFalseWhenTheProgramCannotStart) {
+  TempWorkDir dir;
+  dir.Write("not-executable", "#!/bin/sh\n");
+  const auto runner = platform::MakeChildProgramRunner();
+  EXPECT_FALSE(runner->Run((dir.path() / "missing").string(), ""));
+  EXPECT_FALSE(runner->Run((dir.path() / "not-executable").string(), ""));
+  EXPECT_FALSE(runner->Run("", ""));
+  // A name with arguments is one program's name, which does not exist.
+  EXPECT_FALSE(runner->Run("/bin/sh -c true", ""));
+}
+
+TEST(ChildProgramRunner, TheChildGetsNoInheritedDescriptorsAndDefaultSignals) {
+  TempWorkDir dir;
+  const std::string probe = WriteProbeScript(dir);
+  // A descriptor without close-on-exec, as a caller's line might be.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(dup2(fds[1], 57), 57);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previousPipe {};
+  sigaction(SIGPIPE, &ignore, &previousPipe);
+
+  EXPECT_TRUE(platform::MakeChildProgramRunner()->Run(probe, ""));
+
+  sigaction(SIGPIPE, &previousPipe, nullptr);
+  close(57);
+  close(fds[0]);
+  close(fds[1]);
+  const std::string listed = "\n" + dir.Read("fds.txt");
+  EXPECT_EQ(listed.find("\n57\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("\n2\n"), std::string::npos) << listed;
+  // SIGINT (2), SIGQUIT (3), SIGPIPE (13) and SIGTSTP (20) are neither
+  // ignored nor blocked in the child.
+  const std::string signals = dir.Read("signals.txt");
+  for (const char* line : {"SigBlk:\t0000000000000000", "SigIgn:\t0000000000000000"})
+    EXPECT_NE(signals.find(line), std::string::npos) << signals;
+}
+
+TEST(ChildProgramRunner, TheDoorsOwnSignalHandlingIsPutBack) {
+  TempWorkDir dir;
+  const std::string probe = WriteProbeScript(dir);
+  struct sigaction before {};
+  sigaction(SIGINT, nullptr, &before);
+  EXPECT_TRUE(platform::MakeChildProgramRunner()->Run(probe, ""));
+  struct sigaction after {};
+  sigaction(SIGINT, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+}  // namespace
