@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "door/caller_screen.h"
+#include "door/command_line.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
@@ -36,7 +38,7 @@ struct DoorSession {
   std::int16_t startMinute = 0;
   std::int16_t startSecond = 0;
   Connection connection = Connection::kLocal;
-  int socketHandle = -1;  // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
+  int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
 };
 
@@ -73,6 +75,10 @@ struct Door {
   ConsoleState output;
   SupervisionState supervision;
   bool exitDone = false;
+  // An ANSI caller in lean output is sent only what changed on the screen;
+  // callerScreen is the model of that caller's terminal.
+  OutputMode outputMode = OutputMode::kLiteral;
+  CallerScreen callerScreen;
   // Consulted by ReadLocalKey before the hot keys; empty everywhere but where
   // a caller of ReadLocalKey sets it for the keys it reads.
   std::span<const LocalKeyAlias> localKeyAliases;
