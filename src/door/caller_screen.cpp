@@ -8,8 +8,6 @@ namespace door {
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
-// The blank an erase to the end of the row leaves: light grey on black.
-constexpr std::uint32_t kErasedCell = kBlank | (0x07u << 8);
 constexpr std::uint8_t kAnsiDigit[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Rows a CR followed by line feeds may go down before a cursor-down sequence
 // is always shorter.
@@ -235,17 +233,21 @@ void WriteChangedCells(RowWork& work, const platform::ScreenCells& screen, int f
   }
 }
 
-// Blanks the row from `from` to its end in one erase sequence, then writes
-// what is not blank there.
-void EraseThenWrite(RowWork& work, const platform::ScreenCells& screen, int from,
+// The blank an erase to the end of the row leaves: it takes the present
+// background (as the door's own screen clears rely on), never blink.
+std::uint32_t ErasedCell(int background) {
+  return kBlank | (static_cast<std::uint32_t>(background << 4 | 7) << 8);
+}
+
+// Blanks the row from `from` to its end in one erase sequence in the
+// background, then writes what is not such a blank there.
+void EraseThenWrite(RowWork& work, const platform::ScreenCells& screen, int from, int background,
                     std::string& out) {
   MoveCursorTo(work, from, work.row, out, false);
-  // An erase blanks in the present background; black is the one every
-  // kind of terminal agrees on.
-  SetPen(work.pen, PenNeed{false, false, false, 0, 0}, out);
+  SetPen(work.pen, PenNeed{false, false, false, 0, background}, out);
   out += "\x1b[K";
   for (int column = from; column <= kCallerColumns; ++column)
-    work.shown[static_cast<std::size_t>(column - 1)] = kErasedCell;
+    work.shown[static_cast<std::size_t>(column - 1)] = ErasedCell(background);
   WriteChangedCells(work, screen, from, out);
 }
 
@@ -288,13 +290,17 @@ void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen
   std::string erasing;
   for (int row = 1; row <= kCallerRows; ++row) {
     auto* shown = &caller.Cell(1, row);
+    // An erase is worth trying in the background the row ends in.
+    const std::uint32_t rowEnd = ScreenCell(screen, kCallerColumns, row);
+    const int background = (AttrOf(rowEnd) >> 4) & 7;
+    const bool erasable = IsBlank(rowEnd) && (AttrOf(rowEnd) & 0x80) == 0;
     int firstChange = 0;
     int blanksToErase = 0;
     for (int column = 1; column <= kCallerColumns; ++column) {
       const std::uint32_t wanted = ScreenCell(screen, column, row);
       if (LooksSame(shown[column - 1], wanted)) continue;
       if (firstChange == 0) firstChange = column;
-      if (LooksSame(kErasedCell, wanted)) ++blanksToErase;
+      if (erasable && LooksSame(ErasedCell(background), wanted)) ++blanksToErase;
     }
     if (firstChange == 0) continue;
 
@@ -305,7 +311,7 @@ void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen
     WriteChangedCells(work, screen, firstChange, cellByCell);
     if (blanksToErase >= kFewestBlanksForErase) {
       erasing.clear();
-      EraseThenWrite(erased, screen, firstChange, erasing);
+      EraseThenWrite(erased, screen, firstChange, background, erasing);
       if (erasing.size() < cellByCell.size()) {
         work = erased;
         cellByCell.swap(erasing);

@@ -50,7 +50,7 @@ std::string Describe(int column, int row, char32_t glyph, int fg, int bg) {
 
 }  // namespace
 
-CallerTerminal::CallerTerminal() : vt_(vterm_new(kRows, kColumns)) {
+CallerTerminal::CallerTerminal(bool utf8) : vt_(vterm_new(kRows, kColumns)), utf8_(utf8) {
   vterm_set_utf8(vt_, 1);
   VTermState* state = vterm_obtain_state(vt_);
   vterm_state_set_bold_highbright(state, 1);
@@ -66,7 +66,9 @@ void CallerTerminal::Receive(std::string_view cp437) {
   std::string utf8;
   for (std::size_t i = 0; i < cp437.size(); ++i) {
     const auto byte = static_cast<std::uint8_t>(cp437[i]);
-    if (byte >= 128 || byte == 127 || (byte < 32 && !ActsAsControl(byte)))
+    if (utf8_)
+      utf8 += static_cast<char>(byte);
+    else if (byte >= 128 || byte == 127 || (byte < 32 && !ActsAsControl(byte)))
       utf8 += platform::Utf8Encode(platform::kCp437ToUnicode[byte]);
     else
       utf8 += static_cast<char>(byte);

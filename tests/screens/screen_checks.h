@@ -25,7 +25,8 @@ namespace screens_test {
 // as ANSI.SYS-style BBS terminals do.
 class CallerTerminal {
  public:
-  CallerTerminal();
+  // `utf8` plays a UTF-8 terminal instead: the bytes go in as they are.
+  explicit CallerTerminal(bool utf8 = false);
   ~CallerTerminal();
   CallerTerminal(const CallerTerminal&) = delete;
   CallerTerminal& operator=(const CallerTerminal&) = delete;
@@ -44,6 +45,7 @@ class CallerTerminal {
  private:
   VTerm* vt_;
   VTermScreen* screen_;
+  bool utf8_;
 };
 
 // Where the caller's picture (after receiving `sent`) differs from the
