@@ -16,33 +16,9 @@
 namespace {
 
 using screens_test::CallerTerminal;
+using screens_test::DifferencesBetween;
 using screens_test::DifferencesFromCaller;
 using testing_support::DoorFixture;
-
-// Where two caller terminals differ in rows 1-23 (the door's window) and the
-// cursor; empty when they agree. Blanks compare by background only.
-std::string PictureDifferences(const CallerTerminal& a, const CallerTerminal& b) {
-  std::string differences;
-  for (int row = 1; row <= 23; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const auto x = a.At(column, row);
-      const auto y = b.At(column, row);
-      const bool same = x.glyph == y.glyph && x.background == y.background &&
-                        (x.glyph == U' ' || x.foreground == y.foreground);
-      if (!same && differences.size() < 400)
-        differences += "(" + std::to_string(column) + "," + std::to_string(row) + ") '" +
-                       platform::Utf8Encode(x.glyph) + "' " + std::to_string(x.foreground) + "/" +
-                       std::to_string(x.background) + " vs '" + platform::Utf8Encode(y.glyph) +
-                       "' " + std::to_string(y.foreground) + "/" + std::to_string(y.background) +
-                       "\n";
-    }
-  }
-  if (a.CursorColumn() != b.CursorColumn() || a.CursorRow() != b.CursorRow())
-    differences += "cursor (" + std::to_string(a.CursorColumn()) + "," +
-                   std::to_string(a.CursorRow()) + ") vs (" + std::to_string(b.CursorColumn()) +
-                   "," + std::to_string(b.CursorRow()) + ")\n";
-  return differences;
-}
 
 void WriteAt(door::Door& door, int column, int row, int foreground, int background,
              std::string_view utf8) {
@@ -147,7 +123,7 @@ TEST_P(LeanOutputTest, ShowsWhatTheDoorsOwnBytesShow) {
   literalTerminal.Receive(line.AllSent());
   CallerTerminal leanTerminal;
   leanTerminal.Receive(lean);
-  EXPECT_EQ(PictureDifferences(literalTerminal, leanTerminal), "");
+  EXPECT_EQ(DifferencesBetween(literalTerminal, leanTerminal), "");
   EXPECT_EQ(leanTerminal.CursorColumn(), f.door.screen.cursorColumn);
   EXPECT_EQ(leanTerminal.CursorRow(), f.door.screen.cursorRow);
 
@@ -207,7 +183,7 @@ TEST(LeanOutput, ForgottenModelRepaintsWhateverTheCallerShowed) {
 
   CallerTerminal fresh;
   fresh.Receive(lean);
-  EXPECT_EQ(PictureDifferences(fresh, caller), "");
+  EXPECT_EQ(DifferencesBetween(fresh, caller), "");
 }
 
 // Glyphs whose bytes a CP437 terminal acts on are shown by a stand-in, never

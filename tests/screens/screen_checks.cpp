@@ -121,6 +121,29 @@ std::string DifferencesFromCaller(const platform::ScreenCells& local, std::strin
   return differences;
 }
 
+std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b) {
+  std::string differences;
+  for (int row = 1; row <= 23; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const auto x = a.At(column, row);
+      const auto y = b.At(column, row);
+      const bool same = x.glyph == y.glyph && x.background == y.background &&
+                        (x.glyph == U' ' || x.foreground == y.foreground);
+      if (!same && differences.size() < 400)
+        differences += "(" + std::to_string(column) + "," + std::to_string(row) + ") '" +
+                       platform::Utf8Encode(x.glyph) + "' " + std::to_string(x.foreground) + "/" +
+                       std::to_string(x.background) + " vs '" + platform::Utf8Encode(y.glyph) +
+                       "' " + std::to_string(y.foreground) + "/" + std::to_string(y.background) +
+                       "\n";
+    }
+  }
+  if (a.CursorColumn() != b.CursorColumn() || a.CursorRow() != b.CursorRow())
+    differences += "cursor (" + std::to_string(a.CursorColumn()) + "," +
+                   std::to_string(a.CursorRow()) + ") vs (" + std::to_string(b.CursorColumn()) +
+                   "," + std::to_string(b.CursorRow()) + ")\n";
+  return differences;
+}
+
 ::testing::AssertionResult TextAt(const platform::ScreenCells& screen, int column, int row,
                                   std::string_view utf8) {
   const std::string expected = platform::Cp437(utf8);

@@ -53,6 +53,10 @@ class CallerTerminal {
 // background only: their foreground shows nowhere.
 std::string DifferencesFromCaller(const platform::ScreenCells& local, std::string_view sent);
 
+// Where two caller terminals differ in rows 1 to 23 and in the cursor;
+// empty when they agree. Blanks compare by background only.
+std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b);
+
 // Checks that `utf8` stands at (column, row) with every cell in `foreground`
 // on `background`.
 ::testing::AssertionResult ShowsAt(const platform::ScreenCells& screen, int column, int row,

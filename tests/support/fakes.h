@@ -73,6 +73,7 @@ class FakeLine final : public platform::CallerLine {
     sent += pending;
     pending.clear();
     ++flushes;
+    flushEnds.push_back(sent.size());
   }
   bool CarrierPresent() override { return carrier; }
   int InputFd() const override { return -1; }
@@ -91,6 +92,7 @@ class FakeLine final : public platform::CallerLine {
   bool carrier = true;
   bool closed = false;
   int flushes = 0;
+  std::vector<std::size_t> flushEnds;  // how much had been sent at each flush
 };
 
 // A door on fake seams, local by default; Remote() gives it a fake line.
