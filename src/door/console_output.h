@@ -30,6 +30,13 @@ std::string AnsiColourSequence(std::uint8_t attribute);
 void LocalWrite(Door& door, std::string_view text);
 void LocalWriteChar(Door& door, std::uint8_t ch);
 void SendToCaller(Door& door, std::string_view text);
+// Lean output, for an ANSI caller when the door's output mode asks for it:
+// the picture (the screen's changes since the last time) goes out at each
+// flush, when `written` is empty. Of what the door writes only what is not
+// picture keeps its place in the stream: bells and the cursor-position
+// request, each after the picture so far. Gives false when this caller is
+// sent the door's bytes as they are written.
+bool SendLeanOutput(Door& door, std::string_view written);
 
 bool KeyWaiting(Door& door);
 // The caller's receive buffer: whether it holds a byte, and the next byte

@@ -1,12 +1,16 @@
 #include "door/door.h"
 
+#include "door/console_output.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 
 namespace door {
 
 void Flush(Door& door) {
-  if (door.line) door.line->Flush();
+  if (door.line) {
+    SendLeanOutput(door, {});
+    door.line->Flush();
+  }
   door.console.Present(door.screen);
 }
 

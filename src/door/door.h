@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "door/caller_screen.h"
+#include "door/command_line.h"
 #include "platform/caller_line.h"
 #include "platform/child_program.h"
 #include "platform/clock.h"
@@ -99,6 +101,10 @@ struct Door {
   SupervisionState supervision;
   bool exitDone = false;
   CallSummary summary;
+  // An ANSI caller in lean output is sent only what changed on the screen;
+  // callerScreen is the model of that caller's terminal.
+  OutputMode outputMode = OutputMode::kLiteral;
+  CallerScreen callerScreen;
   // Consulted by ReadLocalKey before the hot keys; empty everywhere but where
   // a caller of ReadLocalKey sets it for the keys it reads.
   std::span<const LocalKeyAlias> localKeyAliases;

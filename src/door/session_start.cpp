@@ -124,6 +124,7 @@ void ReadDoorConfig(Door& door, const CommandLine& commandLine) {
 }
 
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine) {
+  door.outputMode = commandLine.output;
   DetectMultitasker(door);
   ReadDoorConfig(door, commandLine);
 

@@ -232,6 +232,8 @@ void DoorExit(Door& door) {
   if (door.exitDone) return;
   door.exitDone = true;
   SetColour(door, 7, 0);
+  // The last picture (and, in lean output, the colour) reaches the caller.
+  Flush(door);
   if (door.line) door.line->Close();
   door.output.textAttribute = 7;
   ClearStatusRows(door, 7);

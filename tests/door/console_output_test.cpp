@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "door/supervision.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
 
@@ -195,6 +196,103 @@ TEST(SaveScreen, WholeScreenIsFourThousandBytes) {
   std::vector<std::uint8_t> saved;
   door::SaveScreen(f.door, 1, 1, 80, 25, saved);
   EXPECT_EQ(saved.size(), 4000u);
+}
+
+}  // namespace
+
+namespace {
+
+// A remote ANSI caller in lean output.
+testing_support::FakeLine& LeanCaller(DoorFixture& f) {
+  auto& line = f.MakeRemote();
+  f.door.outputMode = door::OutputMode::kLean;
+  return line;
+}
+
+TEST(LeanOutput, PictureLeavesOnlyAtTheFlush) {
+  DoorFixture f;
+  auto& line = LeanCaller(f);
+  door::MoveCursor(f.door, 10, 5);
+  door::SetColour(f.door, 14, 1);
+  door::WriteText(f.door, "Hi");
+  EXPECT_EQ(line.AllSent(), "");
+  door::Flush(f.door);
+  // The first picture repaints the whole window; the text is in it.
+  EXPECT_NE(line.sent.find("\x1b[1;33;44mHi"), std::string::npos) << line.sent;
+  const std::size_t first = line.sent.size();
+  door::Flush(f.door);
+  EXPECT_EQ(line.sent.size(), first);  // nothing changed, nothing sent
+}
+
+TEST(LeanOutput, BellKeepsItsPlaceAfterThePictureSoFar) {
+  DoorFixture f;
+  auto& line = LeanCaller(f);
+  door::Flush(f.door);
+  line.sent.clear();
+  door::WriteText(f.door, "Oops");
+  door::WriteText(f.door, "\a");
+  door::WriteText(f.door, "!");
+  EXPECT_EQ(line.AllSent(), "\x1b[37mOops\a");
+  door::Flush(f.door);
+  EXPECT_EQ(line.sent, "\x1b[37mOops\a!");
+}
+
+TEST(LeanOutput, ProbeAsksForThePositionAfterThePicture) {
+  DoorFixture f;
+  auto& line = LeanCaller(f);
+  door::Flush(f.door);
+  line.sent.clear();
+  door::WriteText(f.door, "Checking");
+  f.clock.maxWaitStepMs = 100;
+  f.clock.onWait = [&] {
+    if (line.AllSent().find("\x1b[6n") != std::string::npos && line.input.empty() &&
+        f.clock.ms < 2000)
+      line.Receive("\x1b[1;5R");
+  };
+  EXPECT_TRUE(door::ProbeAnsi(f.door));
+  const std::size_t request = line.sent.find("\x1b[6n");
+  ASSERT_NE(request, std::string::npos) << line.sent;
+  // The text went before the request; the backspaces that erase the request
+  // on a terminal without ANSI are not needed: the picture has them.
+  EXPECT_LT(line.sent.find("Chec"), request);
+  EXPECT_EQ(line.sent.find('\b'), std::string::npos);
+  EXPECT_EQ(f.RowTrimmed(1), "Chec");
+}
+
+struct LiteralCaller {
+  const char* name;
+  door::OutputMode mode;
+  bool ansi;
+};
+
+class LiteralCallerTest : public ::testing::TestWithParam<LiteralCaller> {};
+
+TEST_P(LiteralCallerTest, GetsTheDoorsBytesAsWritten) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.outputMode = GetParam().mode;
+  f.door.session.ansiEnabled = GetParam().ansi;
+  door::WriteText(f.door, "\x1b[2;3HA\aB");
+  door::Flush(f.door);
+  EXPECT_EQ(line.sent, "\x1b[2;3HA\aB");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, LiteralCallerTest,
+    ::testing::Values(LiteralCaller{"LiteralOutput", door::OutputMode::kLiteral, true},
+                      LiteralCaller{"LeanWithoutAnsi", door::OutputMode::kLean, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LeanOutput, EndSendsTheLastPictureAndTheDoorsColour) {
+  DoorFixture f;
+  auto& line = LeanCaller(f);
+  door::Flush(f.door);
+  door::SetColour(f.door, 12, 1);
+  door::WriteText(f.door, "Bye");
+  door::DoorExit(f.door);
+  EXPECT_TRUE(line.closed);
+  EXPECT_NE(line.sent.find("Bye"), std::string::npos);
+  EXPECT_TRUE(line.sent.ends_with("\x1b[0;37;40m")) << line.sent;
 }
 
 }  // namespace

@@ -106,6 +106,24 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   EXPECT_NE(f.Row(24).find("Je Bloggs"), std::string::npos);
 }
 
+TEST(DoorStartUp, TakesTheOutputModeFromTheCommandLine) {
+  const std::pair<std::vector<std::string>, door::OutputMode> cases[] = {
+      {{"door.cfg", "/L"}, door::OutputMode::kLean},
+      {{"--output", "literal", "door.cfg", "/L"}, door::OutputMode::kLiteral},
+      {{"--output", "lean", "door.cfg", "/L"}, door::OutputMode::kLean},
+  };
+  for (const auto& [words, mode] : cases) {
+    TempWorkDir dir;
+    dir.Write("door.cfg", "GAP\n\n\n\n0\n");
+    DoorFixture f;
+    f.door.outputMode =
+        mode == door::OutputMode::kLean ? door::OutputMode::kLiteral : door::OutputMode::kLean;
+    f.console.Type("Ann\r");
+    EXPECT_EQ(StartUp(f, words), std::nullopt);
+    EXPECT_EQ(f.door.outputMode, mode) << words[0];
+  }
+}
+
 TEST(LocalLogon, ShowsTheDialogueOnTheLocalScreen) {
   TempWorkDir dir;
   dir.Write("door.cfg", "GAP\n\n\n\n0\n");

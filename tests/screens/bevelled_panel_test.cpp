@@ -61,7 +61,7 @@ TEST_P(BevelledPanelTest, DrawsEdgeShadowAndInnerBoxOnMagenta) {
   EXPECT_TRUE(ShowsAt(s, p.left + 1, p.bottom, Repeat("▄", p.right - p.left - 1) + "█", kDarkGrey,
                       kMagenta));
 
-  EXPECT_EQ(screens_test::DifferencesFromCaller(s, f.line->AllSent()), "");
+  EXPECT_EQ(screens_test::DifferencesFromCaller(s, f.SentToCaller()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, BevelledPanelTest,
@@ -88,7 +88,7 @@ TEST(BevelledPanelDecorations, CornerMarksRuleAndDivider) {
   EXPECT_EQ(s.RowText(15, 54, 54), " ");
   EXPECT_TRUE(ShowsAt(s, 24, 12, "├", kLightMagenta, kMagenta));
   EXPECT_TRUE(ShowsAt(s, 25, 12, Repeat("─", 32) + "┤", kBlack, kMagenta));
-  EXPECT_EQ(screens_test::DifferencesFromCaller(s, f.line->AllSent()), "");
+  EXPECT_EQ(screens_test::DifferencesFromCaller(s, f.SentToCaller()), "");
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ using testing_support::DoorFixture;
 // The PC colours as the screens name them.
 using namespace screens;  // NOLINT: kBlack, kRed, ... read like the screens' own code
 
-
 std::string Repeat(std::string_view glyph, int count) {
   std::string run;
   for (int i = 0; i < count; ++i) run += glyph;
@@ -59,7 +58,7 @@ TEST_P(CallerSeesLocalScreen, AtEveryWaitAndAtTheEnd) {
   const auto waits = AnswerWaits(f, run.keys, [&] { run.show(f.door); });
   for (const auto& wait : waits) EXPECT_EQ(DifferencesFromCaller(wait.screen, wait.sent), "");
   if (run.comparedAtEnd) {
-    EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
+    EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.SentToCaller()), "");
   }
 }
 
@@ -81,7 +80,7 @@ TEST(CallerSeesLocalScreenCheck, NoticesAPictureTheCallerDidNotGet) {
   DoorFixture f;
   f.MakeRemote();
   screens::WritingBulletinsScreen(f.door);
-  const std::string sent = f.line->AllSent();
+  const std::string sent = f.SentToCaller();
   EXPECT_NE(DifferencesFromCaller(f.door.screen, sent.substr(0, sent.size() / 2)), "");
 }
 

@@ -78,10 +78,10 @@ TEST_P(MenuScreenTest, ItemsInputBarAndCursor) {
   // light cyan on blue.
   EXPECT_EQ(s.cursorColumn, 36);
   EXPECT_EQ(s.cursorRow, m.barRow);
-  EXPECT_EQ(DifferencesFromCaller(s, f.line->AllSent()), "");
+  EXPECT_EQ(DifferencesFromCaller(s, f.SentToCaller()), "");
   text::WriteCoded(f.door, "Play");
   EXPECT_TRUE(ShowsAt(s, 36, m.barRow, "Play", kLightCyan, kBlue));
-  EXPECT_EQ(DifferencesFromCaller(s, f.line->AllSent()), "");
+  EXPECT_EQ(DifferencesFromCaller(s, f.SentToCaller()), "");
 }
 
 const std::vector<Item> kMainItems = {{6, "P", "Play Nibblet"}, {7, "H", "Highscores"},

@@ -50,7 +50,7 @@ std::string Describe(int column, int row, char32_t glyph, int fg, int bg) {
 
 }  // namespace
 
-CallerTerminal::CallerTerminal() : vt_(vterm_new(kRows, kColumns)) {
+CallerTerminal::CallerTerminal(bool utf8) : vt_(vterm_new(kRows, kColumns)), utf8_(utf8) {
   vterm_set_utf8(vt_, 1);
   VTermState* state = vterm_obtain_state(vt_);
   vterm_state_set_bold_highbright(state, 1);
@@ -68,6 +68,8 @@ void CallerTerminal::Receive(std::string_view cp437) {
     const auto byte = static_cast<std::uint8_t>(cp437[i]);
     if (byte == 12)
       utf8 += "\x1b[2J\x1b[H";  // a form feed clears the screen and homes the cursor
+    else if (utf8_)
+      utf8 += static_cast<char>(byte);
     else if (byte >= 128 || byte == 127 || (byte < 32 && !ActsAsControl(byte)))
       utf8 += platform::Utf8Encode(platform::kCp437ToUnicode[byte]);
     else
@@ -118,6 +120,29 @@ std::string DifferencesFromCaller(const platform::ScreenCells& local, std::strin
     }
   }
   if (count > 8) differences += std::to_string(count) + " cells differ\n";
+  return differences;
+}
+
+std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b) {
+  std::string differences;
+  for (int row = 1; row <= 23; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const auto x = a.At(column, row);
+      const auto y = b.At(column, row);
+      const bool same = x.glyph == y.glyph && x.background == y.background &&
+                        (x.glyph == U' ' || x.foreground == y.foreground);
+      if (!same && differences.size() < 400)
+        differences += "(" + std::to_string(column) + "," + std::to_string(row) + ") '" +
+                       platform::Utf8Encode(x.glyph) + "' " + std::to_string(x.foreground) + "/" +
+                       std::to_string(x.background) + " vs '" + platform::Utf8Encode(y.glyph) +
+                       "' " + std::to_string(y.foreground) + "/" + std::to_string(y.background) +
+                       "\n";
+    }
+  }
+  if (a.CursorColumn() != b.CursorColumn() || a.CursorRow() != b.CursorRow())
+    differences += "cursor (" + std::to_string(a.CursorColumn()) + "," +
+                   std::to_string(a.CursorRow()) + ") vs (" + std::to_string(b.CursorColumn()) +
+                   "," + std::to_string(b.CursorRow()) + ")\n";
   return differences;
 }
 

@@ -25,7 +25,8 @@ namespace screens_test {
 // form feed clears the screen, as ANSI.SYS-style BBS terminals do.
 class CallerTerminal {
  public:
-  CallerTerminal();
+  // `utf8` plays a UTF-8 terminal instead: the bytes go in as they are.
+  explicit CallerTerminal(bool utf8 = false);
   ~CallerTerminal();
   CallerTerminal(const CallerTerminal&) = delete;
   CallerTerminal& operator=(const CallerTerminal&) = delete;
@@ -44,12 +45,17 @@ class CallerTerminal {
  private:
   VTerm* vt_;
   VTermScreen* screen_;
+  bool utf8_;
 };
 
 // Where the caller's picture (after receiving `sent`) differs from the
 // local screen in rows 1 to 23; empty when they agree. Blanks compare by
 // background only: their foreground shows nowhere.
 std::string DifferencesFromCaller(const platform::ScreenCells& local, std::string_view sent);
+
+// Where two caller terminals differ in rows 1 to 23 and in the cursor;
+// empty when they agree. Blanks compare by background only.
+std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b);
 
 // Checks that `utf8` stands at (column, row) with every cell in `foreground`
 // on `background`.

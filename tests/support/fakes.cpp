@@ -1,6 +1,8 @@
 #include "support/fakes.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace testing_support {
 
@@ -85,7 +87,16 @@ FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {
   door.line = std::move(fake);
   door.session.baudRate = baud;
   door.session.connection = door::Connection::kSerial;
+  const char* output = std::getenv("NIBBLET_TEST_OUTPUT");
+  door.outputMode = output != nullptr && std::string_view(output) == "lean"
+                        ? door::OutputMode::kLean
+                        : door::OutputMode::kLiteral;
   return *line;
+}
+
+std::string DoorFixture::SentToCaller() {
+  door::Flush(door);
+  return line != nullptr ? line->AllSent() : std::string();
 }
 
 std::string DoorFixture::Row(int row, int first, int last) const {

@@ -75,6 +75,7 @@ class FakeLine final : public platform::CallerLine {
     sent += pending;
     pending.clear();
     ++flushes;
+    flushEnds.push_back(sent.size());
   }
   bool CarrierPresent() override { return carrier; }
   int InputFd() const override { return -1; }
@@ -93,13 +94,18 @@ class FakeLine final : public platform::CallerLine {
   bool carrier = true;
   bool closed = false;
   int flushes = 0;
+  std::vector<std::size_t> flushEnds;  // how much had been sent at each flush
 };
 
 // A door on fake seams, local by default; Remote() gives it a fake line.
 struct DoorFixture {
   DoorFixture();
-  // Makes the session remote at `baud` with a fake caller line.
+  // Makes the session remote at `baud` with a fake caller line. The output
+  // mode is literal unless the environment variable NIBBLET_TEST_OUTPUT is
+  // "lean" (the screens tests run once in each mode).
   FakeLine& MakeRemote(std::int32_t baud = 38400);
+  // Everything the caller was sent, after a flush (lean output goes out then).
+  std::string SentToCaller();
   // The text of a screen row (CP437 bytes), columns first..last.
   std::string Row(int row, int first = 1, int last = 80) const;
   // The text of a row with trailing blanks removed.
