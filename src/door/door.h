@@ -36,7 +36,7 @@ struct DoorSession {
   std::int16_t startMinute = 0;
   std::int16_t startSecond = 0;
   Connection connection = Connection::kLocal;
-  int socketHandle = -1;  // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
+  int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
+#include <tuple>
 
 #include "door/supervision.h"
 #include "platform/cp437.h"
@@ -148,6 +150,193 @@ TEST(ReadDoorConfig, EmptyDropPathBecomesTheRoot) {
   EXPECT_EQ(f.door.session.dropPath, "\\");
 }
 
+// How the caller is connected, from the drop file and --line. The line
+// opener stands in for the real one and records that it was asked.
+struct ConnectionCase {
+  const char* name;
+  const char* bbsType;
+  const char* dropFileName;
+  std::string dropFile;
+  std::vector<std::string> options;
+  door::Connection connection;
+  int socketHandle;
+  const char* lineDevice;
+  std::int32_t baudRate;
+};
+
+std::string DoorSys(const std::string& port, const std::string& speed) {
+  return port + "\r\n" + speed +
+         "\r\n8\r\n1\r\n19200\r\nY\r\nY\r\nY\r\nY\r\nJOHN DOE\r\nTOWN\r\n1\r\n2\r\n"
+         "PW\r\n100\r\n5\r\n01/01/96\r\n3600\r\n60\r\nGR\r\n";
+}
+
+std::string Door32(const std::string& commType, const std::string& handle,
+                   const std::string& speed) {
+  return commType + "\n" + handle + "\n" + speed +
+         "\nMystic\n12\nJane Caller\nJane\n50\n45\n1\n3\n";
+}
+
+class Connections : public ::testing::TestWithParam<ConnectionCase> {};
+
+TEST_P(Connections, ComeFromTheDropFileAndTheLineOption) {
+  const auto& c = GetParam();
+  TempWorkDir dir;
+  dir.Write("door.cfg", std::string(c.bbsType) + "\r\nnode1\r\n\r\n\r\n0\r\n");
+  dir.Write(std::string("node1/") + c.dropFileName, c.dropFile);
+  DoorFixture f;
+  int opened = 0;
+  std::vector<std::string> words = c.options;
+  words.push_back("door.cfg");
+  door::DoorStartUp(f.door, door::ParseCommandLine(words), [&](door::Door& d) {
+    ++opened;
+    EXPECT_EQ(d.session.connection, c.connection);
+    return std::make_unique<testing_support::FakeLine>();
+  });
+  const auto& s = f.door.session;
+  EXPECT_EQ(s.connection, c.connection);
+  EXPECT_EQ(opened, c.connection == door::Connection::kLocal ? 0 : 1);
+  EXPECT_EQ(f.door.Remote(), c.connection != door::Connection::kLocal);
+  EXPECT_EQ(s.socketHandle, c.socketHandle);
+  EXPECT_EQ(s.lineDevice, c.lineDevice);
+  EXPECT_EQ(s.baudRate, c.baudRate);
+  // The status line shows the caller the drop file names.
+  const std::string name = std::string(c.bbsType) == "GAP" ? "JOHN DOE" : "Jane Caller";
+  EXPECT_NE(f.Row(24).find(name), std::string::npos) << f.Row(24);
+}
+
+using door::Connection;
+const ConnectionCase kConnections[] = {
+    {"serial_com2",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM2:", "19200"),
+     {},
+     Connection::kSerial,
+     -1,
+     "/dev/ttyS1",
+     19200},
+    {"serial_named_device",
+     "GAP",
+     "door.sys",
+     DoorSys("COM1:", "2400"),
+     {"--line", "/dev/ttyUSB0"},
+     Connection::kSerial,
+     -1,
+     "/dev/ttyUSB0",
+     2400},
+    {"com0_local", "GAP", "DOOR.SYS", DoorSys("COM0:", "19200"), {}, Connection::kLocal, -1, "", 0},
+    {"com0_device_stays_local",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM0:", "0"),
+     {"--line", "/dev/ttyS0"},
+     Connection::kLocal,
+     -1,
+     "",
+     0},
+    {"com0_stdio_is_remote",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM0:", "0"),
+     {"--line", "stdio"},
+     Connection::kStdio,
+     -1,
+     "",
+     38400},
+    {"com0_socket_is_remote",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM0:", "0"),
+     {"--line=socket:7"},
+     Connection::kTelnetSocket,
+     7,
+     "",
+     38400},
+    {"stdio_keeps_the_speed",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM1:", "9600"),
+     {"--line", "stdio"},
+     Connection::kStdio,
+     -1,
+     "",
+     9600},
+    {"door32_telnet",
+     "DOOR32",
+     "DOOR32.SYS",
+     Door32("2", "5", "115200"),
+     {},
+     Connection::kTelnetSocket,
+     5,
+     "",
+     115200},
+    {"door32_telnet_without_speed",
+     "DOOR32",
+     "door32.sys",
+     Door32("2", "6", "0"),
+     {},
+     Connection::kTelnetSocket,
+     6,
+     "",
+     38400},
+    {"door32_local",
+     "DOOR32",
+     "DOOR32.SYS",
+     Door32("0", "0", "38400"),
+     {},
+     Connection::kLocal,
+     -1,
+     "",
+     0},
+    {"door32_local_with_a_socket_given",
+     "DOOR32",
+     "DOOR32.SYS",
+     Door32("0", "0", "0"),
+     {"--line", "socket:9"},
+     Connection::kTelnetSocket,
+     9,
+     "",
+     38400},
+    {"door32_serial_on_a_named_device",
+     "DOOR32",
+     "DOOR32.SYS",
+     Door32("1", "3", "57600"),
+     {"--line", "/dev/ttyS2"},
+     Connection::kSerial,
+     -1,
+     "/dev/ttyS2",
+     57600},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Connections, ::testing::ValuesIn(kConnections),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Connections, ARemoteDropFileWithoutAPortIsRefused) {
+  for (const auto& [type, name, contents] :
+       {std::tuple{"GAP", "DOOR.SYS", DoorSys("COM5:", "19200")},
+        std::tuple{"DOOR32", "DOOR32.SYS", Door32("1", "3", "19200")}}) {
+    SCOPED_TRACE(type);
+    TempWorkDir dir;
+    dir.Write("door.cfg", std::string(type) + "\r\nnode1\r\n\r\n\r\n0\r\n");
+    dir.Write(std::string("node1/") + name, contents);
+    DoorFixture f;
+    bool opened = false;
+    std::optional<int> exitCode;
+    try {
+      door::DoorStartUp(f.door, door::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
+        opened = true;
+        return std::unique_ptr<platform::CallerLine>();
+      });
+    } catch (const platform::ProgramEnd& end) {
+      exitCode = end.exitCode;
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(ScreenShows(
+        f, kBullet + " ERROR: The drop file gives no port COM1-COM4 for its caller; use --line!"));
+  }
+}
+
 TEST(CommandLine, OptionsComeOffBeforeTheArguments) {
   const auto parsed =
       door::ParseCommandLine({"--line", "stdio", "--charset=utf8", "door.cfg", "/L"});
@@ -195,7 +384,8 @@ TEST(CommandLine, LineSpecifications) {
     EXPECT_EQ(spec->socketFd, c.fd);
     EXPECT_EQ(spec->device, c.device);
   }
-  EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output, door::OutputMode::kLiteral);
+  EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output,
+            door::OutputMode::kLiteral);
   EXPECT_EQ(door::ParseCommandLine({"x"}).output, door::OutputMode::kLean);
 }
 
