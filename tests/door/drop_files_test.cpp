@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,206 @@ TEST(Door32Sys, Fields) {
   ASSERT_FALSE(door::ReadDoor32(InMemory({Lines(kDoor32)}), drop));
   EXPECT_EQ(drop.commType, 2);
   EXPECT_EQ(drop.commHandle, 5);
+}
+
+// DORINFO1.DEF: BBS name, sysop first and last name, port, speed, network,
+// first name, last name, city, graphics, security, minutes.
+const std::vector<std::string> kDorinfo = {
+    "MY BBS", "SYS", "OP", "COM2", "2400 BAUD,N,8,1", "0", "JOHN", "DOE", "TOWN", "1", "30", "45"};
+
+TEST(Dorinfo, Fields) {
+  const Expected base{2, 2400, "JOHN DOE", 30, 45, true};
+  RunTextCases(
+      door::ReadDorinfo,
+      {
+          {"first and last name with one blank between", kDorinfo, false, base},
+          {"local speed",
+           With(kDorinfo, {{4, "COM0"}, {5, "0 BAUD,N,8,1"}}),
+           false,
+           {0, 0, "JOHN DOE", 30, 45, true}},
+          {"graphics 0 is no ANSI",
+           With(kDorinfo, {{10, "0"}}),
+           false,
+           {2, 2400, "JOHN DOE", 30, 45, false}},
+          {"graphics 2 is no ANSI",
+           With(kDorinfo, {{10, "2"}}),
+           false,
+           {2, 2400, "JOHN DOE", 30, 45, false}},
+          {"speed without a blank after it", With(kDorinfo, {{5, "2400,N,8,1"}}), true, {}},
+          {"minutes not a number", With(kDorinfo, {{12, "lots"}}), true, {}},
+      });
+}
+
+// CALLINFO.BBS: name, speed code, city, security, minutes, COLOR or MONO,
+// ... the port on line 29 and the node on line 35.
+std::vector<std::string> Callinfo(const std::string& speedCode) {
+  std::vector<std::string> lines = {"JOHN DOE", speedCode, "TOWN", "20", "33", "COLOR"};
+  while (lines.size() < 28) lines.push_back("x");
+  lines.push_back("COM3");
+  while (lines.size() < 34) lines.push_back("x");
+  lines.push_back("1");
+  return lines;
+}
+
+TEST(Callinfo, SpeedCodesAndFields) {
+  struct Speed {
+    const char* code;
+    std::int32_t baudRate;
+  };
+  const Speed speeds[] = {{"0", 2400}, {"1", 300}, {"2", 1200},    {"3", 9600},  {"4", 19200},
+                          {"5", 0},    {"7", 0},   {"fast", 2400}, {" 3", 9600}, {"-1", 0}};
+  for (const Speed& speed : speeds) {
+    SCOPED_TRACE(speed.code);
+    DropFile drop;
+    ASSERT_FALSE(door::ReadCallinfo(InMemory({Lines(Callinfo(speed.code))}), drop));
+    ExpectDrop(drop, {3, speed.baudRate, "JOHN DOE", 20, 33, true});
+  }
+  RunTextCases(door::ReadCallinfo,
+               {
+                   {"MONO is no ANSI",
+                    With(Callinfo("0"), {{6, "MONO"}}),
+                    false,
+                    {3, 2400, "JOHN DOE", 20, 33, false}},
+                   {"color is not COLOR",
+                    With(Callinfo("0"), {{6, "color"}}),
+                    false,
+                    {3, 2400, "JOHN DOE", 20, 33, false}},
+                   {"node not a number", With(Callinfo("0"), {{35, "n1"}}), true, {}},
+               });
+}
+
+// SFDOORS.DAT: user number, name, password, first name, speed, port,
+// minutes, time, path, ANSI, security, ... the node on line 24.
+std::vector<std::string> Sfdoors() {
+  std::vector<std::string> lines = {"12", "JOHN DOE", "PW",     "JOHN", "9600", "2",
+                                    "50", "12:00",    "C:\\SF", "TRUE", "80"};
+  while (lines.size() < 23) lines.push_back("0");
+  lines.push_back("4");
+  return lines;
+}
+
+TEST(Sfdoors, Fields) {
+  RunTextCases(door::ReadSfdoors,
+               {
+                   {"all fields", Sfdoors(), false, {2, 9600, "JOHN DOE", 80, 50, true}},
+                   {"FALSE is no ANSI",
+                    With(Sfdoors(), {{10, "FALSE"}}),
+                    false,
+                    {2, 9600, "JOHN DOE", 80, 50, false}},
+                   {"port not a number", With(Sfdoors(), {{6, "COM2"}}), true, {}},
+                   {"node not a number", With(Sfdoors(), {{24, "four"}}), true, {}},
+               });
+}
+
+// CHAIN.TXT: user number, handle, real name, ... security on 11, ANSI on 14,
+// seconds left on 16, speed on 20, port on 21.
+std::vector<std::string> ChainTxt(const std::string& seconds) {
+  std::vector<std::string> lines = {
+      "7",   "JD",    "John Doe", "",  "30", "M", "0",     "01/01/96",         "25",
+      "80",  "60",    "0",        "0", "1",  "0", seconds, "C:\\WWIV\\GFILES", "C:\\WWIV\\DATA",
+      "log", "14400", "1"};
+  return lines;
+}
+
+TEST(ChainTxt, Fields) {
+  RunTextCases(
+      door::ReadChainTxt,
+      {
+          {"the full name, not the handle",
+           ChainTxt("3600"),
+           false,
+           {1, 14400, "John Doe", 60, 60, true}},
+          {"119 seconds are one minute",
+           ChainTxt("119"),
+           false,
+           {1, 14400, "John Doe", 60, 1, true}},
+          {"59 seconds are none", ChainTxt("59"), false, {1, 14400, "John Doe", 60, 0, true}},
+          {"ANSI only for 1",
+           With(ChainTxt("120"), {{14, "Y"}}),
+           false,
+           {1, 14400, "John Doe", 60, 2, false}},
+          {"seconds not a number", ChainTxt("3600.5"), true, {}},
+      });
+}
+
+// TRIBBS.SYS: user number, name, password, security, expert, ANSI, minutes,
+// phone, city, birthday, node, port, speed.
+const std::vector<std::string> kTribbs = {"5", "JOHN DOE", "PW",  "25", "N", "Y",    "40",
+                                          "1", "TOWN",     "1/1", "2",  "1", "28800"};
+
+TEST(Tribbs, Fields) {
+  RunTextCases(
+      door::ReadTribbs,
+      {
+          {"all fields", kTribbs, false, {1, 28800, "JOHN DOE", 25, 40, true}},
+          {"y is not Y", With(kTribbs, {{6, "y"}}), false, {1, 28800, "JOHN DOE", 25, 40, false}},
+          {"node not a number", With(kTribbs, {{11, "#2"}}), true, {}},
+      });
+}
+
+// PCBOARD.SYS and USERS: the fields at their byte offsets.
+std::string Pcboard(std::uint16_t record, const std::string& speed, char port = '1') {
+  std::string bytes(128, ' ');
+  bytes[11] = 'Y';
+  bytes.replace(18, 5, speed);
+  bytes[23] = static_cast<char>(record & 0xFF);
+  bytes[24] = static_cast<char>(record >> 8);
+  bytes.replace(84, 25, "  JOHN DOE                ");
+  bytes[109] = static_cast<char>(0x2C);  // 300 minutes, low byte first
+  bytes[110] = static_cast<char>(0x01);
+  bytes[125] = port;
+  return bytes;
+}
+
+std::string Users(int records) {
+  std::string bytes;
+  for (int i = 0; i < records; ++i) {
+    std::string record(400, '\0');
+    record[107] = static_cast<char>(10 + i);
+    bytes += record;
+  }
+  return bytes;
+}
+
+TEST(Pcboard, FieldsAndTheUsersRecord) {
+  struct Case {
+    const char* name;
+    std::string pcboard;
+    std::string users;
+    std::optional<std::size_t> failedFile;
+    Expected expected;
+  };
+  const Case cases[] = {
+      {"speed with a leading blank",
+       Pcboard(3, " 2400"),
+       Users(3),
+       std::nullopt,
+       {1, 2400, "JOHN DOE", 12, 300, true}},
+      {"Local gives 0",
+       Pcboard(1, "Local", '0'),
+       Users(3),
+       std::nullopt,
+       {0, 0, "JOHN DOE", 10, 300, true}},
+      {"the first record",
+       Pcboard(1, "14400"),
+       Users(1),
+       std::nullopt,
+       {1, 14400, "JOHN DOE", 10, 300, true}},
+      {"record 0 is a read error of USERS", Pcboard(0, " 2400"), Users(3), 1, {}},
+      {"a record beyond the end of USERS", Pcboard(4, " 2400"), Users(3), 1, {}},
+      {"a short PCBOARD.SYS", Pcboard(1, " 2400").substr(0, 127), Users(3), 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DropFile drop;
+    EXPECT_EQ(door::ReadPcboard(InMemory({c.pcboard, c.users}), drop), c.failedFile);
+    if (!c.failedFile) ExpectDrop(drop, c.expected);
+  }
+  DropFile drop;
+  std::string noAnsi = Pcboard(1, " 2400");
+  noAnsi[11] = 'N';
+  ASSERT_FALSE(door::ReadPcboard(InMemory({noAnsi, Users(1)}), drop));
+  EXPECT_FALSE(drop.ansiEnabled);
 }
 
 TEST(CleanCallerName, RemovesControlCharacters) {
