@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "call/call_flow.h"
+#include "door/caller_stage.h"
 #include "door/command_line.h"
 #include "door/session_start.h"
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
-#include "call/call_flow.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -41,7 +42,8 @@ int main(int argc, char** argv) {
   door::Door door(clock, *console);
 
   const auto outcome = platform::RunUntilEnd([&] {
-    door::DoorStartUp(door, commandLine, nullptr);
+    door::DoorStartUp(door, commandLine,
+                      [&](door::Door& d) { return door::caller::OpenLine(d, commandLine); });
     call::ProgramEntry(door);
   });
   // The exit handler runs once, whatever ended the program.

@@ -23,9 +23,9 @@ enum class Charset { kCp437, kUtf8 };
 enum class OutputMode { kLean, kLiteral };
 
 struct CommandLine {
-  std::vector<std::string> arguments;  // what remains after the options
-  LineSpec line;                       // --line stdio | socket:FD | DEVICE
-  Charset charset = Charset::kCp437;   // --charset cp437 | utf8
+  std::vector<std::string> arguments;     // what remains after the options
+  LineSpec line;                          // --line stdio | socket:FD | DEVICE
+  Charset charset = Charset::kCp437;      // --charset cp437 | utf8
   OutputMode output = OutputMode::kLean;  // --output lean | literal
   bool help = false;
   bool version = false;

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "door/caller_stage.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
@@ -36,7 +37,7 @@ struct DoorSession {
   std::int16_t startMinute = 0;
   std::int16_t startSecond = 0;
   Connection connection = Connection::kLocal;
-  int socketHandle = -1;  // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
+  int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
 };
 
@@ -66,7 +67,10 @@ struct Door {
 
   platform::Clock& clock;
   platform::LocalConsole& console;
-  std::unique_ptr<platform::CallerLine> line;  // none in a local session
+  // The caller's line, none in a local session. Only the caller stage
+  // (door/caller_stage.h) touches it.
+  std::unique_ptr<platform::CallerLine> line;
+  CallerStage caller;
   platform::ScreenCells screen;
 
   DoorSession session;
@@ -84,7 +88,8 @@ struct Door {
 // Hands the collected output to the caller's line and the local console;
 // called whenever the program is about to wait.
 void Flush(Door& door);
-// Waits `ms` milliseconds through the clock after flushing.
+// Waits `ms` milliseconds through the clock after flushing; a hang-up or a
+// termination signal meanwhile ends the call at once.
 void Delay(Door& door, int ms);
 // Ends the program (through ProgramEnd) when a termination signal arrived.
 void CheckTermination(Door& door);
