@@ -104,6 +104,7 @@ void Flush(Door& door) {
       EndForInactivity(door);
     door.line->Flush();
   }
+  CheckCarrier(door);  // the hold may have ended with the caller hanging up
 }
 
 bool CharReady(Door& door) {
