@@ -1,9 +1,11 @@
 #include "door/session_start.h"
 
-#include <array>
 #include <iostream>
+#include <variant>
 
 #include "door/console_output.h"
+#include "door/dos_text.h"
+#include "door/line_editing.h"
 #include "door/supervision.h"
 #include "door/text_file_reader.h"
 #include "platform/cp437.h"
@@ -12,60 +14,52 @@
 namespace door {
 namespace {
 
-constexpr std::size_t kLogonNameLength = 30;
-
-// The BBS type words the configuration file may name, with their drop files.
-struct BbsType {
-  std::string_view word;
-  std::string_view dropFile;
-};
-constexpr std::array<BbsType, 7> kBbsTypes = {{
-    {"GAP", "DOOR.SYS"},
-    {"PCB", "PCBOARD.SYS"},
-    {"SF", "SFDOORS.DAT"},
-    {"RBBS", "DORINFO1.DEF"},
-    {"WC", "CALLINFO.BBS"},
-    {"TRIBBS", "TRIBBS.SYS"},
-    {"WWIV", "CHAIN.TXT"},
-}};
-
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
+constexpr int kLogonNameLength = 30;
+// The speed a remote session shows when its drop file gives none.
+constexpr std::int32_t kNominalBaudRate = 38400;
+constexpr int kFirstSerialPort = 1;
+constexpr int kLastSerialPort = 4;
 
 const std::string kBullet = platform::Cp437("■");
+
+struct DoorConfig {
+  std::string bbsType;
+  std::string dropPath;
+  std::int32_t lockedRate = 0;
+};
 
 void LocalLine(Door& door, std::string_view text) {
   LocalWrite(door, text);
   LocalWrite(door, "\r\n");
 }
 
-// One line from the local keyboard, echoed on the local screen only.
-std::string ReadLocalLine(Door& door, std::size_t maxLength) {
-  std::string line;
-  for (;;) {
+// The configuration file: BBS type word, drop-file directory, two lines
+// nothing reads, the locked port rate.
+DoorConfig ReadConfigFile(Door& door, const std::string& name) {
+  int error = 0;
+  const auto contents = platform::ReadWholeFile(name, error);
+  if (!contents) StartUpFailure(door, kBullet + " ERROR: Unable to open file '" + name + "'!");
+  DoorConfig config;
+  TextFileReader file(*contents);
+  config.bbsType = file.ReadText();
+  config.dropPath = file.ReadText();
+  file.SkipLine();
+  file.SkipLine();
+  if (!file.ReadNumber(config.lockedRate))
+    StartUpFailure(door, kBullet + " Error in configuration file '" + name + "'!");
+  return config;
+}
+
+// One local key, waiting for it through the clock; hot keys act as anywhere.
+std::uint8_t NextLocalKey(Door& door) {
+  Flush(door);
+  while (!door.console.KeyWaiting()) {
+    CheckTermination(door);
+    const int fd = door.console.InputFd();
+    door.clock.WaitForInput({&fd, 1}, 60000);
     Flush(door);
-    while (!door.console.KeyWaiting()) {
-      CheckTermination(door);
-      const int fd = door.console.InputFd();
-      door.clock.WaitForInput({&fd, 1}, 60000);
-      Flush(door);
-    }
-    const std::uint8_t key = ReadLocalKey(door);
-    if (key == '\r') {
-      LocalWrite(door, "\r\n");
-      return line;
-    }
-    if ((key == 8 || key == 127) && !line.empty()) {
-      line.pop_back();
-      LocalWrite(door, "\b \b");
-    } else if (key >= 32 && key != 127 && key != 255 && line.size() < maxLength) {
-      line += static_cast<char>(key);
-      LocalWriteChar(door, key);
-    }
   }
+  return ReadLocalKey(door);
 }
 
 void LocalLogon(Door& door) {
@@ -74,8 +68,63 @@ void LocalLogon(Door& door) {
     StartUpFailure(door, kBullet + " ERROR: A local logon needs the local console's keyboard!");
   do {
     LocalWrite(door, kBullet + " Please enter your name: ");
-    door.session.callerName = ReadLocalLine(door, kLogonNameLength);
+    door.session.callerName = EditLine(
+        kLogonNameLength, true, [&] { return NextLocalKey(door); },
+        [&](std::string_view echo) { LocalWrite(door, echo); });
+    LocalWrite(door, "\r\n");
   } while (door.session.callerName.empty());
+}
+
+DropFile ReadDropFile(Door& door) {
+  auto& session = door.session;
+  const BbsType* type = FindBbsType(session.bbsType);
+  if (!type)
+    StartUpFailure(
+        door, kBullet + " Error in configuration--invalid BBS type '" + session.bbsType + "'!");
+  auto loaded = LoadDropFile(*type, session.dropPath);
+  if (const auto* message = std::get_if<std::string>(&loaded)) StartUpFailure(door, *message);
+  const DropFile drop = std::get<DropFile>(std::move(loaded));
+  session.callerName = drop.callerName;
+  session.ansiEnabled = drop.ansiEnabled;
+  session.securityLevel = drop.securityLevel;
+  session.baudRate = drop.baudRate;
+  session.timeLimit = drop.timeLimit;
+  session.comPort = drop.comPort;
+  return drop;
+}
+
+// How the caller is reached: the command line's --line first, then what the
+// drop file says. A session is remote when the drop file gives a speed (or,
+// for DOOR32.SYS, a serial or telnet connection), or when --line names
+// standard I/O or a socket.
+void ChooseConnection(Door& door, const LineSpec& line, const DropFile& drop) {
+  auto& session = door.session;
+  const bool door32 = drop.commType.has_value();
+  const bool remoteByDropFile = door32 ? *drop.commType != 0 : drop.baudRate != 0;
+  if (line.kind == LineKind::kStdio) {
+    session.connection = Connection::kStdio;
+  } else if (line.kind == LineKind::kSocket) {
+    session.connection = Connection::kTelnetSocket;
+    session.socketHandle = line.socketFd;
+  } else if (remoteByDropFile && line.kind == LineKind::kDevice) {
+    session.connection = Connection::kSerial;
+    session.lineDevice = line.device;
+  } else if (door32 && *drop.commType == 2) {
+    session.connection = Connection::kTelnetSocket;
+    session.socketHandle = drop.commHandle;
+  } else if (remoteByDropFile) {
+    if (door32 || session.comPort < kFirstSerialPort || session.comPort > kLastSerialPort)
+      StartUpFailure(
+          door,
+          kBullet + " ERROR: The drop file gives no port COM1-COM4 for its caller; use --line!");
+    session.connection = Connection::kSerial;
+    session.lineDevice = "/dev/ttyS" + std::to_string(session.comPort - 1);
+  } else {
+    session.connection = Connection::kLocal;
+    session.baudRate = 0;
+    return;
+  }
+  if (session.baudRate == 0) session.baudRate = kNominalBaudRate;
 }
 
 }  // namespace
@@ -83,59 +132,47 @@ void LocalLogon(Door& door) {
 void StartUpFailure(Door& door, std::string_view message) {
   LocalWrite(door, "\a\a");
   LocalLine(door, message);
-  if (!door.console.Interactive()) std::cerr << platform::Utf8FromCp437(message) << '\n';
+  // Also for the BBS's log and a sysop who started the door by hand.
+  std::cerr << platform::Utf8FromCp437(message) << '\n';
   EndProgram(0);
 }
 
-void ReadDoorConfig(Door& door, const CommandLine& commandLine) {
+std::optional<DropFile> ReadDoorConfig(Door& door, const CommandLine& commandLine) {
   const auto& args = commandLine.arguments;
   if (args.empty())
     StartUpFailure(door, kBullet + " ERROR: Config file name not specified on command line!");
-  const std::string& configName = args[0];
-  int error = 0;
-  const auto contents = platform::ReadWholeFile(configName, error);
-  if (!contents)
-    StartUpFailure(door, kBullet + " ERROR: Unable to open file '" + configName + "'!");
-
+  const DoorConfig config = ReadConfigFile(door, args[0]);
   auto& session = door.session;
-  TextFileReader config(*contents);
-  session.bbsType = config.ReadText();
-  const std::string dropPath = config.ReadText();
-  config.SkipLine();
-  config.SkipLine();
-  if (!config.ReadNumber(session.lockedRate))
-    StartUpFailure(door, kBullet + " Error in configuration file '" + configName + "'!");
-
+  session.bbsType = config.bbsType;
+  session.lockedRate = config.lockedRate;
   if (args.size() > 1 && UpperAscii(args[1]) == "/L") {
     LocalLogon(door);
-    return;
+    return std::nullopt;
   }
-  session.dropPath = dropPath;
-  if (session.dropPath.empty() || session.dropPath.back() != '\\') session.dropPath += '\\';
+  session.dropPath = config.dropPath;
+  // A Linux path may already end in its own separator.
+  if (session.dropPath.empty() ||
+      (session.dropPath.back() != '\\' && session.dropPath.back() != '/'))
+    session.dropPath += '\\';
   session.bbsType = UpperAscii(session.bbsType);
-  const auto* type = std::find_if(kBbsTypes.begin(), kBbsTypes.end(),
-                                  [&](const BbsType& t) { return t.word == session.bbsType; });
-  if (type == kBbsTypes.end())
-    StartUpFailure(
-        door, kBullet + " Error in configuration--invalid BBS type '" + session.bbsType + "'!");
-  StartUpFailure(door, kBullet + " ERROR: This version reads no " + std::string(type->dropFile) +
-                           " yet; start the door with /L for a local logon!");
+  DropFile drop = ReadDropFile(door);
+  if (session.lockedRate != 0)
+    LocalLine(door, kBullet + " Serial port locked at: " + std::to_string(session.lockedRate));
+  return drop;
 }
 
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine) {
   DetectMultitasker(door);
-  ReadDoorConfig(door, commandLine);
+  const std::optional<DropFile> drop = ReadDoorConfig(door, commandLine);
 
   auto& session = door.session;
   if (commandLine.arguments.size() > 1) {
-    std::int32_t irq = 0;
-    std::string_view text = commandLine.arguments[1];
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (!ParseWholeNumber(text, irq)) irq = 0;
+    const std::int32_t irq = ParseWholeNumber(commandLine.arguments[1]).value_or(0);
     if (irq < 0 || irq > 15) StartUpFailure(door, kBullet + " ERROR: Invalid Nonstandard IRQ!");
     session.irqNumber = static_cast<std::int16_t>(irq);
   }
-  if (session.baudRate != 0 && openLine) door.line = openLine(door);
+  if (drop) ChooseConnection(door, commandLine.line, *drop);
+  if (session.connection != Connection::kLocal && openLine) door.line = openLine(door);
 
   const auto now = door.clock.Now();
   session.startHour = static_cast<std::int16_t>(now.hour);

@@ -1,15 +1,17 @@
 // The door's start-up: the command line, the configuration file, the local
-// logon (or the caller's drop file), the caller's line, the start time, the
-// local window and the status line.
+// logon (or the caller's drop file), how the caller is connected, the
+// caller's line, the start time, the local window and the status line.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "door/command_line.h"
 #include "door/door.h"
+#include "door/drop_files.h"
 
 namespace door {
 
@@ -17,7 +19,9 @@ namespace door {
 using LineOpener = std::function<std::unique_ptr<platform::CallerLine>(Door&)>;
 
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine);
-void ReadDoorConfig(Door& door, const CommandLine& commandLine);
+// The command line, the configuration file, and then the local logon (which
+// gives no drop file) or the drop file of the configured BBS type.
+std::optional<DropFile> ReadDoorConfig(Door& door, const CommandLine& commandLine);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
 [[noreturn]] void StartUpFailure(Door& door, std::string_view message);
 

@@ -5,9 +5,9 @@
 // and the rest of its line is skipped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace door {
 
@@ -27,9 +27,5 @@ class TextFileReader {
   std::string text_;
   std::size_t pos_ = 0;
 };
-
-// Pascal's Val for a whole 32-bit number: optional sign, decimal digits or
-// "$" and hexadecimal digits. False for anything else.
-bool ParseWholeNumber(std::string_view token, std::int32_t& value);
 
 }  // namespace door

@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "door/line_editing.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
-#include "text/line_input.h"
 
 namespace editor {
 namespace {
@@ -121,7 +121,7 @@ std::uint8_t ReadAnswer(Editor& editor, std::string_view allowed) {
 }
 
 std::string ReadLocalText(Editor& editor, int maxLength) {
-  std::string line = text::EditLine(
+  std::string line = door::EditLine(
       maxLength, true, [&] { return ReadAnyKey(editor); },
       [&](std::string_view echo) { Write(editor, echo); });
   Write(editor, "\r\n");

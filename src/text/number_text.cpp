@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "door/dos_text.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "text/six_byte_real.h"
@@ -13,50 +14,6 @@ namespace text {
 namespace {
 
 constexpr std::string_view kDigitCharacters = "0123456789ABCDEF";
-
-int DigitValue(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  return value < base ? value : -1;
-}
-
-// One conversion of the whole text: the value, or the 1-based position of
-// the first character that does not fit (0 when everything fitted).
-struct Conversion {
-  std::int32_t value = 0;
-  std::size_t failedAt = 0;
-};
-
-Conversion ConvertWhole(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  // Decimal numbers are limited to the signed range; hexadecimal ones to 32
-  // bits, read as a two's-complement pattern ($FFFFFFFF is -1).
-  const std::uint64_t limit =
-      base == 16 ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
-  std::uint64_t magnitude = 0;
-  bool anyDigit = false;
-  for (; i < text.size(); ++i) {
-    const int digit = DigitValue(text[i], base);
-    if (digit < 0) return {0, i + 1};
-    magnitude = magnitude * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
-    if (magnitude > limit) return {0, i + 1};
-    anyDigit = true;
-  }
-  if (!anyDigit) return {0, text.size() + 1};
-  auto bits = static_cast<std::uint32_t>(magnitude);
-  if (negative) bits = ~bits + 1u;
-  return {static_cast<std::int32_t>(bits), 0};
-}
 
 // Six-byte precision (40 significant bits) without the six-byte range, so
 // that a power of the base just above the largest six-byte real (met while
@@ -117,12 +74,11 @@ std::string RealToText(double value, int base) {
 }
 
 std::int32_t TextToLong(std::string_view text) {
-  Conversion first = ConvertWhole(text);
+  const door::WholeNumber first = door::ConvertWholeNumber(text);
   if (first.failedAt == 0) return first.value;
   const std::string_view leading = text.substr(0, first.failedAt - 1);
   if (leading.empty()) return 0;
-  const Conversion second = ConvertWhole(leading);
-  return second.failedAt == 0 ? second.value : 0;
+  return door::ParseWholeNumber(leading).value_or(0);
 }
 
 std::string PadLeft(std::string_view text, int width) {
@@ -140,10 +96,7 @@ void AddThousands(std::string& text) {
 }
 
 std::string UpperText(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return CutText(std::move(result));
+  return CutText(door::UpperAscii(text));
 }
 
 std::string RepeatText(std::string_view text, int count) {

@@ -6,11 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "door/dos_text.h"
 #include "platform/clock.h"
 
 namespace text {
 
-inline constexpr std::size_t kTextCapacity = 255;
+using door::kTextCapacity;
 
 std::string CutText(std::string text);
 std::string LongToText(std::int32_t n);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <optional>
+#include <tuple>
 
 #include "door/supervision.h"
 #include "platform/cp437.h"
@@ -33,11 +36,45 @@ bool ScreenShows(const DoorFixture& f, const std::string& text) {
   return false;
 }
 
+std::string DoorSys(const std::string& port, const std::string& speed) {
+  return port + "\r\n" + speed +
+         "\r\n8\r\n1\r\n19200\r\nY\r\nY\r\nY\r\nY\r\nJOHN DOE\r\nTOWN\r\n1\r\n2\r\n"
+         "PW\r\n100\r\n5\r\n01/01/96\r\n3600\r\n60\r\nGR\r\n";
+}
+
+std::string Door32(const std::string& commType, const std::string& handle,
+                   const std::string& speed) {
+  return commType + "\n" + handle + "\n" + speed +
+         "\nMystic\n12\nJane Caller\nJane\n50\n45\n1\n3\n";
+}
+
+std::string Config(const std::string& type, const std::string& rate = "0") {
+  return type + "\r\nnode1\r\n\r\n\r\n" + rate + "\r\n";
+}
+
+// A text file of `count` lines, each "0", with some lines replaced.
+std::string NumberLines(int count, const std::vector<std::pair<int, std::string>>& changes) {
+  std::vector<std::string> lines(static_cast<std::size_t>(count), "0");
+  for (const auto& [line, text] : changes) lines[static_cast<std::size_t>(line - 1)] = text;
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string PcboardSys(std::uint16_t record) {
+  std::string bytes(128, ' ');
+  bytes[23] = static_cast<char>(record & 0xFF);
+  bytes[24] = static_cast<char>(record >> 8);
+  return bytes;
+}
+
 struct FailureCase {
   const char* name;
   std::string configContents;  // empty: no file is written
   std::vector<std::string> arguments;
   std::string message;
+  std::vector<std::pair<std::string, std::string>> files = {};  // other files: name, contents
+  bool wholeMessage = true;  // false: `message` is only how the message begins
 };
 
 class StartUpFailures : public ::testing::TestWithParam<FailureCase> {};
@@ -46,10 +83,19 @@ TEST_P(StartUpFailures, BeepTwiceShowTheMessageAndEndWithZero) {
   const auto& c = GetParam();
   TempWorkDir dir;
   if (!c.configContents.empty()) dir.Write("door.cfg", c.configContents);
+  for (const auto& [name, contents] : c.files) dir.Write(name, contents);
   DoorFixture f;
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(StartUp(f, c.arguments), 0);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(f.console.beeps, 2);
   EXPECT_TRUE(ScreenShows(f, c.message)) << f.Row(1) << "\n" << f.Row(2);
+  // The same message reaches standard error, for the BBS's log.
+  const std::string shown = platform::Utf8FromCp437(c.message);
+  if (c.wholeMessage)
+    EXPECT_EQ(errors, shown + "\n");
+  else
+    EXPECT_EQ(errors.rfind(shown, 0), 0u) << errors;
 }
 
 const FailureCase kFailures[] = {
@@ -64,7 +110,9 @@ const FailureCase kFailures[] = {
                  "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0",
                  24),
      {"door.cfg"},
-     kBullet + " Error in configuration"},
+     kBullet + " Error in configuration",
+     {},
+     false},
     {"leading_blank_type",
      " GAP\r\nC:\\BBS\r\n\r\n\r\n0\r\n",
      {"door.cfg"},
@@ -73,7 +121,150 @@ const FailureCase kFailures[] = {
      "maximus\r\n\r\n\r\n\r\n0\r\n",
      {"door.cfg"},
      kBullet + " Error in configuration--invalid BBS type 'MAXIMUS'!"},
+    {"door_sys_missing",
+     Config("gap"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\DOOR.SYS not found!"},
+    {"door_sys_node_not_a_number",
+     Config("GAP"),
+     {"door.cfg"},
+     kBullet + " ERROR: Could not read from file: NODE1\\DOOR.SYS",
+     {{"node1/door.sys", NumberLines(20, {{1, "COM1:"}, {4, "x"}})}}},
+    {"dorinfo_unreadable",
+     Config("RBBS"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\DORINFO1.DEF",
+     {{"node1/DORINFO1.DEF", NumberLines(12, {{12, "x"}})}}},
+    {"dorinfo_missing",
+     Config("RBBS"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\DORINFO1.DEF not found!"},
+    {"callinfo_unreadable",
+     Config("WC"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\CALLINFO.BBS!",
+     {{"node1/callinfo.bbs", NumberLines(35, {{35, "x"}})}}},
+    {"callinfo_missing",
+     Config("WC"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\CALLINFO.BBS not found!"},
+    {"sfdoors_unreadable",
+     Config("SF"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\SFDOORS.DAT!",
+     {{"node1/sfdoors.dat", NumberLines(24, {{24, "x"}})}}},
+    {"sfdoors_missing",
+     Config("SF"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\SFDOORS.DAT not found!"},
+    {"chain_unreadable",
+     Config("WWIV"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\CHAIN.TXT!",
+     {{"node1/chain.txt", NumberLines(21, {{16, "1.5"}})}}},
+    {"chain_missing",
+     Config("WWIV"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\CHAIN.TXT not found!"},
+    {"tribbs_unreadable",
+     Config("TRIBBS"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\TRIBBS.SYS!",
+     {{"node1/TRIBBS.SYS", NumberLines(13, {{11, "x"}})}}},
+    {"tribbs_missing",
+     Config("TRIBBS"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\TRIBBS.SYS not found!"},
+    {"pcboard_missing_is_told_before_users",
+     Config("PCB"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\PCBOARD.SYS not found!"},
+    {"users_missing",
+     Config("PCB"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\USERS not found!",
+     {{"node1/pcboard.sys", PcboardSys(1)}}},
+    {"users_record_0",
+     Config("PCB"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\USERS!",
+     {{"node1/PCBOARD.SYS", PcboardSys(0)}, {"node1/users", std::string(400, '\0')}}},
+    {"users_record_beyond_the_end",
+     Config("PCB"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\USERS!",
+     {{"node1/PCBOARD.SYS", PcboardSys(2)}, {"node1/USERS", std::string(400, '\0')}}},
+    {"pcboard_too_short",
+     Config("PCB"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\PCBOARD.SYS!",
+     {{"node1/PCBOARD.SYS", "short"}, {"node1/USERS", std::string(400, '\0')}}},
+    {"door32_missing",
+     Config("door32"),
+     {"door.cfg"},
+     kBullet + " ERROR: NODE1\\DOOR32.SYS not found!"},
+    {"door32_unreadable",
+     Config("DOOR32"),
+     {"door.cfg"},
+     kBullet + " ERROR reading from file: NODE1\\DOOR32.SYS!",
+     {{"node1/door32.sys", Door32("9", "0", "0")}}},
+    {"irq_16_after_the_drop_file",
+     Config("GAP"),
+     {"door.cfg", "16"},
+     kBullet + " ERROR: Invalid Nonstandard IRQ!",
+     {{"node1/DOOR.SYS", DoorSys("COM0:", "0")}}},
+    {"irq_negative",
+     Config("GAP"),
+     {"door.cfg", "-1"},
+     kBullet + " ERROR: Invalid Nonstandard IRQ!",
+     {{"node1/DOOR.SYS", DoorSys("COM0:", "0")}}},
 };
+
+// The locked rate is told once the drop file is read; the IRQ failure that
+// follows leaves it on the screen.
+TEST(StartUp, TellsTheLockedRateAfterTheDropFile) {
+  TempWorkDir dir;
+  dir.Write("door.cfg", Config("GAP", "19200"));
+  dir.Write("node1/DOOR.SYS", DoorSys("COM0:", "0"));
+  DoorFixture f;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(StartUp(f, {"door.cfg", "16"}), 0);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(f.RowTrimmed(1), kBullet + " Serial port locked at: 19200");
+  EXPECT_EQ(f.RowTrimmed(2), kBullet + " ERROR: Invalid Nonstandard IRQ!");
+}
+
+struct IrqCase {
+  const char* argument;
+  std::int16_t irqNumber;
+};
+
+TEST(StartUp, TheIrqArgument) {
+  const IrqCase cases[] = {{"5", 5}, {"X", 0}, {"0", 0}, {"15", 15}, {" 7", 7}};
+  for (const IrqCase& c : cases) {
+    SCOPED_TRACE(c.argument);
+    TempWorkDir dir;
+    dir.Write("door.cfg", Config("GAP"));
+    dir.Write("node1/DOOR.SYS", DoorSys("COM0:", "0"));
+    DoorFixture f;
+    EXPECT_EQ(StartUp(f, {"door.cfg", c.argument}), std::nullopt);
+    EXPECT_EQ(f.door.session.irqNumber, c.irqNumber);
+    EXPECT_EQ(f.door.session.callerName, "JOHN DOE");
+  }
+}
+
+TEST(StartUp, ADropFileThatCannotBeOpened) {
+  TempWorkDir dir;
+  dir.Write("door.cfg", Config("GAP"));
+  std::filesystem::create_directory(dir.path() / "node1");
+  // A link to itself exists but never opens, whoever runs the test.
+  std::filesystem::create_symlink("DOOR.SYS", dir.path() / "node1" / "DOOR.SYS");
+  DoorFixture f;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(StartUp(f, {"door.cfg"}), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            platform::Utf8FromCp437(kBullet + " ERROR opening file:  NODE1\\DOOR.SYS!") + "\n");
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpFailures, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -148,6 +339,181 @@ TEST(ReadDoorConfig, EmptyDropPathBecomesTheRoot) {
   EXPECT_EQ(f.door.session.dropPath, "\\");
 }
 
+// How the caller is connected, from the drop file and --line. The line
+// opener stands in for the real one and records that it was asked.
+struct ConnectionCase {
+  const char* name;
+  const char* bbsType;
+  const char* dropFileName;
+  std::string dropFile;
+  std::vector<std::string> options;
+  door::Connection connection;
+  int socketHandle;
+  const char* lineDevice;
+  std::int32_t baudRate;
+};
+
+class Connections : public ::testing::TestWithParam<ConnectionCase> {};
+
+TEST_P(Connections, ComeFromTheDropFileAndTheLineOption) {
+  const auto& c = GetParam();
+  TempWorkDir dir;
+  dir.Write("door.cfg", std::string(c.bbsType) + "\r\nnode1\r\n\r\n\r\n0\r\n");
+  dir.Write(std::string("node1/") + c.dropFileName, c.dropFile);
+  DoorFixture f;
+  int opened = 0;
+  std::vector<std::string> words = c.options;
+  words.push_back("door.cfg");
+  door::DoorStartUp(f.door, door::ParseCommandLine(words), [&](door::Door& d) {
+    ++opened;
+    EXPECT_EQ(d.session.connection, c.connection);
+    return std::make_unique<testing_support::FakeLine>();
+  });
+  const auto& s = f.door.session;
+  EXPECT_EQ(s.connection, c.connection);
+  EXPECT_EQ(opened, c.connection == door::Connection::kLocal ? 0 : 1);
+  EXPECT_EQ(f.door.Remote(), c.connection != door::Connection::kLocal);
+  EXPECT_EQ(s.socketHandle, c.socketHandle);
+  EXPECT_EQ(s.lineDevice, c.lineDevice);
+  EXPECT_EQ(s.baudRate, c.baudRate);
+  // The status line shows the caller the drop file names.
+  const std::string name = std::string(c.bbsType) == "GAP" ? "JOHN DOE" : "Jane Caller";
+  EXPECT_NE(f.Row(24).find(name), std::string::npos) << f.Row(24);
+}
+
+using door::Connection;
+const ConnectionCase kConnections[] = {
+    {"serial_com2",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM2:", "19200"),
+     {},
+     Connection::kSerial,
+     -1,
+     "/dev/ttyS1",
+     19200},
+    {"serial_named_device",
+     "GAP",
+     "door.sys",
+     DoorSys("COM1:", "2400"),
+     {"--line", "/dev/ttyUSB0"},
+     Connection::kSerial,
+     -1,
+     "/dev/ttyUSB0",
+     2400},
+    {"com0_local", "GAP", "DOOR.SYS", DoorSys("COM0:", "19200"), {}, Connection::kLocal, -1, "", 0},
+    {"com0_device_stays_local",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM0:", "0"),
+     {"--line", "/dev/ttyS0"},
+     Connection::kLocal,
+     -1,
+     "",
+     0},
+    {"com0_stdio_is_remote",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM0:", "0"),
+     {"--line", "stdio"},
+     Connection::kStdio,
+     -1,
+     "",
+     38400},
+    {"com0_socket_is_remote",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM0:", "0"),
+     {"--line=socket:7"},
+     Connection::kTelnetSocket,
+     7,
+     "",
+     38400},
+    {"stdio_keeps_the_speed",
+     "GAP",
+     "DOOR.SYS",
+     DoorSys("COM1:", "9600"),
+     {"--line", "stdio"},
+     Connection::kStdio,
+     -1,
+     "",
+     9600},
+    {"door32_telnet",
+     "DOOR32",
+     "DOOR32.SYS",
+     Door32("2", "5", "115200"),
+     {},
+     Connection::kTelnetSocket,
+     5,
+     "",
+     115200},
+    {"door32_telnet_without_speed",
+     "DOOR32",
+     "door32.sys",
+     Door32("2", "6", "0"),
+     {},
+     Connection::kTelnetSocket,
+     6,
+     "",
+     38400},
+    {"door32_local",
+     "DOOR32",
+     "DOOR32.SYS",
+     Door32("0", "0", "38400"),
+     {},
+     Connection::kLocal,
+     -1,
+     "",
+     0},
+    {"door32_local_with_a_socket_given",
+     "DOOR32",
+     "DOOR32.SYS",
+     Door32("0", "0", "0"),
+     {"--line", "socket:9"},
+     Connection::kTelnetSocket,
+     9,
+     "",
+     38400},
+    {"door32_serial_on_a_named_device",
+     "DOOR32",
+     "DOOR32.SYS",
+     Door32("1", "3", "57600"),
+     {"--line", "/dev/ttyS2"},
+     Connection::kSerial,
+     -1,
+     "/dev/ttyS2",
+     57600},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Connections, ::testing::ValuesIn(kConnections),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Connections, ARemoteDropFileWithoutAPortIsRefused) {
+  for (const auto& [type, name, contents] :
+       {std::tuple{"GAP", "DOOR.SYS", DoorSys("COM5:", "19200")},
+        std::tuple{"DOOR32", "DOOR32.SYS", Door32("1", "3", "19200")}}) {
+    SCOPED_TRACE(type);
+    TempWorkDir dir;
+    dir.Write("door.cfg", std::string(type) + "\r\nnode1\r\n\r\n\r\n0\r\n");
+    dir.Write(std::string("node1/") + name, contents);
+    DoorFixture f;
+    bool opened = false;
+    std::optional<int> exitCode;
+    try {
+      door::DoorStartUp(f.door, door::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
+        opened = true;
+        return std::unique_ptr<platform::CallerLine>();
+      });
+    } catch (const platform::ProgramEnd& end) {
+      exitCode = end.exitCode;
+    }
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(ScreenShows(
+        f, kBullet + " ERROR: The drop file gives no port COM1-COM4 for its caller; use --line!"));
+  }
+}
+
 TEST(CommandLine, OptionsComeOffBeforeTheArguments) {
   const auto parsed =
       door::ParseCommandLine({"--line", "stdio", "--charset=utf8", "door.cfg", "/L"});
@@ -195,7 +561,8 @@ TEST(CommandLine, LineSpecifications) {
     EXPECT_EQ(spec->socketFd, c.fd);
     EXPECT_EQ(spec->device, c.device);
   }
-  EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output, door::OutputMode::kLiteral);
+  EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output,
+            door::OutputMode::kLiteral);
   EXPECT_EQ(door::ParseCommandLine({"x"}).output, door::OutputMode::kLean);
 }
 
