@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/program_end.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -20,15 +22,17 @@ int LockWhole(int fd) {
   request.l_whence = SEEK_SET;
   request.l_start = 0;
   request.l_len = 0;
+  // A termination signal interrupts the wait (the handlers do not restart
+  // system calls) and ends it; any other interruption waits on.
   for (;;) {
     if (fcntl(fd, F_OFD_SETLKW, &request) == 0) return 0;
-    if (errno == EINTR) continue;
+    if (errno == EINTR && TerminationSignal() == 0) continue;
     if (errno != EINVAL) return errno;
     break;
   }
   for (;;) {
     if (fcntl(fd, F_SETLKW, &request) == 0) return 0;
-    if (errno != EINTR) return errno;
+    if (errno != EINTR || TerminationSignal() != 0) return errno;
   }
 }
 
@@ -43,6 +47,7 @@ std::optional<FileLock> FileLock::Acquire(std::string_view designName, int& erro
   error = LockWhole(fd);
   if (error != 0) {
     close(fd);
+    if (error == EINTR && TerminationSignal() != 0) throw ProgramEnd{0};
     return std::nullopt;
   }
   return FileLock(fd);

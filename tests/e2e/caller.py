@@ -68,7 +68,8 @@ class Caller:
         self.iac = b""
         self.read_fd = self.write_fd = None
         self.keep = []  # descriptors the test keeps open (a terminal's other side)
-        program = [os.path.join(BUILD, "nibblet")] + args
+        build = os.environ.get("NIBBLET_BUILD", BUILD)
+        program = [os.path.join(build, "nibblet")] + args
         door_side = []
         if kind == "socketpair":
             mine, theirs = socket.socketpair()
@@ -91,7 +92,7 @@ class Caller:
             master, slave = pty.openpty()
             self.read_fd = self.write_fd = master
             self.device = os.ttyname(slave)
-            program = [os.path.join(BUILD, "nibblet"), "--line", self.device] + args
+            program = [os.path.join(build, "nibblet"), "--line", self.device] + args
             stdin, stdout = subprocess.DEVNULL, subprocess.DEVNULL
             self.keep.append(slave)  # until the door has opened it, the master reads EIO
         elif kind == "telnet":
