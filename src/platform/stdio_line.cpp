@@ -36,7 +36,9 @@ class StdioEnds final : public LineEnds {
   int WriteFd() const override { return out_; }
 
   void Release() override {
-    if (terminal_) tcsetattr(in_, TCSADRAIN, &saved_);
+    // At once: waiting for the output to drain could hang on a caller who
+    // has stopped reading.
+    if (terminal_) tcsetattr(in_, TCSANOW, &saved_);
     // The BBS shares these descriptions with the door: it gets them back
     // blocking or not, as it gave them.
     if (inFlags_ != -1) fcntl(in_, F_SETFL, inFlags_);

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -91,7 +92,7 @@ void StreamLine::Flush() {
   while (done < outgoing_.size() && carrier_) {
     if (TerminationSignal() != 0) break;
     Fill();
-    if (!carrier_) break;
+    if (!carrier_ || !ends_->ModemCarrier()) break;
     const std::int64_t now = clock_.MonotonicMs();
     if (xoff_) {
       // Held by the caller: no time limit on the hold itself, but the door
@@ -118,14 +119,16 @@ void StreamLine::Flush() {
         done = outgoing_.size();
         break;
       }
-      clock_.WaitForOutput(ends_->WriteFd(), {&readFd, 1}, static_cast<int>(left));
+      // In slices, so a modem that drops carrier meanwhile is noticed.
+      clock_.WaitForOutput(ends_->WriteFd(), {&readFd, 1},
+                           static_cast<int>(std::min<std::int64_t>(left, 1000)));
       continue;
     }
     LoseCarrier();  // EPIPE, EIO, a reset: the caller is gone
     return;
   }
   outgoing_.erase(0, done);
-  if (!carrier_) LoseCarrier();
+  if (!carrier_ || !ends_->ModemCarrier()) LoseCarrier();
 }
 
 bool StreamLine::CarrierPresent() {
