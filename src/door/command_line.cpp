@@ -1,5 +1,7 @@
 #include "door/command_line.h"
 
+#include "door/drop_files.h"
+
 namespace door {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
@@ -79,6 +81,14 @@ std::optional<LineSpec> ParseLineSpec(const std::string& text) {
 }
 
 std::string UsageText(const std::string& programName) {
+  std::string bbsTypes;
+  for (const BbsType& type : BbsTypes()) {
+    std::string line = "  " + std::string(type.word);
+    line.resize(21, ' ');
+    line += type.files[0].name;
+    if (!type.files[1].name.empty()) line += " with " + std::string(type.files[1].name);
+    bbsTypes += line + "\n";
+  }
   return "Usage: " + programName +
          " [options] CONFIG-FILE [/L | IRQ]\n"
          "\n"
@@ -86,6 +96,9 @@ std::string UsageText(const std::string& programName) {
          "                     two unused lines, locked port rate)\n"
          "  /L                 local logon: ask for a name at this console\n"
          "  IRQ                nonstandard IRQ of the serial port, 0-15\n"
+         "\n"
+         "BBS types (line 1 of the configuration file) and the drop file each reads:\n" +
+         bbsTypes +
          "\n"
          "Options:\n"
          "  --line stdio       the caller is on standard input and output\n"

@@ -146,7 +146,7 @@ std::optional<std::size_t> ReadDorinfo(const DropFileBytes& bytes, DropFile& dro
   drop.comPort = file.Port(4);
   drop.baudRate = file.Number(5);
   const std::string firstName = file.Text(7);
-  drop.callerName = firstName + " " + file.Text(8);
+  drop.callerName = (firstName + " " + file.Text(8)).substr(0, kTextCapacity);
   drop.ansiEnabled = file.Text(10) == "1";
   drop.securityLevel = Field16(file.Number(11));
   drop.timeLimit = Field16(file.Number(12));

@@ -523,6 +523,16 @@ TEST(CommandLine, OptionsComeOffBeforeTheArguments) {
   EXPECT_TRUE(parsed.error.empty());
 }
 
+TEST(CommandLine, UsageNamesEveryBbsTypeAndItsDropFile) {
+  const std::string usage = door::UsageText("nibblet");
+  for (const char* line :
+       {"  GAP                DOOR.SYS\n", "  PCB                PCBOARD.SYS with USERS\n",
+        "  SF                 SFDOORS.DAT\n", "  RBBS               DORINFO1.DEF\n",
+        "  WC                 CALLINFO.BBS\n", "  TRIBBS             TRIBBS.SYS\n",
+        "  WWIV               CHAIN.TXT\n", "  DOOR32             DOOR32.SYS\n"})
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
+}
+
 TEST(CommandLine, BadOptionsAreReported) {
   EXPECT_FALSE(door::ParseCommandLine({"--line"}).error.empty());
   EXPECT_FALSE(door::ParseCommandLine({"--charset", "latin1", "x"}).error.empty());
