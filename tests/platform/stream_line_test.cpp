@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "platform/serial_line.h"
 #include "platform/stdio_line.h"
 #include "platform/telnet_line.h"
 #include "support/fakes.h"
@@ -226,6 +227,40 @@ TEST(StdioLine, CookedEchoingTerminalGoesRawAndComesBackAsFound) {
   EXPECT_EQ(fcntl(slave, F_GETFL), flags);
   close(master);
   close(slave);
+}
+
+TEST(SerialLine, RawEightBitsAtTheRateWithDtrKeptAndCarrierUntilHangUp) {
+  FakeClock clock;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  std::string problem;
+  auto line = platform::OpenSerialLine(clock, ttyname(slave), 19200, problem);
+  ASSERT_NE(line, nullptr) << problem;
+  termios mode{};
+  tcgetattr(slave, &mode);
+  EXPECT_EQ(mode.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_FALSE(mode.c_cflag & (PARENB | CSTOPB | HUPCL));
+  EXPECT_TRUE(mode.c_cflag & CRTSCTS);
+  EXPECT_FALSE(mode.c_lflag & (ECHO | ICANON));
+  EXPECT_FALSE(mode.c_iflag & IXON);
+  EXPECT_EQ(cfgetospeed(&mode), static_cast<speed_t>(B19200));
+  ASSERT_EQ(write(master, "8\x13", 2), 2);
+  pollfd ready{line->InputFd(), POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 5000), 1);
+  EXPECT_EQ(Drain(*line), "8");
+  EXPECT_TRUE(line->CarrierPresent());  // a pseudo-terminal has no DCD to drop
+  close(master);
+  EXPECT_FALSE(line->CarrierPresent());
+  line.reset();
+  close(slave);
+}
+
+TEST(SerialLine, ADeviceThatIsNotThereGivesTheSystemsReason) {
+  FakeClock clock;
+  std::string problem;
+  EXPECT_EQ(platform::OpenSerialLine(clock, "/dev/no-such-port", 2400, problem), nullptr);
+  EXPECT_EQ(problem, "No such file or directory");
 }
 
 TEST(TelnetLine, OffersEchoAndSuppressGoAheadAndDoublesIac) {
