@@ -22,32 +22,9 @@ constexpr int kLastSerialPort = 4;
 
 const std::string kBullet = platform::Cp437("■");
 
-struct DoorConfig {
-  std::string bbsType;
-  std::string dropPath;
-  std::int32_t lockedRate = 0;
-};
-
 void LocalLine(Door& door, std::string_view text) {
   LocalWrite(door, text);
   LocalWrite(door, "\r\n");
-}
-
-// The configuration file: BBS type word, drop-file directory, two lines
-// nothing reads, the locked port rate.
-DoorConfig ReadConfigFile(Door& door, const std::string& name) {
-  int error = 0;
-  const auto contents = platform::ReadWholeFile(name, error);
-  if (!contents) StartUpFailure(door, kBullet + " ERROR: Unable to open file '" + name + "'!");
-  DoorConfig config;
-  TextFileReader file(*contents);
-  config.bbsType = file.ReadText();
-  config.dropPath = file.ReadText();
-  file.SkipLine();
-  file.SkipLine();
-  if (!file.ReadNumber(config.lockedRate))
-    StartUpFailure(door, kBullet + " Error in configuration file '" + name + "'!");
-  return config;
 }
 
 // One local key, waiting for it through the clock; hot keys act as anywhere.
@@ -60,37 +37,6 @@ std::uint8_t NextLocalKey(Door& door) {
     Flush(door);
   }
   return ReadLocalKey(door);
-}
-
-void LocalLogon(Door& door) {
-  LocalLine(door, kBullet + " Local Logon");
-  if (!door.console.Interactive())
-    StartUpFailure(door, kBullet + " ERROR: A local logon needs the local console's keyboard!");
-  do {
-    LocalWrite(door, kBullet + " Please enter your name: ");
-    door.session.callerName = EditLine(
-        kLogonNameLength, true, [&] { return NextLocalKey(door); },
-        [&](std::string_view echo) { LocalWrite(door, echo); });
-    LocalWrite(door, "\r\n");
-  } while (door.session.callerName.empty());
-}
-
-DropFile ReadDropFile(Door& door) {
-  auto& session = door.session;
-  const BbsType* type = FindBbsType(session.bbsType);
-  if (!type)
-    StartUpFailure(
-        door, kBullet + " Error in configuration--invalid BBS type '" + session.bbsType + "'!");
-  auto loaded = LoadDropFile(*type, session.dropPath);
-  if (const auto* message = std::get_if<std::string>(&loaded)) StartUpFailure(door, *message);
-  const DropFile drop = std::get<DropFile>(std::move(loaded));
-  session.callerName = drop.callerName;
-  session.ansiEnabled = drop.ansiEnabled;
-  session.securityLevel = drop.securityLevel;
-  session.baudRate = drop.baudRate;
-  session.timeLimit = drop.timeLimit;
-  session.comPort = drop.comPort;
-  return drop;
 }
 
 // How the caller is reached: the command line's --line first, then what the
@@ -137,25 +83,62 @@ void StartUpFailure(Door& door, std::string_view message) {
   EndProgram(0);
 }
 
-std::optional<DropFile> ReadDoorConfig(Door& door, const CommandLine& commandLine) {
+bool ReadDoorConfig(Door& door, const CommandLine& commandLine) {
   const auto& args = commandLine.arguments;
   if (args.empty())
     StartUpFailure(door, kBullet + " ERROR: Config file name not specified on command line!");
-  const DoorConfig config = ReadConfigFile(door, args[0]);
+  const std::string& name = args[0];
+  int error = 0;
+  const auto contents = platform::ReadWholeFile(name, error);
+  if (!contents) StartUpFailure(door, kBullet + " ERROR: Unable to open file '" + name + "'!");
   auto& session = door.session;
-  session.bbsType = config.bbsType;
-  session.lockedRate = config.lockedRate;
-  if (args.size() > 1 && UpperAscii(args[1]) == "/L") {
-    LocalLogon(door);
-    return std::nullopt;
-  }
-  session.dropPath = config.dropPath;
+  TextFileReader file(*contents);
+  const std::string bbsType = file.ReadText();
+  const std::string dropPath = file.ReadText();
+  file.SkipLine();
+  file.SkipLine();
+  if (!file.ReadNumber(session.lockedRate))
+    StartUpFailure(door, kBullet + " Error in configuration file '" + name + "'!");
+  session.bbsType = bbsType;
+  const bool localLogon = args.size() > 1 && UpperAscii(args[1]) == "/L";
+  // A local logon leaves the drop path as it was.
+  if (!localLogon) session.dropPath = dropPath;
+  return localLogon;
+}
+
+void LocalLogon(Door& door) {
+  LocalLine(door, kBullet + " Local Logon");
+  if (!door.console.Interactive())
+    StartUpFailure(door, kBullet + " ERROR: A local logon needs the local console's keyboard!");
+  do {
+    LocalWrite(door, kBullet + " Please enter your name: ");
+    door.session.callerName = EditLine(
+        kLogonNameLength, true, [&] { return NextLocalKey(door); },
+        [&](std::string_view echo) { LocalWrite(door, echo); });
+    LocalWrite(door, "\r\n");
+  } while (door.session.callerName.empty());
+}
+
+DropFile ReadDropFile(Door& door) {
+  auto& session = door.session;
   // A Linux path may already end in its own separator.
   if (session.dropPath.empty() ||
       (session.dropPath.back() != '\\' && session.dropPath.back() != '/'))
     session.dropPath += '\\';
   session.bbsType = UpperAscii(session.bbsType);
-  DropFile drop = ReadDropFile(door);
+  const BbsType* type = FindBbsType(session.bbsType);
+  if (!type)
+    StartUpFailure(
+        door, kBullet + " Error in configuration--invalid BBS type '" + session.bbsType + "'!");
+  auto loaded = LoadDropFile(*type, session.dropPath);
+  if (const auto* message = std::get_if<std::string>(&loaded)) StartUpFailure(door, *message);
+  const DropFile drop = std::get<DropFile>(std::move(loaded));
+  session.callerName = drop.callerName;
+  session.ansiEnabled = drop.ansiEnabled;
+  session.securityLevel = drop.securityLevel;
+  session.baudRate = drop.baudRate;
+  session.timeLimit = drop.timeLimit;
+  session.comPort = drop.comPort;
   if (session.lockedRate != 0)
     LocalLine(door, kBullet + " Serial port locked at: " + std::to_string(session.lockedRate));
   return drop;
@@ -163,7 +146,11 @@ std::optional<DropFile> ReadDoorConfig(Door& door, const CommandLine& commandLin
 
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine) {
   DetectMultitasker(door);
-  const std::optional<DropFile> drop = ReadDoorConfig(door, commandLine);
+  std::optional<DropFile> drop;
+  if (ReadDoorConfig(door, commandLine))
+    LocalLogon(door);
+  else
+    drop = ReadDropFile(door);
 
   auto& session = door.session;
   if (commandLine.arguments.size() > 1) {

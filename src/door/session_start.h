@@ -19,9 +19,12 @@ namespace door {
 using LineOpener = std::function<std::unique_ptr<platform::CallerLine>(Door&)>;
 
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine);
-// The command line, the configuration file, and then the local logon (which
-// gives no drop file) or the drop file of the configured BBS type.
-std::optional<DropFile> ReadDoorConfig(Door& door, const CommandLine& commandLine);
+// The three steps before the caller's line: the command line and the
+// configuration file (true when the command line asks for a local logon),
+// then either the local logon or the drop file of the configured BBS type.
+bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
+void LocalLogon(Door& door);
+DropFile ReadDropFile(Door& door);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
 [[noreturn]] void StartUpFailure(Door& door, std::string_view message);
 

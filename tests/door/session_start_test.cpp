@@ -331,6 +331,38 @@ TEST(ReadDoorConfig, KeepsTheLockedRateAndTheDropPath) {
   EXPECT_EQ(f.door.session.bbsType, "WWIV");
 }
 
+TEST(ReadDoorConfig, DropPathSeparators) {
+  struct Case {
+    const char* line;
+    const char* dropPath;
+  };
+  const Case cases[] = {{"C:\\BBS", "C:\\BBS\\"},
+                        {"C:\\BBS\\", "C:\\BBS\\"},
+                        {"node1", "node1\\"},
+                        // A Linux path keeps its own separator.
+                        {"/srv/bbs/node1/", "/srv/bbs/node1/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    TempWorkDir dir;
+    dir.Write("door.cfg", std::string("GAP\n") + c.line + "\n\n\n0\n");
+    DoorFixture f;
+    ::testing::internal::CaptureStderr();
+    StartUp(f, {"door.cfg"});
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(f.door.session.dropPath, c.dropPath);
+  }
+}
+
+TEST(ReadDoorConfig, LocalLogonLeavesTheDropPath) {
+  TempWorkDir dir;
+  dir.Write("door.cfg", "GAP\nC:\\BBS\n\n\n0\n");
+  DoorFixture f;
+  f.console.Type("Ann\r");
+  EXPECT_EQ(StartUp(f, {"door.cfg", "/L"}), std::nullopt);
+  EXPECT_EQ(f.door.session.dropPath, "");
+  EXPECT_EQ(f.door.session.connection, door::Connection::kLocal);
+}
+
 TEST(ReadDoorConfig, EmptyDropPathBecomesTheRoot) {
   TempWorkDir dir;
   dir.Write("door.cfg", "GAP\n\n\n\n0\n");
