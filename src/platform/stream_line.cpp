@@ -90,7 +90,6 @@ void StreamLine::Flush() {
   std::size_t done = 0;
   const int readFd = ends_->ReadFd();
   while (done < outgoing_.size() && carrier_) {
-    if (TerminationSignal() != 0) break;
     Fill();
     if (!carrier_ || !ends_->ModemCarrier()) break;
     const std::int64_t now = clock_.MonotonicMs();
@@ -98,7 +97,7 @@ void StreamLine::Flush() {
       // Held by the caller: no time limit on the hold itself, but the door
       // gets control back every so often to watch the call.
       const std::int64_t left = started + kHeldWaitMs - now;
-      if (left <= 0) break;
+      if (left <= 0 || TerminationSignal() != 0) break;
       clock_.WaitForInput({&readFd, 1}, static_cast<int>(left));
       lastProgress = clock_.MonotonicMs();
       continue;
@@ -114,7 +113,8 @@ void StreamLine::Flush() {
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       const std::int64_t left = lastProgress + kSendBudgetMs - now;
-      if (left <= 0) {  // the line has not moved for the whole budget
+      if (TerminationSignal() != 0) break;  // asked to end: no more waiting for the line
+      if (left <= 0) {                      // the line has not moved for the whole budget
         stats_.bytesDropped += static_cast<long>(outgoing_.size() - done);
         done = outgoing_.size();
         break;
