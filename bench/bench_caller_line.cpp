@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "door/console_output.h"
-#include "platform/fd_line.h"
+#include "platform/stdio_line.h"
 #include "support/fakes.h"
 
 namespace {
@@ -21,7 +21,8 @@ void BM_FullColourScreenToTheCaller(benchmark::State& state) {
   fcntl(toCaller[1], F_SETPIPE_SZ, 1 << 20);
   testing_support::DoorFixture fixture;
   fixture.door.session.baudRate = 38400;
-  auto line = std::make_unique<platform::FdLine>(fromCaller[0], toCaller[1]);
+  fixture.door.session.connection = door::Connection::kStdio;
+  auto line = platform::OpenStdioLine(fixture.clock, fromCaller[0], toCaller[1]);
   auto* fdLine = line.get();
   fixture.door.line = std::move(line);
   long writesPerScreen = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "call/call_flow.h"
+#include "door/caller_stage.h"
 #include "door/command_line.h"
 #include "door/session_start.h"
 #include "door/supervision.h"
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
   door.programRunner = platform::MakeChildProgramRunner();
 
   const auto outcome = platform::RunUntilEnd([&] {
-    door::DoorStartUp(door, commandLine, nullptr);
+    door::DoorStartUp(door, commandLine,
+                      [&](door::Door& d) { return door::caller::OpenLine(d, commandLine); });
     call::ProgramEntry(door);
   });
   // The exit handler runs once, whatever ended the program.

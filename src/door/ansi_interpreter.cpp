@@ -249,6 +249,13 @@ void LocalWriteChar(Door& door, std::uint8_t ch) {
   }
 }
 
+bool InterpreterControl(std::uint8_t ch) {
+  // The plain controls above, and the three the console itself acts on.
+  return ch == '\r' || ch == '\n' || ch == 7 ||
+         std::any_of(kPlainControls.begin(), kPlainControls.end(),
+                     [ch](const PlainControl& c) { return c.byte == ch; });
+}
+
 void LocalWrite(Door& door, std::string_view text) {
   for (char c : text) LocalWriteChar(door, static_cast<std::uint8_t>(c));
 }

@@ -20,7 +20,7 @@ std::string AnsiColourSequence(std::uint8_t attribute) {
 }
 
 void SendToCaller(Door& door, std::string_view text) {
-  if (door.Remote() && !SendLeanOutput(door, text)) door.line->Send(text);
+  if (door.Remote() && !SendLeanOutput(door, text)) caller::Send(door, text);
 }
 
 bool SendLeanOutput(Door& door, std::string_view written) {
@@ -78,7 +78,9 @@ void WriteTextLine(Door& door, std::string_view text) {
 }
 
 void ClearScreen(Door& door) {
-  WriteText(door, door.session.ansiEnabled ? "\x1b[2J" : "\f");
+  // Terminals of the VT family leave the cursor where it was on ESC[2J; the
+  // cursor home after it puts the caller's cursor where the local one goes.
+  WriteText(door, door.session.ansiEnabled ? "\x1b[2J\x1b[H" : "\f");
   DrawStatusLine(door, false);
 }
 
@@ -93,11 +95,11 @@ bool KeyWaiting(Door& door) {
 }
 
 bool CallerCharReady(Door& door) {
-  return door.Remote() && door.line->CharReady();
+  return caller::CharReady(door);
 }
 
 std::uint8_t ReadCallerChar(Door& door) {
-  return door.Remote() ? door.line->ReadChar() : 255;
+  return caller::TakeChar(door).value_or(255);
 }
 
 void WaitForKeyOrCallerByte(Door& door, int timeoutMs) {
@@ -113,25 +115,26 @@ int WaitCallerChar(Door& door, int seconds) {
   Flush(door);
   for (;;) {
     CheckTermination(door);
-    if (!door.line || !door.line->CarrierPresent()) {
+    if (!caller::CarrierPresent(door)) {
       door.summary.end = CallEnd::kCarrierLost;
       EndProgram(0);
     }
-    if (door.line->CharReady()) return door.line->ReadChar();
+    if (const auto key = caller::TakeChar(door)) return *key;
     const std::uint32_t used = platform::TickCount(door.clock) - started;
     if (used >= budget) return -1;
     const int ticksLeft = static_cast<int>(budget - used);
-    const int fd = door.line->InputFd();
+    const int fd = caller::InputFd(door);
     door.clock.WaitForInput({&fd, 1}, (ticksLeft * 10000 + 181) / 182);
   }
 }
 
 bool ProbeAnsi(Door& door) {
-  if (door.session.baudRate == 0 || !door.line) return true;
-  while (door.line->CarrierPresent() && door.line->CharReady()) door.line->ReadChar();
+  if (door.session.baudRate == 0 || !door.Remote()) return true;
+  while (caller::CarrierPresent(door) && caller::TakeChar(door)) {
+  }
   WriteText(door, "\x1b[6n\b \b\b \b\b \b\b \b");
   if (WaitCallerChar(door, door.session.baudRate < 2400 ? 6 : 3) != 27) return false;
-  while (door.line->CarrierPresent() && WaitCallerChar(door, 1) != -1) {
+  while (caller::CarrierPresent(door) && WaitCallerChar(door, 1) != -1) {
   }
   return true;
 }

@@ -29,6 +29,9 @@ std::string AnsiColourSequence(std::uint8_t attribute);
 // The local interpreter: the text onto the screen cells only.
 void LocalWrite(Door& door, std::string_view text);
 void LocalWriteChar(Door& door, std::uint8_t ch);
+// Whether the interpreter acts on the byte (outside a sequence) instead of
+// showing its glyph: NUL, BEL, BS, TAB, LF, FF, CR, ESC and DEL.
+bool InterpreterControl(std::uint8_t ch);
 void SendToCaller(Door& door, std::string_view text);
 // Lean output, for an ANSI caller when the door's output mode asks for it:
 // the picture (the screen's changes since the last time) goes out at each

@@ -1,29 +1,39 @@
 #include "door/door.h"
 
-#include "door/console_output.h"
+#include "door/caller_stage.h"
+#include "door/supervision.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 
 namespace door {
 
 void Flush(Door& door) {
-  if (door.line) {
-    SendLeanOutput(door, {});
-    door.line->Flush();
-  }
   door.console.Present(door.screen);
+  caller::Flush(door);
 }
 
 void Delay(Door& door, int ms) {
   Flush(door);
-  door.clock.Sleep(ms);
-  CheckTermination(door);
+  const std::int64_t until = door.clock.MonotonicMs() + ms;
+  for (;;) {
+    CheckTermination(door);
+    CheckCarrier(door);
+    const std::int64_t left = until - door.clock.MonotonicMs();
+    if (left <= 0) return;
+    // Watching the caller's line wakes the wait when the caller hangs up;
+    // keys typed meanwhile go to the receive buffer and wait there.
+    const int fd = caller::InputFd(door);
+    if (fd < 0) {
+      door.clock.Sleep(static_cast<int>(left));
+    } else {
+      door.clock.WaitForInput({&fd, 1}, static_cast<int>(left));
+      caller::CharReady(door);
+    }
+  }
 }
 
-void CheckTermination(Door& door) {
-  if (platform::TerminationSignal() == 0) return;
-  door.summary.end = CallEnd::kSignal;
-  EndProgram(0);
+void CheckTermination(Door&) {
+  if (platform::TerminationSignal() != 0) EndProgram(0);
 }
 
 void EndProgram(int exitCode) {

@@ -11,6 +11,7 @@
 
 #include "door/caller_screen.h"
 #include "door/command_line.h"
+#include "door/caller_stage.h"
 #include "platform/caller_line.h"
 #include "platform/child_program.h"
 #include "platform/clock.h"
@@ -91,9 +92,12 @@ struct Door {
 
   platform::Clock& clock;
   platform::LocalConsole& console;
-  std::unique_ptr<platform::CallerLine> line;  // none in a local session
   // Starts the sysop's command shell; none where the shell cannot be started.
   std::unique_ptr<platform::ChildProgramRunner> programRunner;
+  // The caller's line, none in a local session. Only the caller stage
+  // (door/caller_stage.h) touches it.
+  std::unique_ptr<platform::CallerLine> line;
+  CallerStage caller;
   platform::ScreenCells screen;
 
   DoorSession session;
@@ -121,7 +125,8 @@ struct Door {
 // Hands the collected output to the caller's line and the local console;
 // called whenever the program is about to wait.
 void Flush(Door& door);
-// Waits `ms` milliseconds through the clock after flushing.
+// Waits `ms` milliseconds through the clock after flushing; a hang-up or a
+// termination signal meanwhile ends the call at once.
 void Delay(Door& door, int ms);
 // Ends the program (through ProgramEnd) when a termination signal arrived.
 void CheckTermination(Door& door);

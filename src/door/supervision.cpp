@@ -169,7 +169,7 @@ void EndCall(Door& door, std::string_view message, bool pause) {
 }
 
 void CheckCarrier(Door& door) {
-  if (door.Remote() && !door.line->CarrierPresent()) {
+  if (door.Remote() && !caller::CarrierPresent(door)) {
     door.summary.end = CallEnd::kCarrierLost;
     EndCall(door, "Loss of Carrier Detected!  Returning to BBS!", false);
   }
@@ -197,7 +197,7 @@ std::uint8_t WaitKey(Door& door) {
     for (;;) {
       CheckTermination(door);
       if (door.console.KeyWaiting()) break;
-      if (remote && door.line->CharReady()) break;
+      if (remote && caller::CharReady(door)) break;
       // A hang-up is noticed while the door waits, not only when a wait
       // begins, so a caller who leaves never holds the node for minutes.
       CheckCarrier(door);
@@ -209,7 +209,7 @@ std::uint8_t WaitKey(Door& door) {
       }
       CheckTimeLeft(door);
       Flush(door);
-      std::array<int, 2> fds{door.console.InputFd(), remote ? door.line->InputFd() : -1};
+      std::array<int, 2> fds{door.console.InputFd(), caller::InputFd(door)};
       door.clock.WaitForInput(fds, MillisecondsUntilDue(door, start, now));
     }
     if (door.console.KeyWaiting()) {
@@ -217,7 +217,7 @@ std::uint8_t WaitKey(Door& door) {
       if (key != 0) return key;
       continue;
     }
-    return door.line->ReadChar();
+    if (const auto key = caller::TakeChar(door)) return *key;
   }
 }
 
@@ -233,8 +233,8 @@ void DoorExit(Door& door) {
   door.exitDone = true;
   SetColour(door, 7, 0);
   // The last picture (and, in lean output, the colour) reaches the caller.
-  Flush(door);
-  if (door.line) door.line->Close();
+  if (door.line) SendLeanOutput(door, {});
+  caller::Close(door);
   door.output.textAttribute = 7;
   ClearStatusRows(door, 7);
   door.console.Present(door.screen);

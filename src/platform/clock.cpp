@@ -29,8 +29,13 @@ void SystemClock::Sleep(int ms) {
 }
 
 void SystemClock::WaitForInput(std::span<const int> fds, int timeoutMs) {
+  WaitForOutput(-1, fds, timeoutMs);
+}
+
+void SystemClock::WaitForOutput(int outputFd, std::span<const int> inputFds, int timeoutMs) {
   std::vector<pollfd> polled;
-  for (int fd : fds)
+  if (outputFd >= 0) polled.push_back(pollfd{outputFd, POLLOUT, 0});
+  for (int fd : inputFds)
     if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
   if (SignalWakeFd() >= 0) polled.push_back(pollfd{SignalWakeFd(), POLLIN, 0});
   const std::int64_t deadline = MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);

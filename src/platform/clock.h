@@ -31,6 +31,11 @@ class Clock {
   // Blocks until one of `fds` is readable or hung up, a termination signal
   // arrives, or `timeoutMs` has passed. Never spins.
   virtual void WaitForInput(std::span<const int> fds, int timeoutMs) = 0;
+  // As WaitForInput, and also wakes when `outputFd` can take more bytes.
+  virtual void WaitForOutput(int outputFd, std::span<const int> inputFds, int timeoutMs) {
+    (void)outputFd;
+    WaitForInput(inputFds, timeoutMs);
+  }
 };
 
 // The BIOS timer tick count, 18.2 ticks a second, from the clock.
@@ -45,6 +50,7 @@ class SystemClock final : public Clock {
   CivilTime Now() override;
   void Sleep(int ms) override;
   void WaitForInput(std::span<const int> fds, int timeoutMs) override;
+  void WaitForOutput(int outputFd, std::span<const int> inputFds, int timeoutMs) override;
 };
 
 }  // namespace platform

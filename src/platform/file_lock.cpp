@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/program_end.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -21,16 +23,18 @@ int LockWhole(int fd, bool wait) {
   request.l_start = 0;
   request.l_len = 0;
   const auto busy = [](int error) { return error == EAGAIN || error == EACCES; };
+  // A termination signal interrupts the wait (the handlers do not restart
+  // system calls) and ends it; any other interruption waits on.
   for (;;) {
     if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &request) == 0) return 0;
-    if (errno == EINTR) continue;
+    if (errno == EINTR && TerminationSignal() == 0) continue;
     if (!wait && busy(errno)) return EWOULDBLOCK;
     if (errno != EINVAL) return errno;
     break;
   }
   for (;;) {
     if (fcntl(fd, wait ? F_SETLKW : F_SETLK, &request) == 0) return 0;
-    if (errno == EINTR) continue;
+    if (errno == EINTR && TerminationSignal() == 0) continue;
     if (!wait && busy(errno)) return EWOULDBLOCK;
     return errno;
   }
@@ -45,6 +49,7 @@ std::optional<int> OpenLocked(std::string_view designName, bool wait, int& error
   error = LockWhole(fd, wait);
   if (error != 0) {
     close(fd);
+    if (error == EINTR && TerminationSignal() != 0) throw ProgramEnd{0};
     return std::nullopt;
   }
   return fd;

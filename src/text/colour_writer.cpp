@@ -86,7 +86,11 @@ void FreshScreen(door::Door& door) {
 void PausePrompt(door::Door& door) {
   WriteCoded(door, "^\\04[^\\0F\xFE^\\04]^\\01 PAUSE ^\\04[^\\0F\xFE^\\04]^\\0F");
   door::WaitKey(door);
-  WriteEach(door, std::string(kPromptWidth, '\b'));
+  // Back, blank, back: a terminal's backspace only moves the cursor, so the
+  // caller's copy of the prompt is blanked as the local one is.
+  std::string erase;
+  for (int i = 0; i < kPromptWidth; ++i) erase += "\b \b";
+  WriteEach(door, erase);
 }
 
 void PauseOnBorder(door::Door& door, std::uint8_t background) {

@@ -46,7 +46,7 @@ TEST(ColourWriterBytes, ToTheCaller) {
       {"other characters count as 0", "^\\z9x", Colour(0x09) + "x"},
       {"caret and letter are plain", "^A\\b", "^A\\b"},
       {"ANSI passes untouched", "\x1b[2J\x1b[40m^", "\x1b[2J\x1b[40m^"},
-      {"clear screen", "^\\CL", "\x1b[2J"},
+      {"clear screen, then home", "^\\CL", "\x1b[2J\x1b[H"},
       {"line end", "a^\\LFb", "a" + LineEnd(0x07) + "b"},
       {"cut-off code after caret and backslash", "ab^\\", "ab^\\"},
       {"cut-off code with one digit", "ab^\\1", "ab^\\1"},
@@ -115,7 +115,7 @@ TEST_F(ColourWriter, FreshScreenIsWhiteOnBlack) {
   line.sent.clear();
   line.pending.clear();
   text::FreshScreen(f.door);
-  EXPECT_EQ(line.AllSent(), Colour(0x0F) + "\x1b[2J");
+  EXPECT_EQ(line.AllSent(), Colour(0x0F) + "\x1b[2J\x1b[H");
   EXPECT_EQ(f.RowTrimmed(1), "");
   text::WriteCoded(f.door, "a");
   EXPECT_EQ(f.Attr(1, 1), 0x0F);
@@ -158,9 +158,12 @@ TEST_F(ColourWriter, PausePromptWaitsForAKeyThenBacksUp) {
                              Colour(0x01) + " PAUSE " + Colour(0x04) + "[" + Colour(0x0F) + "\xFE" +
                              Colour(0x04) + "]" + Colour(0x0F);
   EXPECT_EQ(sentBeforeKey, prompt);
-  EXPECT_EQ(line.AllSent(), prompt + std::string(13, '\b'));
+  std::string erase;
+  for (int i = 0; i < 13; ++i) erase += "\b \b";
+  EXPECT_EQ(line.AllSent(), prompt + erase);
   EXPECT_TRUE(line.input.empty());  // the key was taken
   EXPECT_EQ(f.door.screen.cursorColumn, 6);
+  EXPECT_EQ(f.RowTrimmed(f.door.screen.cursorRow), "12345");
 }
 
 TEST_F(ColourWriter, PauseOnBorderWithAnsi) {

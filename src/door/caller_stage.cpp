@@ -1,0 +1,176 @@
+#include "door/caller_stage.h"
+
+#include "door/console_output.h"
+#include "door/door.h"
+#include "door/session_start.h"
+#include "door/supervision.h"
+#include "platform/cp437.h"
+#include "platform/serial_line.h"
+#include "platform/stdio_line.h"
+#include "platform/telnet_line.h"
+
+namespace door::caller {
+namespace {
+
+// The length of a UTF-8 sequence from its first byte; 0 for a byte that
+// cannot begin one.
+std::size_t SequenceLength(std::uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Pulls what the line has received through the decoder.
+void Pull(Door& door) {
+  if (!door.Remote()) return;
+  auto& line = *door.line;
+  while (line.CharReady()) Decode(door.caller, line.ReadChar());
+}
+
+// Clears the stage's mark when a held flush ends, however it ends.
+struct HeldWatch {
+  explicit HeldWatch(CallerStage& stage) : stage(stage) { stage.watchingHeldOutput = true; }
+  ~HeldWatch() { stage.watchingHeldOutput = false; }
+  CallerStage& stage;
+};
+
+const std::string kBullet = platform::Cp437("■");
+
+}  // namespace
+
+bool IsControl(std::uint8_t byte) {
+  return InterpreterControl(byte);
+}
+
+std::string Encode(Charset charset, std::string_view cp437) {
+  if (charset == Charset::kCp437) return std::string(cp437);
+  std::string out;
+  out.reserve(cp437.size() * 2);
+  for (char c : cp437) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (IsControl(byte) || (byte >= 0x20 && byte < 0x7F)) {
+      out += c;  // the controls the door uses as controls, and printable ASCII
+    } else {
+      out += platform::Utf8Encode(platform::kCp437ToUnicode[byte]);
+    }
+  }
+  return out;
+}
+
+void Decode(CallerStage& stage, std::uint8_t byte) {
+  if (stage.charset == Charset::kCp437) {
+    stage.keys.push_back(byte);
+    return;
+  }
+  auto& partial = stage.partialKey;
+  if (!partial.empty() && (byte & 0xC0) != 0x80) partial.clear();  // cut short: forget it
+  if (partial.empty()) {
+    const std::size_t length = SequenceLength(byte);
+    if (length == 1) {
+      stage.keys.push_back(byte);
+      return;
+    }
+    if (length == 0) return;  // not UTF-8: nothing the caller meant
+  }
+  partial += static_cast<char>(byte);
+  if (partial.size() < SequenceLength(static_cast<std::uint8_t>(partial[0]))) return;
+  char32_t cp = 0;
+  platform::Utf8Decode(partial, 0, cp);
+  partial.clear();
+  const int cp437 = platform::Cp437FromUnicode(cp);
+  stage.keys.push_back(static_cast<std::uint8_t>(cp437 >= 0 ? cp437 : '?'));
+}
+
+void Send(Door& door, std::string_view cp437) {
+  if (door.Remote()) door.line->Send(Encode(door.caller.charset, cp437));
+}
+
+void Flush(Door& door) {
+  if (!door.line) return;
+  SendLeanOutput(door, {});
+  door.line->Flush();
+  if (!door.Remote() || door.caller.watchingHeldOutput || !door.line->OutputHeld()) return;
+  // The caller holds output with XOFF. The call goes on meanwhile: a hang-up,
+  // a termination signal, the end of the caller's minutes or three minutes
+  // of holding end it as they would at a key wait.
+  HeldWatch watch(door.caller);
+  const std::int64_t heldSince = door.clock.MonotonicMs();
+  while (door.line->OutputHeld()) {
+    CheckTermination(door);
+    CheckCarrier(door);
+    CheckTimeLeft(door);
+    if (door.clock.MonotonicMs() - heldSince > kInactivityLimitSeconds * 1000LL)
+      EndForInactivity(door);
+    door.line->Flush();
+  }
+  CheckCarrier(door);  // the hold may have ended with the caller hanging up
+}
+
+bool CharReady(Door& door) {
+  if (!door.caller.keys.empty()) return true;
+  if (!door.Remote()) return false;
+  // CP437 keys need no decoding: they wait in the line's receive buffer.
+  if (door.caller.charset == Charset::kCp437) return door.line->CharReady();
+  Pull(door);
+  return !door.caller.keys.empty();
+}
+
+std::optional<std::uint8_t> TakeChar(Door& door) {
+  if (!CharReady(door)) return std::nullopt;
+  auto& keys = door.caller.keys;
+  if (keys.empty()) return door.line->ReadChar();
+  const std::uint8_t key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+bool CarrierPresent(Door& door) {
+  return door.Remote() && door.line->CarrierPresent();
+}
+
+int InputFd(const Door& door) {
+  return door.Remote() ? door.line->InputFd() : -1;
+}
+
+void Close(Door& door) {
+  if (door.line) door.line->Close();
+}
+
+std::unique_ptr<platform::CallerLine> OpenLine(Door& door, const CommandLine& commandLine) {
+  door.caller.charset = commandLine.charset;
+  if (commandLine.charset == Charset::kUtf8) door.callerScreen = CallerScreen(Utf8Glyph);
+  const auto& session = door.session;
+  std::string problem;
+  switch (session.connection) {
+    case Connection::kLocal:
+      return nullptr;
+    case Connection::kStdio:
+      return platform::OpenStdioLine(door.clock);
+    case Connection::kTelnetSocket: {
+      auto line = platform::OpenTelnetLine(door.clock, session.socketHandle, problem);
+      if (!line)
+        StartUpFailure(
+            door, kBullet + " ERROR: Unable to use the caller's telnet socket: " + problem + "!");
+      return line;
+    }
+    case Connection::kSerial:
+      break;
+  }
+  const std::string device = session.lineDevice.empty()
+                                 ? platform::SerialDeviceOfPort(session.comPort)
+                                 : session.lineDevice;
+  if (device.empty())
+    StartUpFailure(door, kBullet + " ERROR: No serial port to open (COM" +
+                             std::to_string(session.comPort) +
+                             "); a BBS that runs doors on standard I/O wants --line stdio!");
+  const std::int32_t rate = session.lockedRate != 0 ? session.lockedRate : session.baudRate;
+  auto line = platform::OpenSerialLine(door.clock, device, rate, problem);
+  if (!line)
+    StartUpFailure(door, kBullet + " ERROR: Unable to open serial port " + device + " (" + problem +
+                             "); a BBS that runs doors on standard I/O wants --line stdio!");
+  return line;
+}
+
+}  // namespace door::caller
