@@ -10,8 +10,8 @@ import pyte
 BUILD = os.environ.get("NIBBLET_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
 SOURCE = os.environ.get("NIBBLET_SOURCE", os.path.join(os.path.dirname(__file__), "../.."))
 
-# Keys as xterm sends them with the keypad in application mode (which
-# ncurses switches on).
+# Keys as xterm sends them in application cursor mode; the programs know the
+# other terminal families' sequences as well, whatever TERM says.
 F9 = "\x1b[20~"
 F10 = "\x1b[21~"
 HOME = "\x1bOH"
