@@ -81,6 +81,7 @@ void LocalLogon(Door& door) {
 }  // namespace
 
 void StartUpFailure(Door& door, std::string_view message) {
+  door.lastMessage = message;
   LocalWrite(door, "\a\a");
   LocalLine(door, message);
   if (!door.console.Interactive()) std::cerr << platform::Utf8FromCp437(message) << '\n';

@@ -50,6 +50,8 @@ TEST_P(StartUpFailures, BeepTwiceShowTheMessageAndEndWithZero) {
   EXPECT_EQ(StartUp(f, c.arguments), 0);
   EXPECT_EQ(f.console.beeps, 2);
   EXPECT_TRUE(ScreenShows(f, c.message)) << f.Row(1) << "\n" << f.Row(2);
+  // Kept for standard error, where it outlasts the screen.
+  EXPECT_EQ(f.door.lastMessage.rfind(c.message, 0), 0u) << f.door.lastMessage;
 }
 
 const FailureCase kFailures[] = {
