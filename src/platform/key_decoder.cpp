@@ -23,8 +23,8 @@ constexpr PcKey Typed(char character) {
 
 // Who sends what. xterm: ESC [ in normal cursor mode, ESC O in application
 // mode; VT220, the Linux console, tmux, screen and PuTTY (default): ESC [ n ~;
-// rxvt: ESC [ 7 ~ and ESC [ 8 ~ for Home and End, ESC [ 11 ~ on for F1-F4 as
-// PuTTY does; the Linux console (and PuTTY's Linux mode): ESC [ [ A-E for
+// rxvt: ESC [ 7 ~ and ESC [ 8 ~ for Home and End, and like PuTTY ESC [ 11 ~
+// to ESC [ 14 ~ for F1-F4; the Linux console (and PuTTY's Linux mode): ESC [ [ A-E for
 // F1-F5; PuTTY's SCO mode: a letter after ESC [ for each key.
 constexpr KeySequence kStandardSequences[] = {
     // The cursor keys, both cursor modes.
