@@ -11,6 +11,7 @@
 #include "door/session_start.h"
 #include "door/supervision.h"
 #include "platform/child_program.h"
+#include "platform/cp437.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 #include "records/call_log.h"
@@ -55,7 +56,13 @@ int main(int argc, char** argv) {
     door::DoorExit(door);
   });
   console->Shutdown();
-  if (!outcome.fatalMessage.empty()) std::cerr << "nibblet: " << outcome.fatalMessage << '\n';
+  // The terminal given back no longer shows what the door said last, so it
+  // is repeated where it stays readable. Without a terminal a start-up
+  // failure went to standard error at once and the rest belongs to the BBS.
+  if (!outcome.fatalMessage.empty())
+    std::cerr << "nibblet: " << outcome.fatalMessage << '\n';
+  else if (console->Interactive() && !door.lastMessage.empty())
+    std::cerr << platform::Utf8FromCp437(door.lastMessage) << '\n';
   // With the caller on standard I/O, stderr is the caller's screen: not the place for
   // the sysop's trouble with the log.
   const std::string logProblem = records::AppendCallLog(door, commandLine.line, outcome);

@@ -42,6 +42,7 @@ void ShowVersion(door::Door& door) {
   WriteRule(door);
   text::WriteCodedLine(door, "^\\0F" + std::string(kProgramTitle) +
                                  " ^\\08- ^\\07Thanks for playing, back to the BBS you go!");
+  door.lastMessage = std::string(kProgramTitle) + " - Thanks for playing, back to the BBS you go!";
   text::WriteCodedLine(door, "^\\03Compiled ^\\0F: ^\\0B" + std::string(kBuildDate));
   WriteRule(door);
   text::NewLines(door, 2);

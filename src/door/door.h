@@ -109,6 +109,10 @@ struct Door {
   // callerScreen is the model of that caller's terminal.
   OutputMode outputMode = OutputMode::kLiteral;
   CallerScreen callerScreen;
+  // What the door said last before it ends (a start-up failure, the reason
+  // the call ends, the farewell), in CP437. The terminal, once given back,
+  // no longer shows it, so main repeats it on standard error.
+  std::string lastMessage;
   // Consulted by ReadLocalKey before the hot keys; empty everywhere but where
   // a caller of ReadLocalKey sets it for the keys it reads.
   std::span<const LocalKeyAlias> localKeyAliases;

@@ -76,10 +76,12 @@ void ChooseConnection(Door& door, const LineSpec& line, const DropFile& drop) {
 }  // namespace
 
 void StartUpFailure(Door& door, std::string_view message) {
+  door.lastMessage = message;
   LocalWrite(door, "\a\a");
   LocalLine(door, message);
-  // Also for the BBS's log and a sysop who started the door by hand.
-  std::cerr << platform::Utf8FromCp437(message) << '\n';
+  // Without a terminal the message goes to standard error at once, for the
+  // BBS's log; with one, main repeats it there once the terminal is given back.
+  if (!door.console.Interactive()) std::cerr << platform::Utf8FromCp437(message) << '\n';
   door.summary.end = CallEnd::kStartUpFailed;
   EndProgram(0);
 }

@@ -160,6 +160,7 @@ std::uint8_t ReadLocalKey(Door& door) {
 }
 
 void EndCall(Door& door, std::string_view message, bool pause) {
+  door.lastMessage = message;
   MoveCursor(door, 1, 23);
   SetColour(door, 14, 0);
   WriteTextLine(door, "");

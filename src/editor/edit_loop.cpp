@@ -74,6 +74,26 @@ void FillMazeArea(Editor& editor) {
       PutGlyph(editor, column, row, kBlockGlyph);
 }
 
+namespace {
+
+constexpr int kAnswerMs = 250;
+
+// A yes-or-no question on row 24 in the editor's colours; the answer is
+// echoed and shown for a moment. True for yes; `answers` are the keys taken,
+// every one but Y meaning no.
+bool AskYesNo(Editor& editor, std::string_view question, std::string_view answers) {
+  MoveTo(editor, 1, kPromptRow);
+  WriteIn(editor, kLightGrey, question);
+  WriteYesNo(editor);
+  const bool yes = ReadAnswer(editor, answers) == 'Y';
+  SetForeground(editor, kLightBlue);
+  Write(editor, yes ? "Yes" : "No");
+  Pause(editor, kAnswerMs);
+  return yes;
+}
+
+}  // namespace
+
 void StartEditor(Editor& editor) {
   // Glyphs go on the background the screen had under the cursor at start.
   editor.textAttribute = editor.screen.AttrAt(editor.screen.cursorColumn, editor.screen.cursorRow);
@@ -81,6 +101,7 @@ void StartEditor(Editor& editor) {
   const auto& image = HelpPanelImage();
   std::copy(image.begin(), image.end(), editor.screen.bytes.begin());
   FillMazeArea(editor);
+  KeepMaze(editor);
   MoveTo(editor, kAreaLeft, kAreaTop);
 }
 
@@ -99,24 +120,28 @@ void ClearQuestion(Editor& editor) {
   const int column = editor.screen.cursorColumn;
   const int row = editor.screen.cursorRow;
   const int colour = Foreground(editor);
-  MoveTo(editor, 1, kPromptRow);
-  WriteIn(editor, kLightGrey, "Clear Maze ");
-  WriteYesNo(editor);
-  const std::uint8_t answer = ReadAnswer(editor, "YN\n\r");
-  SetForeground(editor, kLightBlue);
-  if (answer == 'Y') {
-    Write(editor, "Yes");
-    Pause(editor, 250);
+  if (AskYesNo(editor, "Clear Maze ", "YN\n\r")) {
     FillMazeArea(editor);
     BlankPromptLine(editor);
     MoveTo(editor, kAreaLeft, kAreaTop);
   } else {
-    Write(editor, "No");
-    Pause(editor, 250);
     SetForeground(editor, colour);
     BlankPromptLine(editor);
     MoveTo(editor, column, row);
   }
+}
+
+bool LeaveQuestion(Editor& editor) {
+  if (!MazeChanged(editor)) return true;
+  const int column = editor.screen.cursorColumn;
+  const int row = editor.screen.cursorRow;
+  const int colour = Foreground(editor);
+  // Esc again, like Enter, keeps the maze: only Y drops it.
+  if (AskYesNo(editor, "Maze not saved, quit anyway ", "YN\n\r\x1b")) return true;
+  SetForeground(editor, colour);
+  BlankPromptLine(editor);
+  MoveTo(editor, column, row);
+  return false;
 }
 
 bool ActOnKey(Editor& editor, std::uint8_t key) {
@@ -178,7 +203,7 @@ bool ActOnKey(Editor& editor, std::uint8_t key) {
       EditorSave(editor);
       break;
     case Action::kQuit:
-      return false;
+      return !LeaveQuestion(editor);
   }
   return true;
 }

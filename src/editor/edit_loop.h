@@ -26,14 +26,18 @@ inline constexpr std::uint8_t kSquareGlyph = 254;  // ■, a wall too
 void StartEditor(Editor& editor);
 // Fills the maze area with blocks in light grey.
 void FillMazeArea(Editor& editor);
-// Acts on one key of kEditKeys; false for Esc, which ends the edit loop.
+// Acts on one key of kEditKeys; false once Esc ends the edit loop.
 bool ActOnKey(Editor& editor, std::uint8_t key);
-// Reads one key of the edit loop and acts on it; false once it was Esc.
+// Reads one key of the edit loop and acts on it; false once Esc ends it.
 bool EditStep(Editor& editor);
 // Writes a glyph at the cursor and moves the cursor on to the next cell.
 void PlaceGlyph(Editor& editor, std::uint8_t glyph);
 // Asks on row 24 whether to clear the maze area, and clears it on Y.
 void ClearQuestion(Editor& editor);
+// Asks on row 24 before Esc drops a maze changed since it was last loaded or
+// saved; true to leave (at once when nothing changed). On no, the prompt row
+// is blanked and the cursor and colour are as they were.
+bool LeaveQuestion(Editor& editor);
 // The whole editor: start-up, keys until Esc, and a clear screen at the end.
 void RunEditor(Editor& editor);
 

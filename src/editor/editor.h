@@ -3,7 +3,9 @@
 // status line and no time limit, so it needs none of the door layer.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/local_console.h"
@@ -42,6 +44,9 @@ struct Editor {
   platform::ScreenCells screen;
   // The colour of the next write: foreground in bits 0-3, background above.
   std::uint8_t textAttribute = kLightGrey;
+  // The maze area's characters as the maze was last started, loaded or
+  // saved, one text per row: what Esc would lose is what differs from it.
+  std::array<std::string, kAreaBottom - kAreaTop + 1> keptMaze;
 };
 
 }  // namespace editor

@@ -57,6 +57,14 @@ std::array<std::string, game::kMazeRows> MazeAreaRows(const Editor& editor) {
   return rows;
 }
 
+void KeepMaze(Editor& editor) {
+  editor.keptMaze = MazeAreaRows(editor);
+}
+
+bool MazeChanged(const Editor& editor) {
+  return MazeAreaRows(editor) != editor.keptMaze;
+}
+
 void DrawMazeLines(Editor& editor, const std::vector<std::string>& lines) {
   SetForeground(editor, kLightGrey);
   const std::size_t rows = std::min<std::size_t>(lines.size(), game::kMazeRows);
@@ -79,6 +87,7 @@ void EditorLoad(Editor& editor) {
     const auto lines = game::ReadMazeLines(name, error);
     if (lines) {
       DrawMazeLines(editor, *lines);
+      KeepMaze(editor);
       ShowMessage(editor, "Done!");
       BlankPromptLine(editor);
     } else {
@@ -100,10 +109,12 @@ void WriteMaze(Editor& editor, const std::string& name) {
   ShowMessage(editor, "Saving maze...");
   const auto rows = MazeAreaRows(editor);
   const int error = game::WriteMazeFile(name, rows);
-  if (error == 0)
+  if (error == 0) {
+    KeepMaze(editor);
     ShowMessage(editor, "Done!");
-  else
+  } else {
     ShowFileError(editor, "write", name, error);
+  }
   SetForeground(editor, colour);
   BlankPromptLine(editor);
 }

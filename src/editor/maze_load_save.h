@@ -17,6 +17,10 @@ namespace editor {
 std::string MazeFileName(std::string_view answer);
 // The characters the maze area shows, one text of 40 per row.
 std::array<std::string, game::kMazeRows> MazeAreaRows(const Editor& editor);
+// Notes the maze area as it stands as the maze last loaded or saved.
+void KeepMaze(Editor& editor);
+// True when the maze area differs from the maze last loaded or saved.
+bool MazeChanged(const Editor& editor);
 // Draws maze lines onto the maze area from its top left corner in light
 // grey: only what fits (40 characters of each of the first 23 lines); the
 // rest of the area stays as it was.

@@ -13,6 +13,9 @@ namespace platform {
 
 // PC keyboard scan codes of the special keys the programs know.
 namespace scan {
+// Ctrl-@: the PC gives a typed NUL as 0 with this scan code, so a 0 from
+// the keyboard is always followed by a scan code.
+inline constexpr std::uint8_t kCtrlAt = 0x03;
 inline constexpr std::uint8_t kAltD = 0x20;
 inline constexpr std::uint8_t kF1 = 0x3B;
 inline constexpr std::uint8_t kF2 = 0x3C;

@@ -2,15 +2,16 @@
 // cells drawn with their CP437 glyphs and PC colours, keys turned into the
 // PC keyboard's character and scan-code stream.
 #include <curses.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstring>
-#include <deque>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/key_decoder.h"
 #include "platform/local_console.h"
 
 namespace platform {
@@ -21,39 +22,47 @@ constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_
                                                 COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
                                                 COLOR_YELLOW, COLOR_WHITE};
 
-struct SpecialKey {
-  int cursesKey;
+// How long the rest of a key's escape sequence may take to arrive after its
+// Esc; a terminal sends a sequence in one write, so only a lone Esc waits
+// this long.
+constexpr int kEscapeWaitMs = 50;
+
+// The terminal description's names for the keys the programs use: what this
+// terminal says it sends is known besides the common families' sequences.
+struct DescribedKey {
+  const char* capability;
   std::uint8_t scanCode;
 };
 
-constexpr std::array<SpecialKey, 16> kSpecialKeys = {{
-    {KEY_F(1), scan::kF1},
-    {KEY_F(2), scan::kF2},
-    {KEY_F(3), scan::kF3},
-    {KEY_F(6), scan::kF6},
-    {KEY_F(7), scan::kF7},
-    {KEY_F(9), scan::kF9},
-    {KEY_F(10), scan::kF10},
-    {KEY_HOME, scan::kHome},
-    {KEY_UP, scan::kUp},
-    {KEY_PPAGE, scan::kPgUp},
-    {KEY_LEFT, scan::kLeft},
-    {KEY_RIGHT, scan::kRight},
-    {KEY_END, scan::kEnd},
-    {KEY_DOWN, scan::kDown},
-    {KEY_NPAGE, scan::kPgDn},
-    {KEY_DC, scan::kDel},
+constexpr std::array<DescribedKey, 16> kDescribedKeys = {{
+    {"kf1", scan::kF1},
+    {"kf2", scan::kF2},
+    {"kf3", scan::kF3},
+    {"kf6", scan::kF6},
+    {"kf7", scan::kF7},
+    {"kf9", scan::kF9},
+    {"kf10", scan::kF10},
+    {"khome", scan::kHome},
+    {"kcuu1", scan::kUp},
+    {"kpp", scan::kPgUp},
+    {"kcub1", scan::kLeft},
+    {"kcuf1", scan::kRight},
+    {"kend", scan::kEnd},
+    {"kcud1", scan::kDown},
+    {"knp", scan::kPgDn},
+    {"kdch1", scan::kDel},
 }};
 
 class NcursesConsole final : public LocalConsole {
  public:
   NcursesConsole() {
-    set_escdelay(25);
     initscr();
     raw();
     noecho();
     nonl();
-    keypad(stdscr, TRUE);
+    // Keys are decoded here, not by curses, so that every terminal family's
+    // sequences are known whatever the terminal description lists.
+    keypad(stdscr, FALSE);
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     if (has_colors()) {
@@ -64,6 +73,11 @@ class NcursesConsole final : public LocalConsole {
         for (int fg = 0; fg < foregrounds; ++fg)
           init_pair(static_cast<short>(PairOf(fg, bg)),
                     static_cast<short>(kCursesColour[fg & 7] + (fg & 8)), kCursesColour[bg]);
+    }
+    for (const auto& described : kDescribedKeys) {
+      const char* sequence = tigetstr(described.capability);
+      if (sequence != nullptr && sequence != reinterpret_cast<char*>(-1))
+        decoder_.AddSequence(sequence, {0, described.scanCode});
     }
     shadow_.fill(0xFFFF);
   }
@@ -100,15 +114,12 @@ class NcursesConsole final : public LocalConsole {
 
   bool KeyWaiting() override {
     Pump();
-    return !pending_.empty();
+    return decoder_.KeyWaiting();
   }
 
   int ReadKey() override {
     Pump();
-    if (pending_.empty()) return -1;
-    const int key = pending_.front();
-    pending_.pop_front();
-    return key;
+    return decoder_.ReadKey();
   }
 
   int InputFd() const override { return closed_ ? -1 : STDIN_FILENO; }
@@ -165,73 +176,35 @@ class NcursesConsole final : public LocalConsole {
     refresh();
   }
 
-  // Moves every key ncurses has into the PC key stream.
+  // Moves every character the terminal sent into the decoder. An escape
+  // sequence left unfinished waits a moment for its rest, so it is never
+  // split into an Esc and letters.
   void Pump() {
     if (closed_) return;
-    wint_t key;
-    int kind;
-    while ((kind = get_wch(&key)) != ERR) {
-      if (kind == KEY_CODE_YES)
-        PushSpecial(static_cast<int>(key));
-      else
-        PushCharacter(key);
-    }
-  }
-
-  void PushSpecial(int key) {
-    if (key == KEY_RESIZE) {
-      shadow_.fill(0xFFFF);
-      clear();
-      return;
-    }
-    if (key == KEY_BACKSPACE) {
-      pending_.push_back(8);
-      return;
-    }
-    if (key == KEY_ENTER) {
-      pending_.push_back(13);
-      return;
-    }
-    for (const auto& special : kSpecialKeys) {
-      if (special.cursesKey == key) {
-        pending_.push_back(0);
-        pending_.push_back(special.scanCode);
+    for (;;) {
+      wint_t key;
+      int kind;
+      while ((kind = get_wch(&key)) != ERR) {
+        if (kind == KEY_CODE_YES) {
+          if (key == KEY_RESIZE) {
+            shadow_.fill(0xFFFF);
+            clear();
+          }
+          continue;
+        }
+        decoder_.Feed(static_cast<char32_t>(key));
+      }
+      if (!decoder_.InSequence()) return;
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (poll(&input, 1, kEscapeWaitMs) <= 0) {
+        decoder_.Lapse();
         return;
       }
     }
-  }
-
-  void PushCharacter(wint_t key) {
-    if (key == 27) {
-      // Alt-D reaches us as Esc followed at once by d; a lone Esc has nothing after it.
-      wint_t next;
-      const int kind = get_wch(&next);
-      if (kind == OK && (next == 'd' || next == 'D')) {
-        pending_.push_back(0);
-        pending_.push_back(scan::kAltD);
-        return;
-      }
-      pending_.push_back(27);
-      if (kind == KEY_CODE_YES)
-        PushSpecial(static_cast<int>(next));
-      else if (kind == OK)
-        PushCharacter(next);
-      return;
-    }
-    if (key == 127) {
-      pending_.push_back(8);  // the PC's Backspace
-      return;
-    }
-    if (key < 0x80) {
-      pending_.push_back(static_cast<int>(key));
-      return;
-    }
-    const int byte = Cp437FromUnicode(static_cast<char32_t>(key));
-    if (byte > 0) pending_.push_back(byte);
   }
 
   std::array<std::uint16_t, kScreenColumns * kScreenRows> shadow_{};
-  std::deque<int> pending_;
+  KeyDecoder decoder_;
   bool brightColours_ = false;
   bool tooSmallShown_ = false;
   bool closed_ = false;

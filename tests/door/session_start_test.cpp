@@ -90,12 +90,21 @@ TEST_P(StartUpFailures, BeepTwiceShowTheMessageAndEndWithZero) {
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(f.console.beeps, 2);
   EXPECT_TRUE(ScreenShows(f, c.message)) << f.Row(1) << "\n" << f.Row(2);
-  // The same message reaches standard error, for the BBS's log.
+  // Kept for standard error, where it outlasts the screen: main repeats it
+  // there once the terminal is given back.
+  EXPECT_EQ(f.door.lastMessage.rfind(c.message, 0), 0u) << f.door.lastMessage;
+  EXPECT_EQ(errors, "");
+  // Without a terminal it reaches standard error at once, for the BBS's log.
+  DoorFixture headless;
+  headless.console.interactive = false;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(StartUp(headless, c.arguments), 0);
+  const std::string headlessErrors = ::testing::internal::GetCapturedStderr();
   const std::string shown = platform::Utf8FromCp437(c.message);
   if (c.wholeMessage)
-    EXPECT_EQ(errors, shown + "\n");
+    EXPECT_EQ(headlessErrors, shown + "\n");
   else
-    EXPECT_EQ(errors.rfind(shown, 0), 0u) << errors;
+    EXPECT_EQ(headlessErrors.rfind(shown, 0), 0u) << headlessErrors;
 }
 
 const FailureCase kFailures[] = {

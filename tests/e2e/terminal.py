@@ -10,8 +10,8 @@ import pyte
 BUILD = os.environ.get("NIBBLET_BUILD", os.path.join(os.path.dirname(__file__), "../../build"))
 SOURCE = os.environ.get("NIBBLET_SOURCE", os.path.join(os.path.dirname(__file__), "../.."))
 
-# Keys as xterm sends them with the keypad in application mode (which
-# ncurses switches on).
+# Keys as xterm sends them in application cursor mode; the programs know the
+# other terminal families' sequences as well, whatever TERM says.
 F9 = "\x1b[20~"
 F10 = "\x1b[21~"
 HOME = "\x1bOH"
@@ -22,13 +22,19 @@ ESC = "\x1b"
 
 
 class Terminal:
-    def __init__(self, program, args, cwd, columns=80, rows=25, env=None):
+    def __init__(self, program, args, cwd, columns=80, rows=25, env=None, stderr_path=None):
+        """`stderr_path`: standard error goes to that file instead of the
+        terminal, kept apart from what the terminal shows."""
         environment = dict(os.environ)
         environment.update({"TERM": "xterm-256color", "LC_ALL": "C.UTF-8", "LANG": "C.UTF-8"})
         environment.update(env or {})
         self.screen = pyte.Screen(columns, rows)
         self.stream = pyte.Stream(self.screen)
         self.raw = ""
+        if stderr_path is not None:
+            environment["TERMINAL_STDERR"] = stderr_path
+            args = ["-c", 'exec "$0" "$@" 2>"$TERMINAL_STDERR"', program] + list(args)
+            program = "/bin/sh"
         self.child = pexpect.spawn(program, args, cwd=cwd, env=environment,
                                    dimensions=(rows, columns), encoding="utf-8",
                                    codec_errors="replace")

@@ -44,9 +44,10 @@ class Wallplan(unittest.TestCase):
 
     def test_special_keys_arrive_as_the_pc_keyboard_gives_them(self):
         """The terminal's escape sequences become the PC's scan codes: End, PgDn,
-        Home, PgUp and the cursor keys move; Alt-D is not a lone Esc (it places a
-        blank, whose code its scan code shares); Del asks to clear; a lone Esc
-        leaves."""
+        Home, PgUp and the cursor keys move, as every terminal family sends them;
+        Alt-D is not a lone Esc (it places a blank, whose code its scan code
+        shares); Del asks to clear; a lone Esc asks before it drops the changed
+        maze."""
         term = Terminal(WALLPLAN, [], self.path)
         term.wait_for("The Cast")
 
@@ -56,9 +57,19 @@ class Wallplan(unittest.TestCase):
 
         for keys, expected in ((END, (60, 1)), ("\x1b[6~", (60, 23)), (HOME, (21, 23)),
                                ("\x1b[5~", (21, 1)), (RIGHT, (22, 1)), (LEFT, (21, 1)),
-                               (LEFT, (60, 1)), (UP, (60, 23))):
+                               (LEFT, (60, 1)), (UP, (60, 23)),
+                               # Other terminal families, whatever TERM says: VT220,
+                               # the Linux console, tmux and PuTTY; xterm's normal
+                               # cursor mode; rxvt. None of them is taken for Esc.
+                               ("\x1b[1~", (21, 23)), ("\x1b[4~", (60, 23)),
+                               ("\x1b[A", (60, 22)), ("\x1b[D", (59, 22)),
+                               ("\x1b[7~", (21, 22)), ("\x1b[8~", (60, 22)),
+                               ("\x1b[B", (60, 23)), ("\x1b[H", (21, 23)),
+                               # F5, of no use here: swallowed whole.
+                               ("\x1b[15~", (21, 23))):
             term.send(keys)
             self.assertEqual(cursor(), expected, repr(keys))
+            self.assertTrue(term.child.isalive(), repr(keys))
         term.send(HOME + "\x1bd")
         self.assertEqual(cursor(), (22, 23))
         self.assertEqual(term.row(23)[20], " ")
@@ -68,7 +79,15 @@ class Wallplan(unittest.TestCase):
         term.send("n")
         term.pump(0.5)
         self.assertEqual(term.row(23)[20], " ")  # not cleared
+        # The maze was changed and not saved: Esc asks first.
         term.send(ESC)
+        term.wait_for("Maze not saved, quit anyway [y/N] :", row=24)
+        term.send("n")
+        term.wait_for(" " * 79, row=24)
+        self.assertTrue(term.child.isalive())
+        term.send(ESC)
+        term.wait_for("quit anyway [y/N] :", row=24)
+        term.send("y")
         self.assertEqual(term.wait_exit(), 0)
 
     def test_draw_save_check_and_play(self):

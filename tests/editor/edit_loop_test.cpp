@@ -14,6 +14,7 @@ using editor_testing::Special;
 namespace scan = platform::scan;
 
 const std::uint8_t kBlock = 176;
+const int kLightGrey = 7;
 const std::string kBlockRow(40, static_cast<char>(kBlock));
 
 class EditLoop : public ::testing::Test, public EditorFixture {
@@ -226,6 +227,92 @@ TEST_F(EditLoop, OnlyEscEndsTheEditorWhichClearsTheScreen) {
   EXPECT_TRUE(console.keys.empty());
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
   EXPECT_GT(console.presents, 0);
+}
+
+struct LeaveCase {
+  std::string answer;
+  bool leaves;
+  std::string echo;
+};
+
+// Esc with a maze drawn and not saved asks first; only Y leaves.
+TEST_F(EditLoop, EscAsksBeforeDroppingAChangedMaze) {
+  const LeaveCase cases[] = {
+      {"Y", true, "Yes"},
+      {"y", true, "Yes"},
+      {"N", false, "No"},
+      {"n", false, "No"},
+      {"\r", false, "No"},
+      {"\n", false, "No"},
+      {"\x1b", false, "No"},
+      // Other keys, special ones too, are ignored until an answer comes.
+      {"Z5 " + Special(scan::kUp) + Special(scan::kF10) + "n", false, "No"},
+  };
+  RecordPromptAtPauses();
+  for (const LeaveCase& c : cases) {
+    Start();
+    editor::MoveTo(editor, 35, 7);
+    Press(";");
+    editor::MoveTo(editor, 40, 9);
+    promptsAtPauses.clear();
+    clock.sleeps.clear();
+    sleepsSeen = 0;
+    console.Type("\x1b" + c.answer);
+    EXPECT_EQ(editor::EditStep(editor), !c.leaves) << c.answer;
+    EXPECT_TRUE(console.keys.empty()) << c.answer;
+    EXPECT_EQ(promptsAtPauses,
+              std::vector<std::string>{"Maze not saved, quit anyway [y/N] : " + c.echo})
+        << c.answer;
+    EXPECT_EQ(clock.sleeps, std::vector<int>{250});
+    // The maze stays as it was drawn.
+    EXPECT_EQ(Char(35, 7), editor::kPlayerGlyph) << c.answer;
+    if (!c.leaves) {
+      EXPECT_EQ(Row(24), std::string(80, ' ')) << c.answer;
+      EXPECT_EQ(Cursor(), std::make_pair(40, 9)) << c.answer;
+      EXPECT_EQ(editor::Foreground(editor), kLightGrey) << c.answer;
+    }
+  }
+}
+
+TEST_F(EditLoop, TheLeaveQuestionIsInTheClearQuestionsColours) {
+  Press(";");
+  std::vector<std::uint8_t> attrs;
+  clock.beforeWait = [&] {
+    if (attrs.empty())
+      for (int column : {1, 29, 30, 31, 32, 33, 36, 37}) attrs.push_back(Attr(column, 24));
+  };
+  console.Type("\x1bn");
+  EXPECT_TRUE(editor::EditStep(editor));
+  // The question light grey, "[" white, "y" light blue, "/" white, "N" light
+  // blue, "] : " white, the answer light blue.
+  EXPECT_EQ(attrs, (std::vector<std::uint8_t>{0x07, 0x0F, 0x09, 0x0F, 0x09, 0x0F, 0x0F, 0x09}));
+}
+
+// What the maze area holds decides, not which keys were pressed: a fresh
+// maze, one drawn back as it was, one cleared back to blocks all leave at
+// once; any glyph that differs asks.
+TEST_F(EditLoop, EscLeavesAtOnceWhenTheMazeIsAsStartedOrDrawnBack) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", false},
+      {"x", false},
+      {"  " + Special(scan::kHome) + "XX", false},
+      {"  ;<=" + Special(scan::kDel) + "y", false},
+      {" ", true},
+      {Special(scan::kPgDn) + Special(scan::kEnd) + "<", true},
+  };
+  for (const auto& [keys, asks] : cases) {
+    Start();
+    SCOPED_TRACE(keys);
+    Press(keys);
+    clock.sleeps.clear();
+    sleepsSeen = 0;
+    console.Type("\x1b");
+    if (asks) console.Type("n");
+    EXPECT_EQ(editor::EditStep(editor), asks) << keys;
+    EXPECT_TRUE(console.keys.empty()) << keys;
+    EXPECT_EQ(clock.sleeps.empty(), !asks) << keys;
+    EXPECT_EQ(Row(24), std::string(80, ' ')) << keys;
+  }
 }
 
 }  // namespace

@@ -226,4 +226,40 @@ TEST_F(LoadSave, AFileThatCannotBeReadOrWrittenKeepsTheMazeOnScreen) {
   EXPECT_EQ(dir.Read("MAZE.8").substr(0, 2), Glyphs(" ►"));
 }
 
+struct KeptCase {
+  std::string keys;  // after a glyph was drawn at the top left corner
+  bool changed;      // Esc then asks before leaving
+};
+
+// A maze counts as kept once it was loaded or saved; a failed or refused
+// save, a missing file and anything drawn afterwards leave it changed.
+TEST_F(LoadSave, WhatEscWouldLoseIsWhatDiffersFromTheMazeLastLoadedOrSaved) {
+  std::filesystem::create_directory("MAZE.6");
+  const KeptCase cases[] = {
+      {"", true},
+      {"D1\r", false},
+      {"D1\r ", true},
+      {"L3\r", false},
+      {"L3\r ", true},
+      {"L9\r", true},           // no such file
+      {"D6\ryx", true},         // cannot write: a key after the message
+      {"D3\rn", true},          // overwrite refused
+      {"D3\ry", false},         // overwrite accepted
+      {"D1\rL3\rL1\r", false},  // the first maze back
+      {"D1\r" + Special(platform::scan::kDel) + "y", true},  // cleared after saving
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Start();
+    dir.Write("MAZE.3", DefaultMazeText());
+    std::filesystem::remove("MAZE.1");
+    Press(";" + c.keys);
+    EXPECT_EQ(editor::MazeChanged(editor), c.changed);
+    // Unchanged, Esc leaves without a question; changed, it asks (here: no).
+    if (c.changed) console.Type("n");
+    EXPECT_EQ(editor::LeaveQuestion(editor), !c.changed);
+    EXPECT_TRUE(console.keys.empty());
+  }
+}
+
 }  // namespace
