@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "call/call_flow.h"
 #include "door/command_line.h"
 #include "door/session_start.h"
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
-#include "call/call_flow.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   door::Door door(clock, *console);
+  call::Call call;
 
   const auto outcome = platform::RunUntilEnd([&] {
     door::DoorStartUp(door, commandLine, nullptr);
-    call::ProgramEntry(door);
+    call::RunCall(door, call);
   });
   // The exit handler runs once, whatever ended the program.
   platform::RunUntilEnd([&] {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     door::DoorExit(door);
   });
   console->Shutdown();
+  for (const std::string& note : call::SysopNotes(call)) std::cerr << "nibblet: " << note << '\n';
   if (!outcome.fatalMessage.empty()) std::cerr << "nibblet: " << outcome.fatalMessage << '\n';
   return outcome.exitCode;
 }

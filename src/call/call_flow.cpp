@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "call/call_setup.h"
+#include "call/end_of_call.h"
+#include "call/menus.h"
 #include "door/supervision.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
 #include "records/data_files.h"
-#include "call/end_of_call.h"
-#include "call/menus.h"
-#include "call/call_setup.h"
 #include "text/number_text.h"
 
 namespace call {
@@ -40,6 +40,13 @@ void RunCall(door::Door& door, Call& call) {
     throw;
   }
   EndOfCall(door, call, kExitNormal);
+}
+
+std::vector<std::string> SysopNotes(const Call& call) {
+  std::vector<std::string> notes;
+  for (const game::SkippedMaze& skipped : call.skippedMazes)
+    notes.push_back("skipped " + skipped.fileName + ": " + skipped.reason + ".");
+  return notes;
 }
 
 void ProgramEntry(door::Door& door) {

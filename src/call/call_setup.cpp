@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <string>
 
+#include "call/end_of_call.h"
+#include "call/menus.h"
+#include "call/sysop_menu.h"
 #include "door/supervision.h"
 #include "game/maze_set.h"
 #include "records/records.h"
 #include "screens/game_flow_screens.h"
-#include "call/end_of_call.h"
-#include "call/menus.h"
-#include "call/sysop_menu.h"
 #include "text/colour_writer.h"
 #include "text/number_text.h"
 

@@ -3,8 +3,8 @@
 // then the check that the caller's terminal has ANSI.
 #pragma once
 
-#include "door/door.h"
 #include "call/call.h"
+#include "door/door.h"
 
 namespace call {
 

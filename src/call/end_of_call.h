@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "door/door.h"
 #include "call/call.h"
+#include "door/door.h"
 
 namespace call {
 

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "call/sysop_menu.h"
 #include "game/round_loop.h"
 #include "records/player_db.h"
 #include "screens/instructions_screen.h"
 #include "screens/menu_screens.h"
 #include "screens/table_screens.h"
-#include "call/sysop_menu.h"
 #include "text/colour_writer.h"
 
 namespace call {

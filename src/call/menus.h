@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "door/door.h"
 #include "call/call.h"
+#include "door/door.h"
 
 namespace call {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "call/call.h"
+#include "call/menus.h"
 #include "door/console_output.h"
 #include "records/stats.h"
 #include "screens/menu_screens.h"
-#include "call/call.h"
-#include "call/menus.h"
 #include "text/colour_writer.h"
 #include "text/line_input.h"
 #include "text/number_text.h"
