@@ -112,8 +112,11 @@ std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game) {
 }
 
 void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key) {
-  if (key == 'Q' || key == 'q') {
-    // Giving up is never put off behind keys typed before it.
+  const auto quits = [](std::uint8_t k) { return k == 'Q' || k == 'q'; };
+  // Giving up is never put off behind keys typed before it, and nothing
+  // typed after it counts: the game ends there.
+  if (!keysAhead.empty() && quits(keysAhead.front())) return;
+  if (quits(key)) {
     keysAhead.assign(1, key);
     return;
   }

@@ -19,7 +19,8 @@ namespace game {
 // typed at a human pace come one a tick, as they were typed.
 std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game);
 // Adds a key to the keys ahead: a repeat of the last one is dropped, only the
-// latest kMostKeysAhead are kept, and "Q" goes before all the others.
+// latest kMostKeysAhead are kept, and "Q" goes before all the others and
+// shuts out the keys after it.
 void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key);
 // Drops every key typed so far, in the game and in the door's buffers, so
 // that a question or a pause is answered only by a key typed after it.

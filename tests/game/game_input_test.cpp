@@ -89,7 +89,7 @@ TEST(QueueGameKey, HeldKeysCollapseAndOnlyTheLatestCount) {
       {"a held key, then a turn", "444444446", "46"},
       {"a burst keeps its last two", "4646464682", "82"},
       {"quit goes before the rest", "6868q", "q"},
-      {"keys after quit still follow it", "68Q4", "Q4"},
+      {"keys after quit count for nothing", "68Q4\r\n", "Q"},
   };
   for (const auto& c : cases) {
     std::deque<std::uint8_t> ahead;
