@@ -13,39 +13,46 @@ namespace {
 
 // Open-file-description locks belong to the open file, not to the process,
 // so two holders inside one process exclude each other as well; a kernel
-// without them gets classic record locks.
-int LockWhole(int fd) {
+// without them gets classic record locks. Gives 0, EAGAIN when another
+// holder has the lock, or the error.
+int TryLockWhole(int fd) {
   struct flock request {};
   request.l_type = F_WRLCK;
   request.l_whence = SEEK_SET;
   request.l_start = 0;
   request.l_len = 0;
-  for (;;) {
-    if (fcntl(fd, F_OFD_SETLKW, &request) == 0) return 0;
-    if (errno == EINTR) continue;
-    if (errno != EINVAL) return errno;
-    break;
+  int result = 0;
+  do result = fcntl(fd, F_OFD_SETLK, &request);
+  while (result != 0 && errno == EINTR);
+  if (result != 0 && errno == EINVAL) {
+    do result = fcntl(fd, F_SETLK, &request);
+    while (result != 0 && errno == EINTR);
   }
-  for (;;) {
-    if (fcntl(fd, F_SETLKW, &request) == 0) return 0;
-    if (errno != EINTR) return errno;
-  }
+  if (result == 0) return 0;
+  return errno == EACCES ? EAGAIN : errno;
 }
 
 }  // namespace
 
-std::optional<FileLock> FileLock::Acquire(std::string_view designName, int& error) {
+bool LockingUnsupported(int error) {
+  return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
+}
+
+std::optional<FileLock> FileLock::TryAcquire(std::string_view designName, int& error) {
+  error = 0;
   const int fd = open(HostPath(designName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = errno;
     return std::nullopt;
   }
-  error = LockWhole(fd);
-  if (error != 0) {
-    close(fd);
-    return std::nullopt;
-  }
-  return FileLock(fd);
+  const int result = TryLockWhole(fd);
+  if (result == 0) return FileLock(fd);
+  close(fd);
+  // Without advisory locks the nodes still have the busy lock file, as they
+  // always had; the work goes on rather than the node stopping.
+  if (LockingUnsupported(result)) return FileLock(-1);
+  if (result != EAGAIN) error = result;
+  return std::nullopt;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) {
