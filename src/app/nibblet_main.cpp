@@ -45,10 +45,11 @@ int main(int argc, char** argv) {
   door::Door door(clock, *console);
   door.programRunner = platform::MakeChildProgramRunner();
 
+  call::Call call;
   const auto outcome = platform::RunUntilEnd([&] {
     door::DoorStartUp(door, commandLine,
                       [&](door::Door& d) { return door::caller::OpenLine(d, commandLine); });
-    call::ProgramEntry(door);
+    call::ProgramEntry(door, call);
   });
   // The exit handler runs once, whatever ended the program.
   platform::RunUntilEnd([&] {
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     door::DoorExit(door);
   });
   console->Shutdown();
+  for (const std::string& note : call::SysopNotes(call)) std::cerr << "nibblet: " << note << '\n';
   // The terminal given back no longer shows what the door said last, so it
   // is repeated where it stays readable. Without a terminal a start-up
   // failure went to standard error at once and the rest belongs to the BBS.

@@ -35,7 +35,9 @@ struct Call {
   // The minutes left have been written to the player record at the end.
   bool minutesStored = false;
   records::Records records;
-  game::Game game{records};
+  // Maze files the game passed over in this call, once each, for the sysop.
+  game::SkippedMazes skippedMazes;
+  game::Game game{records, &skippedMazes};
 };
 
 }  // namespace call

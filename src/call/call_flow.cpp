@@ -49,8 +49,14 @@ void NoteCallSummary(door::Door& door, const Call& call) {
   door.summary.bestScore = std::max(game.bestFinishedScore, game.board.score);
 }
 
-void ProgramEntry(door::Door& door) {
-  Call call;
+std::vector<std::string> SysopNotes(const Call& call) {
+  std::vector<std::string> notes;
+  for (const game::SkippedMaze& skipped : call.skippedMazes)
+    notes.push_back("skipped " + skipped.fileName + ": " + skipped.reason + ".");
+  return notes;
+}
+
+void ProgramEntry(door::Door& door, Call& call) {
   try {
     RunCall(door, call);
   } catch (...) {

@@ -3,19 +3,27 @@
 // and short menus and the end of the call.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "call/call.h"
 #include "door/door.h"
 
 namespace call {
 
-// Runs the call after the door layer has started; ends by throwing ProgramEnd.
-[[noreturn]] void ProgramEntry(door::Door& door);
+// Runs the call after the door layer has started, on a call state that main
+// keeps for what it reports afterwards; ends by throwing ProgramEnd, with the
+// call's games noted in the door's call summary however it ended.
+[[noreturn]] void ProgramEntry(door::Door& door, Call& call);
 // The same on a call state owned by the caller (tests look at it afterwards).
 [[noreturn]] void RunCall(door::Door& door, Call& call);
 
 // Copies the games of the call and their best score into the door's call
 // summary for the call log; a game cut short counts with its score so far.
 void NoteCallSummary(door::Door& door, const Call& call);
+// What the sysop is told on standard error once the call has ended, one line
+// each: every maze file the game passed over, and why.
+std::vector<std::string> SysopNotes(const Call& call);
 
 // Creates the directory "data" when it is not there; a failure is fatal.
 void EnsureDataDirectory();

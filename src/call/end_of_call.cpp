@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/supervision.h"
+#include "records/high_scores.h"
 #include "records/player_db.h"
 #include "screens/game_flow_screens.h"
 #include "screens/top_ten_bulletin.h"
@@ -32,7 +33,9 @@ void EndOfCall(door::Door& door, Call& call, std::int16_t exitCode) {
   door.summary.end = exitCode == kExitNoAnsi ? door::CallEnd::kNoAnsi : door::CallEnd::kLeft;
   StoreMinutesLeft(door, call);
   screens::WritingBulletinsScreen(door);
-  screens::WriteTopTenBulletin(call.records.highScores);
+  // The table as the database stands now, with this call's own scores, not
+  // the one loaded when the call began.
+  screens::WriteTopTenBulletin(records::HighScoresFromPlayers(call.records));
   ShowVersion(door);
   door::EndProgram(exitCode);
 }

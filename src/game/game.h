@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <random>
 #include <string>
@@ -67,16 +68,33 @@ struct MazeSet {
 };
 
 // The game's reading of the caller's cursor keys (ESC [ A and ESC O A and
-// their kin), one byte at a time.
+// their kin), one byte at a time. A sequence left unfinished lapses after
+// kKeySequenceLapseMs, so that a digit typed later is never taken for its end.
+inline constexpr int kKeySequenceLapseMs = 500;
+// How many keys typed ahead the game keeps: a burst plays out in two ticks.
+inline constexpr std::size_t kMostKeysAhead = 2;
 struct KeyDecoder {
   enum class State : std::uint8_t { kText, kEscape, kControlSequence, kSingleShift };
   State state = State::kText;
+  std::int64_t sequenceStartMs = 0;  // when the unfinished sequence began
 };
 
+// A maze of the set that a level passed over, and why: what the sysop is
+// told at the end of the call, once per maze.
+struct SkippedMaze {
+  std::string fileName;  // "MAZE.3"
+  std::string reason;    // "it has fewer than four ghosts"
+};
+using SkippedMazes = std::vector<SkippedMaze>;
+
 struct Game {
-  explicit Game(records::Records& records) : records(records) {}
+  // `skipped`, when given, collects the mazes passed over; it belongs to the
+  // call, which reports them when it ends.
+  explicit Game(records::Records& records, SkippedMazes* skipped = nullptr)
+      : records(records), skippedMazes(skipped) {}
 
   records::Records& records;
+  SkippedMazes* skippedMazes;
   Board board;
   MazeSet mazes;
   std::int32_t extraLifeCounter = 0;  // points since the last extra life
@@ -93,10 +111,10 @@ struct Game {
   std::mt19937 engine;
 
   KeyDecoder keys;
+  // Keys read but not yet played, one a tick; at most kMostKeysAhead.
+  std::deque<std::uint8_t> keysAhead;
   // When the caller last pressed a key in the game, for the inactivity limit.
   std::int64_t lastKeyMs = 0;
-  // Maze files passed over since Play began, with the reason, for the sysop.
-  std::vector<std::string> skippedMazes;
 };
 
 // The next uniform random number in [0, 1).

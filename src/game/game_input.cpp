@@ -49,12 +49,18 @@ std::uint8_t ReadLocalGameKey(door::Door& door) {
 
 }  // namespace
 
-std::optional<std::uint8_t> DecodeGameKey(KeyDecoder& decoder, std::uint8_t byte) {
+std::optional<std::uint8_t> DecodeGameKey(KeyDecoder& decoder, std::uint8_t byte,
+                                          std::int64_t nowMs) {
   using State = KeyDecoder::State;
+  // A terminal sends a key's sequence in one go; bytes that come this much
+  // later are keys of their own.
+  if (decoder.state != State::kText && nowMs - decoder.sequenceStartMs >= kKeySequenceLapseMs)
+    decoder.state = State::kText;
   switch (decoder.state) {
     case State::kText:
       if (byte == kEscape) {
         decoder.state = State::kEscape;
+        decoder.sequenceStartMs = nowMs;
         return std::nullopt;
       }
       return byte;
@@ -67,7 +73,10 @@ std::optional<std::uint8_t> DecodeGameKey(KeyDecoder& decoder, std::uint8_t byte
         decoder.state = State::kSingleShift;
         return std::nullopt;
       }
-      if (byte == kEscape) return std::nullopt;
+      if (byte == kEscape) {
+        decoder.sequenceStartMs = nowMs;
+        return std::nullopt;
+      }
       decoder.state = State::kText;
       return byte;
     case State::kControlSequence:
@@ -84,18 +93,45 @@ std::optional<std::uint8_t> DecodeGameKey(KeyDecoder& decoder, std::uint8_t byte
 }
 
 std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game) {
-  // One call gives one key: the bytes of a cursor key that have already
-  // arrived are taken together.
+  // Everything that has arrived is taken now, so that keys typed ahead wait
+  // here, where a held key is one key and only the latest few count, and not
+  // in the door's buffers, from where they would play out tick after tick.
   while (door::KeyWaiting(door)) {
     const bool local = door.console.KeyWaiting();
-    const std::uint8_t byte = local ? ReadLocalGameKey(door) : door::WaitKey(door);
+    const std::uint8_t byte = local ? ReadLocalGameKey(door) : door::ReadCallerChar(door);
     NoteActivity(door, game);
     // A local special key that the door acted on (a hot key) is no key here.
-    if (local && byte == 0) return std::nullopt;
-    if (auto key = DecodeGameKey(game.keys, byte)) return key;
-    if (game.keys.state == KeyDecoder::State::kText) return std::nullopt;
+    if (local && byte == 0) continue;
+    if (const auto key = DecodeGameKey(game.keys, byte, door.clock.MonotonicMs()))
+      QueueGameKey(game.keysAhead, *key);
   }
-  return std::nullopt;
+  if (game.keysAhead.empty()) return std::nullopt;
+  const std::uint8_t key = game.keysAhead.front();
+  game.keysAhead.pop_front();
+  return key;
+}
+
+void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key) {
+  const auto quits = [](std::uint8_t k) { return k == 'Q' || k == 'q'; };
+  // Giving up is never put off behind keys typed before it, and nothing
+  // typed after it counts: the game ends there.
+  if (!keysAhead.empty() && quits(keysAhead.front())) return;
+  if (quits(key)) {
+    keysAhead.assign(1, key);
+    return;
+  }
+  // Auto-repeat of a held key: the repeats add nothing.
+  if (!keysAhead.empty() && keysAhead.back() == key) return;
+  keysAhead.push_back(key);
+  while (keysAhead.size() > kMostKeysAhead) keysAhead.pop_front();
+}
+
+void DiscardKeysAhead(door::Door& door, Game& game) {
+  game.keysAhead.clear();
+  game.keys = {};
+  // Local keys still go through the door, so the sysop's hot keys act.
+  while (door.console.KeyWaiting()) door::ReadLocalKey(door);
+  while (door::CallerCharReady(door)) door::ReadCallerChar(door);
 }
 
 void NoteActivity(door::Door& door, Game& game) {

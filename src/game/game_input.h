@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "door/door.h"
@@ -13,11 +14,21 @@
 
 namespace game {
 
-// A key when one is waiting (a cursor key as its digit), else nothing.
-// Never waits.
+// Takes every key that has arrived into the game's keys ahead and gives the
+// first of them (a cursor key as its digit), or nothing. Never waits. Keys
+// typed at a human pace come one a tick, as they were typed.
 std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game);
-// Feeds one byte to the cursor-key decoder; gives the key it completes.
-std::optional<std::uint8_t> DecodeGameKey(KeyDecoder& decoder, std::uint8_t byte);
+// Adds a key to the keys ahead: a repeat of the last one is dropped, only the
+// latest kMostKeysAhead are kept, and "Q" goes before all the others and
+// shuts out the keys after it.
+void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key);
+// Drops every key typed so far, in the game and in the door's buffers, so
+// that a question or a pause is answered only by a key typed after it.
+void DiscardKeysAhead(door::Door& door, Game& game);
+// Feeds one byte, read at `nowMs`, to the cursor-key decoder; gives the key
+// it completes.
+std::optional<std::uint8_t> DecodeGameKey(KeyDecoder& decoder, std::uint8_t byte,
+                                          std::int64_t nowMs);
 // Starts the inactivity count afresh (at a level start and after each key).
 void NoteActivity(door::Door& door, Game& game);
 // Ends the call on a lost carrier, used-up time or three idle minutes.

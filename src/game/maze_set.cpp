@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "door/console_output.h"
 #include "platform/program_end.h"
 #include "text/number_text.h"
 
@@ -18,11 +17,14 @@ std::string_view Unplayable(const MazeLayout& maze) {
   return {};
 }
 
-void NoteSkippedMaze(door::Door& door, Game& game, const std::string& name,
-                     std::string_view reason) {
-  std::string note = "Skipped " + text::UpperText(name) + ": " + std::string(reason) + ".";
-  door::LocalWrite(door, "\r\n\xFE " + note + "\r\n");
-  game.skippedMazes.push_back(std::move(note));
+// The screen is about to be cleared for the level, so the note goes to the
+// call's list, which is reported when the call ends; each maze once.
+void NoteSkippedMaze(Game& game, const std::string& name, std::string_view reason) {
+  if (game.skippedMazes == nullptr) return;
+  const std::string fileName = text::UpperText(name);
+  for (const SkippedMaze& skipped : *game.skippedMazes)
+    if (skipped.fileName == fileName) return;
+  game.skippedMazes->push_back({fileName, std::string(reason)});
 }
 
 }  // namespace
@@ -61,7 +63,7 @@ void PlaceMaze(Board& board, const MazeLayout& maze) {
   board.dotsEaten = 0;
 }
 
-void LoadMaze(door::Door& door, Game& game) {
+void LoadMaze(door::Door&, Game& game) {
   // Each maze of the set is tried at most once, from the next number on.
   for (int tries = 0; tries < game.mazes.mazeCount; ++tries) {
     const std::string name = NextMazeName(game.mazes);
@@ -70,14 +72,14 @@ void LoadMaze(door::Door& door, Game& game) {
     if (!lines) {
       // Removed (or replaced by a directory) since the set was counted.
       if (error == ENOENT || error == EISDIR) {
-        NoteSkippedMaze(door, game, name, "the file is gone");
+        NoteSkippedMaze(game, name, "the file is gone");
         continue;
       }
       platform::ThrowFileError("read", name, error);
     }
     const MazeLayout maze = ParseMaze(*lines);
     if (const auto reason = Unplayable(maze); !reason.empty()) {
-      NoteSkippedMaze(door, game, name, reason);
+      NoteSkippedMaze(game, name, reason);
       continue;
     }
     PlaceMaze(game.board, maze);

@@ -21,8 +21,8 @@ std::string NextMazeName(MazeSet& mazes);
 // Puts a parsed maze on the board: cells, starts, positions and dot counters.
 void PlaceMaze(Board& board, const MazeLayout& maze);
 // Loads the next maze of the set onto the board. A maze file that has gone,
-// or that lacks a start for the player or a ghost, is passed over with a
-// note on the local screen; when no maze of the set can be played, the
+// or that lacks a start for the player or a ghost, is passed over and noted
+// in the call's list of skipped mazes; when no maze of the set can be played, the
 // built-in default maze is played.
 void LoadMaze(door::Door& door, Game& game);
 

@@ -54,7 +54,6 @@ void WaitForStart(door::Door& door, Game& game) {
     text::WriteCoded(door, kWaitingGlyph);
     door::Delay(door, kStartRedrawMs);
     SuperviseGame(door, game);
-    if (!door::KeyWaiting(door)) continue;
     const auto key = ReadGameKey(door, game);
     if (!key || !IsDirection(*key)) continue;
     player.requested = player.moving = *key;
@@ -67,16 +66,14 @@ void WaitForStart(door::Door& door, Game& game) {
 void PlayerStep(door::Door& door, Game& game) {
   Board& board = game.board;
   Player& player = board.player;
-  if (door::KeyWaiting(door)) {
-    if (const auto key = ReadGameKey(door, game)) {
-      const std::uint8_t upper = UpperCase(*key);
-      if (upper == 'Q') {
-        board.caught = true;
-        board.lives = 0;
-        return;
-      }
-      if (IsDirection(upper)) player.requested = upper;
+  if (const auto key = ReadGameKey(door, game)) {
+    const std::uint8_t upper = UpperCase(*key);
+    if (upper == 'Q') {
+      board.caught = true;
+      board.lives = 0;
+      return;
     }
+    if (IsDirection(upper)) player.requested = upper;
   }
   player.next = Step(player.position, player.requested);
   if (GhostDrawnAt(board, player.next)) {

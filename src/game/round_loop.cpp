@@ -21,6 +21,12 @@ constexpr int kBlack = 0;
 // The caught player shrinks away: a star, then ever smaller squares and dots.
 constexpr std::string_view kDeathFrames[] = {"\b\xFE", "\b\xF9", "\b\xFA", "\b "};
 
+// A level starts with no half-read cursor key and no keys of the last level.
+void ForgetKeys(Game& game) {
+  game.keys = {};
+  game.keysAhead.clear();
+}
+
 void DeathAnimation(door::Door& door, Game& game) {
   PlaceCursor(door, game.board.player.position);
   door::SetColour(door, kDeathColour, kBlack);
@@ -31,12 +37,17 @@ void DeathAnimation(door::Door& door, Game& game) {
   }
 }
 
+// The player's scores and today's high are both on disk before the game-over
+// pause, so a call that ends there (hang-up, the sysop's quit key, time up)
+// keeps every result of the game.
 void RecordGameResult(door::Door& door, Game& game) {
   records::PlayerRecord& player = game.records.player;
   const double score = game.board.score;
   if (player.todayScore < score) player.todayScore = score;
   if (player.bestScore < player.todayScore) player.bestScore = player.todayScore;
   records::SavePlayer(door, player);
+  records::RecordTodayHigh(door, game.records, score);
+  if (game.board.score > game.bestFinishedScore) game.bestFinishedScore = game.board.score;
 }
 
 // Ticks until the level is cleared or the game is over; true when cleared.
@@ -73,6 +84,7 @@ void PlayGame(door::Door& door, Game& game) {
     NewGame(door, game);
     PlayOneGame(door, game);
     text::FreshScreen(door);
+    DiscardKeysAhead(door, game);
   } while (screens::PlayAgainScreen(door));
 }
 
@@ -82,8 +94,6 @@ void PlayOneGame(door::Door& door, Game& game) {
     cleared = PlayLevel(door, game);
     ++game.board.level;
   }
-  if (game.board.score > game.bestFinishedScore) game.bestFinishedScore = game.board.score;
-  records::RecordTodayHigh(door, game.records, game.board.score);
 }
 
 void NewGame(door::Door& door, Game& game) {
@@ -93,6 +103,7 @@ void NewGame(door::Door& door, Game& game) {
   board.lives = kStartingLives;
   board.level = 1;
   game.mazes.mazeNumber = 0;
+  ForgetKeys(game);
   ++game.records.player.gamesToday;
   ++game.gamesStarted;
   records::SavePlayer(door, game.records.player);
@@ -106,6 +117,7 @@ void SetUpLevel(door::Door& door, Game& game) {
   NormalColour(door);
   text::FreshScreen(door);
   game.chaseFactor = ChaseFactor(board.level);
+  ForgetKeys(game);
   board.player.requested = board.player.moving = kLeft;
   for (Ghost& ghost : board.ghosts) ghost.direction = kGhostRight;
 }
@@ -117,6 +129,7 @@ void LoseLife(door::Door& door, Game& game) {
   if (board.lives < 1) {
     RecordGameResult(door, game);
     game.gameOver = true;
+    DiscardKeysAhead(door, game);
     screens::GameOverScreen(door);
     return;
   }

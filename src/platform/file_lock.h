@@ -1,6 +1,7 @@
 // An exclusive advisory lock between processes, held on a small lock file
 // that is created when missing and never deleted. The kernel releases it when
 // the holder ends, however it ends, so a node that dies cannot block others.
+// Taking it never waits: whoever needs it tries again through the clock.
 #pragma once
 
 #include <optional>
@@ -10,11 +11,11 @@ namespace platform {
 
 class FileLock {
  public:
-  // Blocks until this process holds the lock on `designName`. Gives nothing
-  // and sets `error` when the lock file cannot be opened or locked.
-  static std::optional<FileLock> Acquire(std::string_view designName, int& error);
-  // The same without waiting: when another holder has the lock, gives
-  // nothing and sets `error` to EWOULDBLOCK.
+  // One try, without waiting, at the lock on `designName`. Gives the lock
+  // when it is taken, and also when the file system keeps no advisory locks
+  // (a lock that holds nothing: see Held). Gives nothing with `error` 0 when
+  // another holder has it, and nothing with `error` set when the lock file
+  // cannot be opened or the lock fails otherwise.
   static std::optional<FileLock> TryAcquire(std::string_view designName, int& error);
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
@@ -22,10 +23,17 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock();
 
+  // False when the file system keeps no advisory locks and nothing is held.
+  bool Held() const { return fd_ >= 0; }
+
  private:
   explicit FileLock(int fd) : fd_(fd) {}
   void Release();
   int fd_ = -1;
 };
+
+// True for the errors by which a file system says that it keeps no advisory
+// locks (a network share without a lock daemon, for one).
+bool LockingUnsupported(int error);
 
 }  // namespace platform

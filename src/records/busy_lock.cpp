@@ -1,8 +1,12 @@
 #include "records/busy_lock.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "door/console_output.h"
+#include "door/supervision.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "records/data_files.h"
@@ -42,6 +46,27 @@ void CreateBusyLock() {
 
 void RemoveBusyLock() {
   text::DeleteIfExists(kBusyLockFile);
+}
+
+platform::FileLock HoldAppendLock(door::Door& door) {
+  const std::int64_t started = door.clock.MonotonicMs();
+  for (;;) {
+    int error = 0;
+    if (auto lock = platform::FileLock::TryAcquire(kAppendLockFile, error)) return std::move(*lock);
+    if (error != 0) platform::ThrowFileError("lock", std::string(kAppendLockFile), error);
+    door::CheckTermination(door);
+    door::CheckCarrier(door);
+    // The sysop's hot keys act; other local keys typed meanwhile are dropped.
+    while (door.console.KeyWaiting()) door::ReadLocalKey(door);
+    const std::int64_t waited = door.clock.MonotonicMs() - started;
+    if (waited >= kAppendLockWaitMs)
+      throw platform::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) +
+                                             ": cannot lock '" + std::string(kAppendLockFile) +
+                                             "': another process has held it for more than " +
+                                             std::to_string(kAppendLockWaitMs / 1000) + " seconds"};
+    door::Delay(door, static_cast<int>(
+                          std::min<std::int64_t>(kAppendLockRetryMs, kAppendLockWaitMs - waited)));
+  }
 }
 
 void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules,

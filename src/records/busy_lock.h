@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "platform/file_lock.h"
 
 namespace records {
 
@@ -21,6 +22,20 @@ bool BusyLockPresent();
 void CreateBusyLock();
 // Deletes the lock file if it is there; a failed deletion is fatal.
 void RemoveBusyLock();
+
+// The operating-system lock on data/nibblet.lck, held while players are
+// counted and appended or the database is replaced. Its holders keep it for
+// one record's write; a holder that keeps it this long is stuck (a stopped
+// process, a hung network share), and the call ends with a fatal error
+// naming the file rather than hanging the node.
+inline constexpr int kAppendLockWaitMs = 5000;
+inline constexpr int kAppendLockRetryMs = 50;
+// Takes that lock, trying again every kAppendLockRetryMs through the clock
+// for at most kAppendLockWaitMs. Meanwhile a hang-up, the sysop's hot keys
+// (F9 among them) and a termination signal end the call as they do
+// anywhere. On a file system without advisory locks the lock holds nothing
+// and the busy lock file alone keeps the nodes apart.
+platform::FileLock HoldAppendLock(door::Door& door);
 
 // How a writer reacts to a lock it finds.
 struct LockedWriteRules {

@@ -127,11 +127,11 @@ std::string AppendCallLog(door::Door& door, const door::LineSpec& requested,
   std::optional<platform::FileLock> lock;
   for (int waited = 0;; waited += kCallLogLockRetryMs) {
     lock = platform::FileLock::TryAcquire(kCallLogFile, error);
-    if (lock || error != EWOULDBLOCK) break;
+    if (lock || error != 0) break;  // taken, or the lock file itself fails
     if (waited >= kCallLogLockWaitMs) break;
     door.clock.Sleep(kCallLogLockRetryMs);
   }
-  if (!lock) return Problem("cannot lock the call log", error);
+  if (!lock) return Problem("cannot lock the call log", error != 0 ? error : EWOULDBLOCK);
   error = platform::AppendToFile(kCallLogFile, line);
   if (error != 0) return Problem("cannot write the call log", error);
   return {};

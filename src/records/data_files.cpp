@@ -13,6 +13,10 @@ namespace records {
 using platform::OpenFile;
 
 void FileResult::ThrowIfFailed(std::string_view file) const {
+  if (tooShort)
+    throw platform::FatalError{error, "Runtime error " + std::to_string(error) + ": cannot read '" +
+                                          std::string(file) +
+                                          "': the file is too short for its record"};
   if (!Ok()) platform::ThrowFileError(operation, std::string(file), error);
 }
 
@@ -40,7 +44,8 @@ FileResult ReadRecordAt(std::string_view file, std::int64_t index, std::span<std
   if (!opened) return {"open", error, error == ENOENT};
   const auto size = static_cast<std::int64_t>(record.size());
   const std::int64_t offset = index * size;
-  if (index < 0 || opened->Size() < offset + size) return {"read", EIO, true};
+  if (index < 0) return {"read", EINVAL, true};
+  if (opened->Size() < offset + size) return {"read", EIO, true, true};
   std::vector<std::uint8_t> buffer(record.size());
   error = opened->ReadAt(offset, buffer);
   if (error != 0) return {"read", error, false};

@@ -31,9 +31,12 @@ struct FileResult {
   int error = 0;
   // The file is missing or ends before the record.
   bool missing = false;
+  // The file is there but ends before the record.
+  bool tooShort = false;
 
   bool Ok() const { return error == 0; }
-  // Ends the program with a fatal file error when the operation failed.
+  // Ends the program with a fatal file error when the operation failed; a
+  // file too short for the record is reported as such.
   void ThrowIfFailed(std::string_view file) const;
 };
 

@@ -96,6 +96,18 @@ void LoadHighScores(door::Door& door, Records& records) {
   records.highScores = HighScoresFromBytes(bytes);
 }
 
+HighScoreTable HighScoresFromPlayers(Records& records) {
+  HighScoreTable table = records.highScores;
+  DefaultHighScores(table);
+  const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
+  PlayerRecord other;  // never the current player record
+  for (std::int32_t i = 1; i <= count; ++i) {
+    if (!TryReadPlayer(i, other)) break;
+    Enter(table, other.name, other.bestScore);
+  }
+  return table;
+}
+
 void RebuildHighScores(door::Door& door, Records& records) {
   const RebuildingFlag rebuilding(records.rebuildingHighScores);
   // The file is overwritten with the default table rather than deleted and

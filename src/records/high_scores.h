@@ -38,5 +38,8 @@ void SaveHighScores(door::Door& door, const HighScoreTable& table, bool rebuildi
 void LoadHighScores(door::Door& door, Records& records);
 // Rebuilds the table from the player database and stores it after every player.
 void RebuildHighScores(door::Door& door, Records& records);
+// The table as the player database stands now, built as a rebuild builds it
+// but in memory only: nothing is written.
+HighScoreTable HighScoresFromPlayers(Records& records);
 
 }  // namespace records

@@ -32,16 +32,6 @@ constexpr std::int32_t kLastRecordNo = 32767;
 
 constexpr LockedWriteRules kPlayerRules{.announce = false, .wait = true};
 
-// Player records are counted, appended and rewritten only while this process
-// holds the operating-system lock, so that two nodes never give two players
-// one position, whatever the busy lock file (a plain file) lets through.
-platform::FileLock HoldAppendLock() {
-  int error = 0;
-  auto lock = platform::FileLock::Acquire(kAppendLockFile, error);
-  if (!lock) platform::ThrowFileError("lock", std::string(kAppendLockFile), error);
-  return std::move(*lock);
-}
-
 // Looks for the caller among records first..last (from 1) and makes the found
 // record the current one, its recordNo set to where it really lies.
 bool FindCaller(door::Door& door, Records& records, std::int32_t first, std::int32_t last) {
@@ -136,7 +126,7 @@ void SavePlayer(door::Door& door, const PlayerRecord& record) {
   const auto bytes = PlayerToBytes(record);
   const std::string name = record.name;
   LockedWrite(door, kPlayerFile, kPlayerRules, [&] {
-    const platform::FileLock appendLock = HoldAppendLock();
+    const platform::FileLock appendLock = HoldAppendLock(door);
     WritePlayerInPlace(bytes, record.recordNo, name);
   });
 }
@@ -166,7 +156,7 @@ void FindOrCreatePlayer(door::Door& door, Records& records) {
   // may have added this very caller since the search; then that record is used.
   bool found = false;
   LockedWrite(door, kPlayerFile, kPlayerRules, [&] {
-    const platform::FileLock appendLock = HoldAppendLock();
+    const platform::FileLock appendLock = HoldAppendLock(door);
     const std::int32_t count = CountPlayers(records);
     if (count > searched && FindCaller(door, records, searched + 1, count)) {
       found = true;

@@ -37,9 +37,7 @@ void MonthEndRollover(door::Door& door, Records& records, const std::function<vo
   text::DeleteIfExists(kHighScoreFile);
   {
     // No other node is appending a player while the database goes.
-    int error = 0;
-    auto lock = platform::FileLock::Acquire(kAppendLockFile, error);
-    if (!lock) platform::ThrowFileError("lock", std::string(kAppendLockFile), error);
+    const platform::FileLock lock = HoldAppendLock(door);
     text::DeleteIfExists(kPlayerFile);
   }
   LoadHighScores(door, records);

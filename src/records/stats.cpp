@@ -90,7 +90,9 @@ void SaveStats(door::Door& door, const StatsRecord& stats) {
 void LoadStats(door::Door& door, Records& records) {
   std::array<std::uint8_t, kStatsRecordSize> bytes{};
   const FileResult result = ReadRecordAt(kStatsFile, 0, bytes);
-  if (result.missing) {
+  // A file that is there but too short is a damaged file, not a new one: the
+  // sysop restores it rather than finding the settings quietly reset.
+  if (result.missing && !result.tooShort) {
     DefaultStats(door.clock, records.stats);
     SaveStats(door, records.stats);
     return;

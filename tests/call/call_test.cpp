@@ -336,6 +336,32 @@ TEST_F(CallTest, PlayLeadsToTheShortMenuAfterTheGames) {
   EXPECT_TRUE(script.empty());
 }
 
+TEST_F(CallTest, BulletinListsTheScoresOfThisCall) {
+  Type(" P 4Q NQ");
+  EXPECT_EQ(RunCall(), 0);
+  const records::PlayerRecord player = StoredPlayer();
+  ASSERT_GT(player.bestScore, 0);
+  // Nobody had played before: the table loaded at the start was empty.
+  const std::string bulletin = dir.Read("NIBBLET.ANS");
+  const auto at = bulletin.find("Test Caller");
+  ASSERT_NE(at, std::string::npos);
+  const std::string line = bulletin.substr(at, bulletin.find('\n', at) - at);
+  EXPECT_NE(
+      line.find(" " + text::LongToText(static_cast<std::int32_t>(player.bestScore)) + "\x1b["),
+      std::string::npos)
+      << line;
+}
+
+TEST_F(CallTest, SkippedMazesAreNotedOnceEachForTheSysop) {
+  dir.Write("MAZE.1", std::string(40, ' ') + "\r\n");  // neither Nibblet nor ghosts
+  // Two games: both pass MAZE.1 over and play the built-in maze.
+  Type(" P 4Q Y4Q NQ");
+  EXPECT_EQ(RunCall(), 0);
+  EXPECT_EQ(StoredPlayer().gamesToday, 2);
+  EXPECT_EQ(call::SysopNotes(call),
+            std::vector<std::string>{"skipped MAZE.1: it has no start for Nibblet."});
+}
+
 struct ForcedEnd {
   const char* name;
   std::int64_t advanceMs;  // in the main menu

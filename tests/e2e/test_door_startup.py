@@ -37,6 +37,24 @@ class DoorStartUp(unittest.TestCase):
         # ncurses left the alternate screen: the terminal is back as it was.
         self.assertIn("\x1b[?1049l", term.raw[term.raw.rfind("\x1b[?1049h"):])
 
+    def test_skipped_maze_is_told_after_the_terminal_is_given_back(self):
+        with open(os.path.join(self.directory.name, "MAZE.1"), "w") as maze:
+            maze.write(" " * 40 + "\r\n")  # neither Nibblet nor ghosts
+        term = Terminal(os.path.join(BUILD, "nibblet"), ["door.cfg", "/L"], self.directory.name)
+        term.wait_for("Please enter your name:")
+        term.send("Ann Tester\r")
+        term.wait_for("PAUSE")
+        term.send(" ")
+        term.wait_for("Play Nibblet")
+        term.send("p")
+        term.wait_for("Today's High")
+        term.send(" ")
+        term.wait_for("Round Number")
+        term.send(F9)
+        self.assertEqual(term.wait_exit(), 0)
+        after = term.raw[term.raw.rfind("\x1b[?1049l"):]
+        self.assertIn("nibblet: skipped MAZE.1: it has no start for Nibblet.", after)
+
     def test_sigterm_restores_the_terminal(self):
         term = Terminal(os.path.join(BUILD, "nibblet"), ["door.cfg", "/L"], self.directory.name)
         term.wait_for("Please enter your name:")

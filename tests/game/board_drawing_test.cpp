@@ -6,6 +6,7 @@
 
 #include <regex>
 
+#include "door/console_output.h"
 #include "game_fixture.h"
 
 namespace {
@@ -133,6 +134,27 @@ TEST_F(BoardDrawingTest, ResetActorsRedrawsTheCellsTheyStoodOn) {
   EXPECT_EQ(board.player.previous, At(19, 12));
   EXPECT_EQ(board.player.next, At(19, 12));
   EXPECT_EQ(ScreenChar(At(19, 12)), ' ');
+}
+
+TEST_F(BoardDrawingTest, PlayerFacesItsWayInWhiteOnBlack) {
+  const struct {
+    std::uint8_t moving;
+    std::uint8_t glyph;
+  } cases[] = {
+      {game::kLeft, 0x11},   // ◄
+      {game::kRight, 0x10},  // ►
+      {game::kUp, 0x1E},     // ▲
+      {game::kDown, 0x1F},   // ▼
+  };
+  for (const auto& c : cases) {
+    game.board.player.moving = c.moving;
+    door::SetColour(door, 7, 0);
+    game::DrawPlayer(door, game, At(7, 3));
+    EXPECT_EQ(ScreenChar(At(7, 3)), c.glyph) << c.moving;
+    EXPECT_EQ(ScreenAttr(At(7, 3)), 0x0F) << c.moving;
+    // The normal colour comes back after the glyph.
+    EXPECT_EQ(door.output.textAttribute, 0x07) << c.moving;
+  }
 }
 
 TEST_F(BoardDrawingTest, CellsOutsideTheGridAreWalls) {

@@ -38,10 +38,63 @@ TEST(DecodeGameKey, CursorKeysBecomeDigits) {
     game::KeyDecoder decoder;
     std::string keys;
     for (char byte : c.bytes)
-      if (auto key = game::DecodeGameKey(decoder, static_cast<std::uint8_t>(byte)))
+      if (auto key = game::DecodeGameKey(decoder, static_cast<std::uint8_t>(byte), 0))
         keys += static_cast<char>(*key);
     EXPECT_EQ(keys, c.keys) << c.name;
     EXPECT_EQ(decoder.state, game::KeyDecoder::State::kText) << c.name;
+  }
+}
+
+TEST(DecodeGameKey, UnfinishedSequenceLapsesSoNoDigitIsEaten) {
+  struct Case {
+    const char* name;
+    std::string first;   // bytes at 0 ms
+    int laterMs;         // when the rest comes
+    std::string second;  // the rest
+    std::string keys;    // what all the bytes give
+  };
+  const Case cases[] = {
+      {"CSI cut short", "\x1b[", game::kKeySequenceLapseMs, "6", "6"},
+      {"CSI with parameters cut short", "\x1b[1;", game::kKeySequenceLapseMs, "2", "2"},
+      {"SS3 cut short", "\x1bO", game::kKeySequenceLapseMs, "8", "8"},
+      {"escape cut short", "\x1b", game::kKeySequenceLapseMs, "[C", "[C"},
+      {"lapsed escape then a whole key", "\x1b[", game::kKeySequenceLapseMs, "\x1b[D", "4"},
+      {"slow but whole CSI", "\x1b[", game::kKeySequenceLapseMs - 1, "C", "6"},
+      {"slow but whole SS3", "\x1bO", game::kKeySequenceLapseMs - 1, "A", "8"},
+  };
+  for (const auto& c : cases) {
+    game::KeyDecoder decoder;
+    std::string keys;
+    auto feed = [&](const std::string& bytes, std::int64_t ms) {
+      for (char byte : bytes)
+        if (auto key = game::DecodeGameKey(decoder, static_cast<std::uint8_t>(byte), ms))
+          keys += static_cast<char>(*key);
+    };
+    feed(c.first, 0);
+    feed(c.second, c.laterMs);
+    EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
+
+TEST(QueueGameKey, HeldKeysCollapseAndOnlyTheLatestCount) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"one key", "6", "6"},
+      {"two keys, both kept in order", "86", "86"},
+      {"a held key is one key", "66666666", "6"},
+      {"a held key, then a turn", "444444446", "46"},
+      {"a burst keeps its last two", "4646464682", "82"},
+      {"quit goes before the rest", "6868q", "q"},
+      {"keys after quit count for nothing", "68Q4\r\n", "Q"},
+  };
+  for (const auto& c : cases) {
+    std::deque<std::uint8_t> ahead;
+    for (char key : c.typed) game::QueueGameKey(ahead, static_cast<std::uint8_t>(key));
+    EXPECT_EQ(std::string(ahead.begin(), ahead.end()), c.kept) << c.name;
   }
 }
 
@@ -71,6 +124,47 @@ TEST_F(GameInputTest, CallerCursorKeysSteer) {
   line.Receive("C");
   game::PlayerStep(door, game);
   EXPECT_EQ(player().position, At(10, 1));
+}
+
+TEST_F(GameInputTest, KeysSentInOneWriteDoNotPlayOutForSeconds) {
+  struct Case {
+    const char* name;
+    std::string bytes;           // all in one write, before the first tick
+    std::string requestedAfter;  // the requested direction after each tick
+  };
+  const Case cases[] = {
+      {"held key, then a turn", std::string(30, '4') + "6", "466"},
+      {"held cursor key, then a turn",
+       [] {
+         std::string bytes;
+         for (int i = 0; i < 20; ++i) bytes += "\x1b[D";
+         return bytes + "\x1b[C";
+       }(),
+       "466"},
+      {"a burst ends on its latest keys", "4646464646468", "688"},
+      {"two keys keep one a tick", "86", "866"},
+  };
+  for (const auto& c : cases) {
+    Place({std::string(40, '#'), "#         P         #", "#        ##        #",
+           "#G#G#G#G" + std::string(32, '#')});
+    game.board.player.requested = game.board.player.moving = game::kLeft;
+    game.keysAhead.clear();
+    fixture.MakeRemote().Receive(c.bytes);
+    std::string requested;
+    for (std::size_t tick = 0; tick < c.requestedAfter.size(); ++tick) {
+      game::PlayerStep(door, game);
+      requested += static_cast<char>(player().requested);
+    }
+    EXPECT_EQ(requested, c.requestedAfter) << c.name;
+    EXPECT_FALSE(fixture.line->CharReady()) << c.name;
+  }
+}
+
+TEST_F(GameInputTest, QuitInABurstEndsTheGameAtTheNextTick) {
+  fixture.MakeRemote().Receive(std::string(40, '6') + "q");
+  game::PlayerStep(door, game);
+  EXPECT_TRUE(game.board.caught);
+  EXPECT_EQ(game.board.lives, 0);
 }
 
 TEST_F(GameInputTest, LocalArrowKeysSteerOnlyInTheGame) {

@@ -113,6 +113,12 @@ TEST_F(GhostMovementTest, FarSideGhostsMakeForTheCrossings) {
       {"player right, ghost bottom left", At(39, 0), At(1, 22), At(-1, 20)},
       {"player not far enough", At(9, 10), At(35, 2), std::nullopt},
       {"ghost not far enough", At(2, 10), At(31, 2), std::nullopt},
+      {"player left, ghost right on row 9", At(0, 10), At(35, 9), std::nullopt},
+      {"player left, ghost right on row 15", At(0, 10), At(35, 15), std::nullopt},
+      {"player right, ghost left on row 9", At(39, 10), At(1, 9), std::nullopt},
+      {"player right, ghost left on row 15", At(39, 10), At(1, 15), std::nullopt},
+      {"player left, ghost right on row 8", At(0, 10), At(35, 8), At(40, 4)},
+      {"player right, ghost left on row 16", At(39, 10), At(1, 16), At(-1, 20)},
   };
   for (const auto& c : cases) {
     game.board.player.position = c.player;

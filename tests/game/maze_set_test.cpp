@@ -69,12 +69,20 @@ TEST_F(MazeSetTest, CountIsTheRunFromOne) {
 }
 
 TEST_F(MazeSetTest, NamesCycleThroughTheSet) {
-  game.mazes.mazeCount = 3;
-  game.mazes.mazeNumber = 0;
-  std::vector<std::string> names;
-  for (int level = 1; level <= 7; ++level) names.push_back(game::NextMazeName(game.mazes));
-  EXPECT_EQ(names, (std::vector<std::string>{"maze.1", "maze.2", "maze.3", "maze.1", "maze.2",
-                                             "maze.3", "maze.1"}));
+  const struct {
+    std::int16_t count;
+    std::vector<std::string> names;  // levels 1 to 7
+  } cases[] = {
+      {3, {"maze.1", "maze.2", "maze.3", "maze.1", "maze.2", "maze.3", "maze.1"}},
+      {1, std::vector<std::string>(7, "maze.1")},
+  };
+  for (const auto& c : cases) {
+    game.mazes.mazeCount = c.count;
+    game.mazes.mazeNumber = 0;
+    std::vector<std::string> names;
+    for (int level = 1; level <= 7; ++level) names.push_back(game::NextMazeName(game.mazes));
+    EXPECT_EQ(names, c.names) << c.count << " mazes";
+  }
 }
 
 TEST_F(MazeSetTest, LoadFillsTheBoardAndItsCounters) {
@@ -101,6 +109,8 @@ TEST_F(MazeSetTest, UnplayableAndVanishedMazesArePassedOver) {
   work.Write("MAZE.2", MazeFile({"  P  ", "G G G"}));  // three ghosts
   work.Write("MAZE.3", MazeFile({"GGGG"}));            // no player
   work.Write("MAZE.4", SmallMaze(20));
+  game::SkippedMazes skipped;
+  game.skippedMazes = &skipped;
   game::CountMazes(game.mazes);
   ASSERT_EQ(game.mazes.mazeCount, 4);
   std::filesystem::remove("MAZE.4");  // gone since Play began
@@ -110,10 +120,16 @@ TEST_F(MazeSetTest, UnplayableAndVanishedMazesArePassedOver) {
   game::LoadMaze(door, game);  // 2, 3 and 4 passed over, 1 again
   EXPECT_EQ(game.mazes.mazeNumber, 1);
   EXPECT_EQ(game.board.player.start, At(10, 1));
-  ASSERT_EQ(game.skippedMazes.size(), 3u);
-  EXPECT_NE(game.skippedMazes[0].find("MAZE.2"), std::string::npos);
-  EXPECT_NE(game.skippedMazes[1].find("MAZE.3"), std::string::npos);
-  EXPECT_NE(game.skippedMazes[2].find("MAZE.4"), std::string::npos);
+  // Passed over again on the next round of the set, but noted once each.
+  game::LoadMaze(door, game);
+  EXPECT_EQ(game.mazes.mazeNumber, 1);
+  ASSERT_EQ(skipped.size(), 3u);
+  EXPECT_EQ(skipped[0].fileName, "MAZE.2");
+  EXPECT_EQ(skipped[0].reason, "it has fewer than four ghosts");
+  EXPECT_EQ(skipped[1].fileName, "MAZE.3");
+  EXPECT_EQ(skipped[1].reason, "it has no start for Nibblet");
+  EXPECT_EQ(skipped[2].fileName, "MAZE.4");
+  EXPECT_EQ(skipped[2].reason, "the file is gone");
 }
 
 TEST_F(MazeSetTest, DefaultMazeWhenNoMazeOfTheSetCanBePlayed) {

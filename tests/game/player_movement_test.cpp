@@ -128,9 +128,12 @@ TEST_F(PlayerMovementTest, SteppingIntoAGhostIsACatch) {
   struct Case {
     const char* name;
     const char* pending;
+    std::vector<int> sleeps;
   };
-  // Straight into the ghost, and through ContinueStep with a turn pending.
-  for (const Case& c : {Case{"requested way", ""}, Case{"moving way", "8"}}) {
+  // Straight into the ghost, with no game delay; and through ContinueStep
+  // with a turn pending, after which the tick still waits the game delay.
+  for (const Case& c :
+       {Case{"requested way", "", {}}, Case{"moving way", "8", {game::kGameDelayMs}}}) {
     clock.sleeps.clear();
     Start({std::string(40, '#'), "#  GP" + std::string(35, '#'), "#G#G#G##" + std::string(32, '#')},
           game::kLeft);
@@ -147,6 +150,7 @@ TEST_F(PlayerMovementTest, SteppingIntoAGhostIsACatch) {
     EXPECT_EQ(ScreenChar(At(4, 1)), ' ') << c.name;
     EXPECT_EQ(game.board.score, 0) << c.name;
     EXPECT_EQ(Cell(At(3, 1)), game::kDot) << c.name;
+    EXPECT_EQ(clock.sleeps, c.sleeps) << c.name;
   }
 }
 

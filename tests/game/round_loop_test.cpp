@@ -8,10 +8,13 @@
 #include <deque>
 #include <functional>
 
+#include "game/game_input.h"
 #include "game/ghost_movement.h"
 #include "game_fixture.h"
+#include "platform/local_console.h"
 #include "platform/program_end.h"
 #include "records/player_db.h"
+#include "records/stats.h"
 
 namespace {
 
@@ -331,6 +334,126 @@ TEST_F(PlayGameTest, CallerWhoHangsUpMidGameEndsTheDoorWithinASecond) {
   ASSERT_GE(hungUpAt, 0);
   EXPECT_LT(clock.ms - hungUpAt, 1000);
   EXPECT_NE(line.AllSent().find("Loss of Carrier Detected!"), std::string::npos);
+}
+
+TEST_F(PlayGameTest, ResultsAreOnDiskBeforeTheGameOverPause) {
+  game::EnsureMazeFile();
+  routeFor = [](int) { return std::string("4"); };
+  onTick = [&] {
+    if (console.keys.empty()) console.Type("Q");
+  };
+  // The sysop ends the call while the game-over picture waits for a key.
+  bool paused = false;
+  onScreenWait = [&] {
+    if (paused || fixture.Row(15).find("Dead") == std::string::npos) return;
+    paused = true;
+    console.Special(platform::scan::kF9);
+  };
+  EXPECT_THROW(game::PlayGame(door, game), platform::ProgramEnd);
+  ASSERT_TRUE(paused);
+  ASSERT_EQ(game.board.score, 1);
+  records::PlayerRecord player;
+  records::ReadPlayer(recs.player.recordNo + 1, player);
+  EXPECT_EQ(player.todayScore, 1);
+  EXPECT_EQ(player.bestScore, 1);
+  records::StatsRecord stats;
+  records::ReadStats(stats);
+  EXPECT_EQ(stats.todayHighScore, 1);
+  EXPECT_EQ(stats.todayHighName, "Test Caller");
+}
+
+TEST_F(PlayGameTest, KeysTypedDuringPlayAnswerNeitherTheGameOverPauseNorTheQuestion) {
+  auto& line = fixture.MakeRemote();
+  game::EnsureMazeFile();
+  routeFor = [](int) { return std::string("4"); };
+  // One write during the first game: quit, then Enter keys from a terminal
+  // that sends CR LF, and a "y", all before either screen is shown.
+  bool sent = false;
+  onTick = [&] {
+    if (!sent) {
+      sent = true;
+      line.Receive("q\r\n\r\ny");
+    } else if (starts > 1 && console.keys.empty()) {
+      console.Type("Q");  // a second game, if there is one, ends at once
+    }
+  };
+  std::vector<std::string> shown;
+  onScreenWait = [&] {
+    if (fixture.Row(15).find("Dead") != std::string::npos) shown.push_back("game over");
+    if (fixture.Row(13).find("Play Again") != std::string::npos) shown.push_back("play again");
+  };
+  screenKeys = {' ', 'N'};
+  game::PlayGame(door, game);
+
+  EXPECT_EQ(recs.player.gamesToday, 1);
+  EXPECT_EQ(starts, 1);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), "game over");
+  EXPECT_EQ(shown.back(), "play again");
+  EXPECT_NE(line.AllSent().find("No"), std::string::npos);
+}
+
+TEST_F(PlayGameTest, CaughtPlayerShrinksAwayInRed) {
+  WriteMaze("MAZE.1", TrailMaze());
+  game::CountMazes(game.mazes);
+  game::LoadMaze(door, game);
+  game::DrawLevel(door, game);
+  game.board.lives = 2;
+  game.board.caught = true;
+  const game::Position cell = game.board.player.position;
+  std::vector<std::pair<int, int>> frames;  // glyph and colour at each 250-ms wait
+  std::size_t sleepsSeen = 0;
+  clock.beforeWait = [&] {
+    if (clock.sleeps.size() == sleepsSeen) return;
+    sleepsSeen = clock.sleeps.size();
+    if (clock.sleeps.back() == game::kDeathFrameMs)
+      frames.emplace_back(ScreenChar(cell), ScreenAttr(cell));
+  };
+  game::LoseLife(door, game);
+  const std::vector<std::pair<int, int>> expected = {
+      {'*', 0x04}, {0xFE, 0x04}, {0xF9, 0x04}, {0xFA, 0x04}};
+  EXPECT_EQ(frames, expected);
+  EXPECT_EQ(game.board.lives, 1);
+  EXPECT_FALSE(game.board.caught);
+  EXPECT_FALSE(game.gameOver);
+}
+
+TEST_F(PlayGameTest, EachStartResetsWhatItOwnsAndKeepsTheRest) {
+  struct Case {
+    const char* name;
+    void (*start)(door::Door&, game::Game&);
+    std::int32_t extraLifeCounter, score, level;
+    std::int16_t lives, mazeNumber;
+  };
+  // A new game starts everything again; a new level carries the points
+  // towards the next extra life, the score, the lives and the level over.
+  const Case cases[] = {
+      {"new game", game::NewGame, 0, 0, 1, 3, 0},
+      {"new level", game::SetUpLevel, 7, 250, 3, 1, 2},
+  };
+  for (const auto& c : cases) {
+    game.extraLifeCounter = 7;
+    game.board.score = 250;
+    game.board.level = 3;
+    game.board.lives = 1;
+    game.mazes.mazeNumber = 2;
+    // A caller's cursor key cut short by the end of the last level, and a
+    // key left over from it.
+    game.keys.state = game::KeyDecoder::State::kControlSequence;
+    game.keys.sequenceStartMs = clock.ms;
+    game.keysAhead.assign(1, '6');
+    c.start(door, game);
+    EXPECT_EQ(game.extraLifeCounter, c.extraLifeCounter) << c.name;
+    EXPECT_EQ(game.board.score, c.score) << c.name;
+    EXPECT_EQ(game.board.level, c.level) << c.name;
+    EXPECT_EQ(game.board.lives, c.lives) << c.name;
+    EXPECT_EQ(game.mazes.mazeNumber, c.mazeNumber) << c.name;
+    EXPECT_EQ(game.keys.state, game::KeyDecoder::State::kText) << c.name;
+    EXPECT_TRUE(game.keysAhead.empty()) << c.name;
+    // So a digit at the next start is a digit.
+    EXPECT_EQ(game::DecodeGameKey(game.keys, '2', clock.ms), std::optional<std::uint8_t>('2'))
+        << c.name;
+  }
 }
 
 }  // namespace

@@ -54,10 +54,10 @@ TEST(AppendToFile, AWriteThatFailsPartWayLeavesNothing) {
 TEST(FileLock, TryAcquireGivesWayToAHolderAndWorksOnceItLetsGo) {
   TempWorkDir work;
   int error = 0;
-  auto held = platform::FileLock::Acquire("shared.lck", error);
+  auto held = platform::FileLock::TryAcquire("shared.lck", error);
   ASSERT_TRUE(held.has_value()) << error;
   EXPECT_FALSE(platform::FileLock::TryAcquire("shared.lck", error).has_value());
-  EXPECT_EQ(error, EWOULDBLOCK);
+  EXPECT_EQ(error, 0);  // held by another: no error, just not taken
   held.reset();
   error = 0;
   EXPECT_TRUE(platform::FileLock::TryAcquire("shared.lck", error).has_value());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/cp437.h"
+#include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/screen_cells.h"
 #include "support/temp_dir.h"
@@ -83,6 +84,35 @@ TEST(Files, OpenFileReadsAndWritesAtOffsets) {
   EXPECT_NE(file->ReadAt(7, got), 0);  // short read at the end
   EXPECT_FALSE(platform::OpenFile::Open("none.dat", platform::OpenFile::Mode::kReadWrite, error));
   EXPECT_EQ(error, ENOENT);
+}
+
+TEST(FileLock, OneHolderAtATimeAndNoWaiting) {
+  TempWorkDir dir;
+  int error = -1;
+  auto first = platform::FileLock::TryAcquire("node.lck", error);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(error, 0);
+  // Held: another try gives nothing at once, and no error.
+  error = -1;
+  EXPECT_FALSE(platform::FileLock::TryAcquire("node.lck", error));
+  EXPECT_EQ(error, 0);
+  first.reset();  // released
+  EXPECT_TRUE(platform::FileLock::TryAcquire("node.lck", error));
+  // A lock file that cannot be made is an error, not a wait.
+  EXPECT_FALSE(platform::FileLock::TryAcquire("no-such-dir/node.lck", error));
+  EXPECT_EQ(error, ENOENT);
+}
+
+TEST(FileLock, FileSystemsWithoutLocksAreToldApartFromFailures) {
+  const struct {
+    int error;
+    bool unsupported;
+  } cases[] = {
+      {ENOLCK, true},  {EOPNOTSUPP, true}, {ENOSYS, true}, {EINVAL, true},
+      {EAGAIN, false}, {EACCES, false},    {EIO, false},   {EBADF, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::LockingUnsupported(c.error), c.unsupported) << c.error;
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "platform/file_lock.h"
+#include "platform/local_console.h"
 #include "platform/program_end.h"
+#include "platform/signals.h"
 #include "records_fixture.h"
 #include "text/colour_writer.h"
 
@@ -106,6 +113,138 @@ TEST_F(BusyLockTest, WriterRecreatesAFileDeletedByAnotherNode) {
   std::filesystem::remove(work.path() / "data" / "Stats.Dat");
   records::SaveStats(door, recs.stats);
   EXPECT_EQ(Data("Stats.Dat").size(), records::kStatsRecordSize);
+}
+
+TEST_F(BusyLockTest, LockKeptByAnotherNodeIsStillWaitedForOnlyOnceAndAtMostFiveSeconds) {
+  WritePlayers({{.name = "John Smith"}});
+  recs.player = PlayerAt(1);
+  records::DefaultHallOfFame(clock, recs.hallOfFame);
+  records::DefaultHighScores(recs.highScores);
+  const struct {
+    const char* name;
+    void (*save)(door::Door&, records::Records&);
+  } writers[] = {
+      {"player", [](door::Door& d, records::Records& r) { records::SavePlayer(d, r.player); }},
+      {"statistics", [](door::Door& d, records::Records& r) { records::SaveStats(d, r.stats); }},
+      {"hall of fame",
+       [](door::Door& d, records::Records& r) { records::SaveHallOfFame(d, r.hallOfFame); }},
+      {"high scores",
+       [](door::Door& d, records::Records& r) { records::SaveHighScores(d, r.highScores, false); }},
+  };
+  for (const auto& w : writers) {
+    // Another node takes the lock again and again: it is never free.
+    PutStaleLock();
+    clock.onWait = [&] { PutStaleLock(); };
+    clock.sleeps.clear();
+    const std::int64_t started = clock.ms;
+    w.save(door, recs);
+    EXPECT_EQ(clock.sleeps, std::vector<int>{records::kBusyLockWaitMs}) << w.name;
+    EXPECT_LE(clock.ms - started, 5000) << w.name;
+    clock.onWait = nullptr;
+    EXPECT_FALSE(LockPresent()) << w.name;
+  }
+}
+
+// What happens while the operating-system lock is held elsewhere, one second
+// into the wait.
+enum class AtOneSecond { kReleased, kNothing, kHangUp, kQuitKey };
+
+class AppendLockTest : public BusyLockTest, public ::testing::WithParamInterface<AtOneSecond> {
+ protected:
+  AppendLockTest() {
+    WritePlayers({{.name = "John Smith"}});
+    recs.player = PlayerAt(1);
+    recs.player.gamesToday = 3;
+  }
+};
+
+TEST_P(AppendLockTest, WaitIsBoundedAndSupervised) {
+  auto& line = fixture.MakeRemote();
+  int error = 0;
+  auto holder = platform::FileLock::TryAcquire(records::kAppendLockFile, error);
+  ASSERT_TRUE(holder && holder->Held());
+  clock.onWait = [&] {
+    if (clock.ms < 1000) return;
+    switch (GetParam()) {
+      case AtOneSecond::kReleased:
+        holder.reset();
+        break;
+      case AtOneSecond::kHangUp:
+        line.carrier = false;
+        break;
+      case AtOneSecond::kQuitKey:
+        if (!fixture.console.KeyWaiting()) fixture.console.Special(platform::scan::kF9);
+        break;
+      case AtOneSecond::kNothing:
+        break;
+    }
+  };
+  std::optional<int> exitCode;
+  std::string fatal;
+  try {
+    records::SavePlayer(door, recs.player);
+  } catch (const platform::ProgramEnd& end) {
+    exitCode = end.exitCode;
+  } catch (const platform::FatalError& error) {
+    exitCode = error.exitCode;
+    fatal = error.message;
+  }
+  switch (GetParam()) {
+    case AtOneSecond::kReleased:
+      EXPECT_FALSE(exitCode);
+      EXPECT_EQ(PlayerAt(1).gamesToday, 3);
+      EXPECT_GE(clock.ms, 1000);
+      EXPECT_LT(clock.ms, 1000 + 2 * records::kAppendLockRetryMs);
+      break;
+    case AtOneSecond::kNothing:
+      EXPECT_EQ(exitCode, EAGAIN);
+      EXPECT_NE(fatal.find("'data/nibblet.lck'"), std::string::npos) << fatal;
+      EXPECT_EQ(clock.ms, records::kAppendLockWaitMs);
+      EXPECT_EQ(PlayerAt(1).gamesToday, 0);
+      break;
+    case AtOneSecond::kHangUp:
+    case AtOneSecond::kQuitKey:
+      EXPECT_EQ(exitCode, 0);
+      EXPECT_LT(clock.ms, 1000 + 2 * records::kAppendLockRetryMs);
+      EXPECT_EQ(PlayerAt(1).gamesToday, 0);
+      break;
+  }
+  EXPECT_FALSE(LockPresent());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, AppendLockTest,
+                         ::testing::Values(AtOneSecond::kReleased, AtOneSecond::kNothing,
+                                           AtOneSecond::kHangUp, AtOneSecond::kQuitKey));
+
+TEST_F(BusyLockTest, TerminationSignalEndsTheWaitForTheAppendLock) {
+  WritePlayers({{.name = "John Smith"}});
+  recs.player = PlayerAt(1);
+  int error = 0;
+  auto holder = platform::FileLock::TryAcquire(records::kAppendLockFile, error);
+  ASSERT_TRUE(holder);
+  // A signal, once caught, stays for the process: the node is a child.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::InstallSignalHandlers();
+    clock.onWait = [&] {
+      if (clock.ms >= 1000) raise(SIGTERM);
+    };
+    int code = 3;
+    try {
+      records::SavePlayer(door, recs.player);
+    } catch (const platform::ProgramEnd&) {
+      code = clock.ms < 1000 + 2 * records::kAppendLockRetryMs ? 0 : 1;
+    } catch (...) {
+      code = 2;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(LockPresent());
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(CallLogTest, EachCallAddsItsLineAfterTheOthers) {
 // Another node writing its line holds the lock: this one waits its turn.
 TEST_F(CallLogTest, WaitsWhileAnotherNodeWritesItsLine) {
   int error = 0;
-  auto other = platform::FileLock::Acquire(records::kCallLogFile, error);
+  auto other = platform::FileLock::TryAcquire(records::kCallLogFile, error);
   ASSERT_TRUE(other.has_value()) << error;
   clock.onWait = [&] {
     if (clock.sleeps.size() == 3) other.reset();
@@ -148,7 +148,7 @@ TEST_F(CallLogTest, WaitsWhileAnotherNodeWritesItsLine) {
 // A lock that is never let go must not hold the node: the line is given up.
 TEST_F(CallLogTest, GivesUpOnALockThatIsNeverReleased) {
   int error = 0;
-  auto other = platform::FileLock::Acquire(records::kCallLogFile, error);
+  auto other = platform::FileLock::TryAcquire(records::kCallLogFile, error);
   ASSERT_TRUE(other.has_value()) << error;
   const std::string problem = records::AppendCallLog(door, {}, {});
   EXPECT_NE(problem.find("cannot lock the call log 'data/NIBBLET.LOG'"), std::string::npos)

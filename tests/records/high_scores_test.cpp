@@ -67,6 +67,11 @@ TEST_F(HighScoresTest, RebuildOrdersPlayersWithTiesToTheLaterRecord) {
   };
   for (const auto& c : cases) {
     WritePlayers(c.players);
+    // Built in memory alone, for the bulletin, the table is the same and
+    // nothing is written.
+    const std::string fileBefore = DataExists("HighScor.Dat") ? Data("HighScor.Dat") : "none";
+    EXPECT_EQ(Entries(records::HighScoresFromPlayers(recs)), c.expected) << c.what;
+    EXPECT_EQ(DataExists("HighScor.Dat") ? Data("HighScor.Dat") : "none", fileBefore) << c.what;
     records::RebuildHighScores(door, recs);
     EXPECT_EQ(Entries(recs.highScores), c.expected) << c.what;
     EXPECT_EQ(Entries(HighScoresOnDisk()), c.expected) << c.what;

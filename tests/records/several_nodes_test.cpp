@@ -27,6 +27,14 @@ int RunNode(int node) {
   try {
     testing_support::DoorFixture fixture;
     fixture.door.session.startHour = static_cast<std::int16_t>(fixture.clock.start.hour);
+    // The nodes really run side by side, so the retries for the operating-
+    // system lock take real time, as they would on a BBS; the busy lock's
+    // long wait stays instant.
+    auto& clock = fixture.clock;
+    clock.onWait = [&clock] {
+      if (!clock.sleeps.empty() && clock.sleeps.back() == records::kAppendLockRetryMs)
+        usleep(records::kAppendLockRetryMs * 1000);
+    };
     for (int round = 0; round < 2; ++round) {
       for (int c = 0; c < kCallersPerNode; ++c) {
         records::Records recs;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/program_end.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -74,6 +75,36 @@ TEST_F(StatsHallTest, ExistingHallOfFameIsLoadedFieldByField) {
   EXPECT_EQ(recs.hallOfFame.championScores[0], 800);
   EXPECT_EQ(recs.hallOfFame.championNames[11], "December Champ");
   EXPECT_EQ(recs.hallOfFame.championScores[11], 1200);
+}
+
+TEST_F(StatsHallTest, FileTooShortForItsRecordIsFatalAndLeftAsItIs) {
+  const struct {
+    const char* file;
+    std::size_t recordSize;
+    std::size_t length;
+    void (*load)(door::Door&, records::Records&);
+  } cases[] = {
+      {"Stats.Dat", records::kStatsRecordSize, records::kStatsRecordSize - 1, records::LoadStats},
+      {"Stats.Dat", records::kStatsRecordSize, 0, records::LoadStats},
+      {"HallFame.Dat", records::kHallOfFameRecordSize, records::kHallOfFameRecordSize - 1,
+       records::LoadHallOfFame},
+      {"HallFame.Dat", records::kHallOfFameRecordSize, 0, records::LoadHallOfFame},
+  };
+  for (const auto& c : cases) {
+    const std::string cut = RecordBuilder(c.recordSize).S16(2, 3).Text().substr(0, c.length);
+    work.Write(std::string("data/") + c.file, cut);
+    try {
+      c.load(door, recs);
+      ADD_FAILURE() << c.file << " of " << c.length << " bytes: no fatal error";
+    } catch (const platform::FatalError& error) {
+      EXPECT_NE(error.message.find(std::string("data\\") + c.file), std::string::npos)
+          << error.message;
+      EXPECT_NE(error.message.find("too short"), std::string::npos) << error.message;
+      EXPECT_NE(error.exitCode, 0);
+    }
+    EXPECT_EQ(Data(c.file), cut) << c.file << " of " << c.length << " bytes";
+    EXPECT_FALSE(LockPresent());
+  }
 }
 
 TEST_F(StatsHallTest, TodaysHighIsTakenOnlyByAGreaterScore) {
