@@ -32,8 +32,10 @@ void Delay(Door& door, int ms) {
   }
 }
 
-void CheckTermination(Door&) {
-  if (platform::TerminationSignal() != 0) EndProgram(0);
+void CheckTermination(Door& door) {
+  if (platform::TerminationSignal() == 0) return;
+  door.summary.end = CallEnd::kSignal;
+  EndProgram(0);
 }
 
 void EndProgram(int exitCode) {

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
+#include "records/data_files.h"
 
 namespace records {
 namespace {
@@ -119,6 +120,9 @@ std::string CallLogLine(const door::Door& door, const door::LineSpec& requested,
 
 std::string AppendCallLog(door::Door& door, const door::LineSpec& requested,
                           const platform::RunOutcome& outcome) {
+  // A door that never reached its data directory (a start-up failure before
+  // the call began, or a data directory that is not one) has nowhere to log.
+  if (!platform::DirExists(kDataDirectory)) return {};
   const std::string line = CallLogLine(door, requested, outcome, door.clock.Now());
   // The lock is taken on the log itself. Another node holds it only while it
   // writes one line, so waiting long means something is wrong: then this

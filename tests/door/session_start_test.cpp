@@ -269,6 +269,7 @@ TEST(StartUp, ADropFileThatCannotBeOpened) {
   // A link to itself exists but never opens, whoever runs the test.
   std::filesystem::create_symlink("DOOR.SYS", dir.path() / "node1" / "DOOR.SYS");
   DoorFixture f;
+  f.console.interactive = false;  // the message then reaches standard error at once
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(StartUp(f, {"door.cfg"}), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),

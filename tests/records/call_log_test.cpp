@@ -166,11 +166,13 @@ TEST_F(CallLogTest, ALogThatCannotBeWrittenIsOnlyReported) {
   EXPECT_NE(problem.find("data/NIBBLET.LOG"), std::string::npos) << problem;
 }
 
-TEST_F(CallLogTest, NoDataDirectoryIsOnlyReportedAndNotMade) {
+// A door that ended before it made its data directory (a start-up failure)
+// has nothing to log and says nothing about it; the directory is not made.
+TEST_F(CallLogTest, NoDataDirectoryIsLeftAloneQuietly) {
   std::filesystem::remove("data");
   std::string problem;
   EXPECT_NO_THROW(problem = records::AppendCallLog(door, {}, {}));
-  EXPECT_FALSE(problem.empty());
+  EXPECT_EQ(problem, "");
   EXPECT_FALSE(std::filesystem::exists("data"));
 }
 
