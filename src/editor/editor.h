@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/local_console.h"
+#include "platform/pc_colours.h"
 #include "platform/screen_cells.h"
 
 namespace editor {
@@ -21,19 +22,8 @@ inline constexpr int kAreaBottom = 23;
 // Questions and messages use row 24; line input ends on row 25.
 inline constexpr int kPromptRow = 24;
 
-// Text colours of the editor's screen.
-inline constexpr int kBlack = 0;
-inline constexpr int kMagenta = 5;
-inline constexpr int kCyan = 3;
-inline constexpr int kLightGrey = 7;
-inline constexpr int kDarkGrey = 8;
-inline constexpr int kLightBlue = 9;
-inline constexpr int kLightGreen = 10;
-inline constexpr int kLightCyan = 11;
-inline constexpr int kLightRed = 12;
-inline constexpr int kLightMagenta = 13;
-inline constexpr int kYellow = 14;
-inline constexpr int kWhite = 15;
+// The text colours of the editor's screen.
+using enum platform::Colour;
 
 struct Editor {
   Editor(platform::Clock& clock, platform::LocalConsole& console)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/console_output.h"
+#include "platform/pc_colours.h"
 #include "screens/game_flow_screens.h"
 #include "text/colour_writer.h"
 #include "text/number_text.h"
@@ -10,11 +11,11 @@
 namespace game {
 namespace {
 
-constexpr int kNormalForeground = 7;
-constexpr int kBlack = 0;
-constexpr int kWallForeground = 8;
-constexpr int kPlayerForeground = 15;
-constexpr int kFirstGhostColour = 10;  // ghost k is 9 + k
+using platform::kBlack;
+constexpr int kNormalForeground = platform::kLightGrey;
+constexpr int kWallForeground = platform::kDarkGrey;
+constexpr int kPlayerForeground = platform::kWhite;
+constexpr int kFirstGhostColour = platform::kLightGreen;  // ghost k is 9 + k
 
 constexpr char kWallGlyph = '\xDB';   // █
 constexpr char kDotGlyph = '\xF9';    // ∙

@@ -3,13 +3,14 @@
 #include "door/console_output.h"
 #include "game/board_drawing.h"
 #include "game/game_input.h"
+#include "platform/pc_colours.h"
 #include "text/colour_writer.h"
 
 namespace game {
 namespace {
 
-constexpr int kPlayerForeground = 15;
-constexpr int kBlack = 0;
+using platform::kBlack;
+constexpr int kPlayerForeground = platform::kWhite;
 constexpr std::string_view kWaitingGlyph = "\x11";  // ◄
 
 bool IsDirection(std::uint8_t key) {

@@ -8,6 +8,7 @@
 #include "game/ghost_movement.h"
 #include "game/maze_set.h"
 #include "game/player_movement.h"
+#include "platform/pc_colours.h"
 #include "records/player_db.h"
 #include "records/stats.h"
 #include "screens/game_flow_screens.h"
@@ -16,8 +17,8 @@
 namespace game {
 namespace {
 
-constexpr int kDeathColour = 4;  // red
-constexpr int kBlack = 0;
+using platform::kBlack;
+constexpr int kDeathColour = platform::kRed;
 // The caught player shrinks away: a star, then ever smaller squares and dots.
 constexpr std::string_view kDeathFrames[] = {"\b\xFE", "\b\xF9", "\b\xFA", "\b "};
 

@@ -10,28 +10,13 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "platform/pc_colours.h"
 
 namespace screens {
 
-// The PC text colours.
-enum Colour : std::uint8_t {
-  kBlack = 0,
-  kBlue = 1,
-  kGreen = 2,
-  kCyan = 3,
-  kRed = 4,
-  kMagenta = 5,
-  kBrown = 6,
-  kLightGrey = 7,
-  kDarkGrey = 8,
-  kLightBlue = 9,
-  kLightGreen = 10,
-  kLightCyan = 11,
-  kLightRed = 12,
-  kLightMagenta = 13,
-  kYellow = 14,
-  kWhite = 15,
-};
+// The PC text colours, by the names every screen uses.
+using platform::Colour;
+using enum platform::Colour;
 
 // The colour code that sets `foreground` on `background` ("^\" + two digits).
 std::string ColourCode(int foreground, int background);
