@@ -1,11 +1,15 @@
 #include "editor/edit_loop.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <iterator>
+#include <string_view>
 
 #include "editor/editor_console.h"
 #include "editor/help_panels.h"
 #include "editor/maze_load_save.h"
+#include "game/maze_file.h"
 
 namespace editor {
 namespace {
@@ -59,6 +63,14 @@ constexpr KeyBinding kKeyTable[] = {
     {'\x1b', Action::kQuit},                                  // Esc
 };
 
+// Every key the edit loop answers to, as typed characters, in table order.
+constexpr auto kEditKeyChars = [] {
+  std::array<char, std::size(kKeyTable)> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = kKeyTable[i].key;
+  return keys;
+}();
+constexpr std::string_view kEditKeys(kEditKeyChars.data(), kEditKeyChars.size());
+
 // Enter's move, and where placing a glyph in the last column leads: the
 // start of the next row, and from the last row the top left corner.
 void ToNextLine(Editor& editor, int row) {
@@ -71,7 +83,7 @@ void FillMazeArea(Editor& editor) {
   SetForeground(editor, kLightGrey);
   for (int row = kAreaTop; row <= kAreaBottom; ++row)
     for (int column = kAreaLeft; column <= kAreaRight; ++column)
-      PutGlyph(editor, column, row, kBlockGlyph);
+      PutGlyph(editor, column, row, game::kWallMark);
 }
 
 namespace {
@@ -179,19 +191,19 @@ bool ActOnKey(Editor& editor, std::uint8_t key) {
       ToNextLine(editor, y);
       break;
     case Action::kPlaceBlock:
-      PlaceGlyph(editor, kBlockGlyph);
+      PlaceGlyph(editor, game::kWallMark);
       break;
     case Action::kPlaceSpace:
       PlaceGlyph(editor, ' ');
       break;
     case Action::kPlacePlayer:
-      PlaceGlyph(editor, kPlayerGlyph);
+      PlaceGlyph(editor, game::kPlayerMark);
       break;
     case Action::kPlaceGhost:
-      PlaceGlyph(editor, kGhostGlyph);
+      PlaceGlyph(editor, game::kGhostMark);
       break;
     case Action::kPlaceSquare:
-      PlaceGlyph(editor, kSquareGlyph);
+      PlaceGlyph(editor, game::kSquareMark);
       break;
     case Action::kClear:
       ClearQuestion(editor);

@@ -3,30 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "editor/editor.h"
 
 namespace editor {
-
-// Every key the edit loop answers to, as typed characters; the letters and
-// signs among them also stand for the special keys whose scan codes they are
-// (H Up, P Down, K Left, M Right, G Home, O End, I PgUp, Q PgDn, ; F1, < F2,
-// = F3, S Del, D F10).
-inline constexpr std::string_view kEditKeys = "12346789.XBL\r\n \x1bOHPKM<DGIQ;S=";
-
-// The glyphs the editor places.
-inline constexpr std::uint8_t kBlockGlyph = 176;   // ░, a wall
-inline constexpr std::uint8_t kPlayerGlyph = 16;   // ►
-inline constexpr std::uint8_t kGhostGlyph = 234;   // Ω
-inline constexpr std::uint8_t kSquareGlyph = 254;  // ■, a wall too
 
 // Clears the screen, copies the help panels onto it, fills the maze area
 // with blocks and puts the cursor in its top left corner.
 void StartEditor(Editor& editor);
 // Fills the maze area with blocks in light grey.
 void FillMazeArea(Editor& editor);
-// Acts on one key of kEditKeys; false once Esc ends the edit loop.
+// Acts on one key of the key table; false once Esc ends the edit loop.
+// Any other key is passed over.
 bool ActOnKey(Editor& editor, std::uint8_t key);
 // Reads one key of the edit loop and acts on it; false once Esc ends it.
 bool EditStep(Editor& editor);

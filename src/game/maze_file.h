@@ -21,9 +21,10 @@ inline constexpr int kGhostCount = 4;
 inline constexpr std::size_t kMaxLineLength = 255;
 
 inline constexpr std::uint8_t kOpenMark = ' ';
-inline constexpr std::uint8_t kPlayerMark = 16;  // ►
-inline constexpr std::uint8_t kGhostMark = 234;  // Ω
-inline constexpr std::uint8_t kWallMark = 176;   // ░, what the editor writes for a wall
+inline constexpr std::uint8_t kPlayerMark = 16;   // ►
+inline constexpr std::uint8_t kGhostMark = 234;   // Ω
+inline constexpr std::uint8_t kWallMark = 176;    // ░, what the editor writes for a wall
+inline constexpr std::uint8_t kSquareMark = 254;  // ■, a wall too, placed by the editor
 
 // Cell codes of the board.
 enum CellCode : std::uint8_t { kWall = 0, kDot = 1, kEmpty = 2 };
