@@ -10,6 +10,7 @@
 #include "game/maze_set.h"
 #include "records/records.h"
 #include "screens/game_flow_screens.h"
+#include "screens/opening_screen.h"
 #include "text/colour_writer.h"
 #include "text/number_text.h"
 

@@ -4,7 +4,7 @@
 
 #include "door/console_output.h"
 #include "platform/pc_colours.h"
-#include "screens/game_flow_screens.h"
+#include "screens/game_frame_screen.h"
 #include "text/colour_writer.h"
 #include "text/number_text.h"
 

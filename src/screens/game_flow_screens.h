@@ -1,13 +1,11 @@
-// The screens that frame the game and its flow: the opening screen, the game
-// frame, the overlays, the play-again question and the one-panel notices.
+// The screens of the game's flow (the opening screen and the game frame have
+// their own files): the overlays, the play-again question and the one-panel notices.
 #pragma once
 
 #include "door/door.h"
 
 namespace screens {
 
-void OpeningScreen(door::Door& door);
-void GameFrameScreen(door::Door& door);
 void LevelCompletedScreen(door::Door& door);
 void GameOverScreen(door::Door& door);
 // True for another game.

@@ -2,10 +2,11 @@
 // the round and the high scores and the keys, the right one with the dots
 // left, the score, the cast and the lives. The maze itself lies between
 // them, in columns 21 to 60.
+#include "screens/game_frame_screen.h"
+
 #include <array>
 
 #include "platform/cp437.h"
-#include "screens/game_flow_screens.h"
 #include "screens/screen_writing.h"
 #include "text/colour_writer.h"
 

@@ -2,11 +2,12 @@
 // chasing the dots past a frightened blue ghost, and a second band with the
 // credit line. The pictures are data: rows of glyphs and, row for row, a
 // colour map whose keys the ink tables below explain.
+#include "screens/opening_screen.h"
+
 #include <array>
 #include <string>
 
 #include "platform/cp437.h"
-#include "screens/game_flow_screens.h"
 #include "screens/screen_writing.h"
 #include "text/colour_writer.h"
 

@@ -8,6 +8,8 @@
 #include "platform/cp437.h"
 #include "screen_checks.h"
 #include "screens/bevelled_panel.h"
+#include "screens/game_frame_screen.h"
+#include "screens/opening_screen.h"
 #include "screens/screen_writing.h"
 #include "support/fakes.h"
 
