@@ -12,7 +12,7 @@
 #include "screens/game_flow_screens.h"
 #include "screens/opening_screen.h"
 #include "text/colour_writer.h"
-#include "text/number_text.h"
+#include "text/date_text.h"
 
 namespace call {
 namespace {

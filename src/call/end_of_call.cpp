@@ -8,7 +8,7 @@
 #include "screens/game_flow_screens.h"
 #include "screens/top_ten_bulletin.h"
 #include "text/colour_writer.h"
-#include "text/number_text.h"
+#include "text/string_text.h"
 
 namespace call {
 namespace {

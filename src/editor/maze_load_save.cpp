@@ -6,6 +6,7 @@
 
 #include "editor/edit_loop.h"
 #include "editor/editor_console.h"
+#include "text/dos_files.h"
 #include "text/number_text.h"
 
 namespace editor {

@@ -3,7 +3,9 @@
 #include <cerrno>
 
 #include "platform/program_end.h"
+#include "text/dos_files.h"
 #include "text/number_text.h"
+#include "text/string_text.h"
 
 namespace game {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/program_end.h"
 #include "records/data_files.h"
 #include "text/colour_writer.h"
-#include "text/number_text.h"
+#include "text/dos_files.h"
 
 namespace records {
 namespace {

@@ -3,7 +3,7 @@
 #include "records/busy_lock.h"
 #include "records/record_bytes.h"
 #include "records/records.h"
-#include "text/number_text.h"
+#include "text/date_text.h"
 
 namespace records {
 namespace {

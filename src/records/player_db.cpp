@@ -11,7 +11,7 @@
 #include "records/busy_lock.h"
 #include "records/record_bytes.h"
 #include "records/records.h"
-#include "text/number_text.h"
+#include "text/string_text.h"
 
 namespace records {
 namespace {

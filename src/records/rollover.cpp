@@ -7,7 +7,9 @@
 #include "platform/file_lock.h"
 #include "platform/program_end.h"
 #include "records/records.h"
-#include "text/number_text.h"
+#include "text/date_text.h"
+#include "text/dos_files.h"
+#include "text/string_text.h"
 
 namespace records {
 namespace {

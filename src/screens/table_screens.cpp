@@ -10,6 +10,7 @@
 #include "screens/screen_writing.h"
 #include "text/colour_writer.h"
 #include "text/number_text.h"
+#include "text/string_text.h"
 
 namespace screens {
 

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "screens/table_screens.h"
-#include "text/number_text.h"
+#include "text/string_text.h"
 
 namespace screens {
 

@@ -2,7 +2,7 @@
 
 #include "door/console_output.h"
 #include "door/supervision.h"
-#include "text/number_text.h"
+#include "text/string_text.h"
 
 namespace text {
 

@@ -1,13 +1,12 @@
 #include "text/number_text.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
+#include <cstddef>
+#include <utility>
 
 #include "door/dos_text.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
 #include "text/six_byte_real.h"
+#include "text/string_text.h"
 
 namespace text {
 
@@ -25,19 +24,7 @@ double RoundToPrecision(double x) {
   return std::ldexp(std::nearbyint(std::ldexp(mantissa, 40)), exponent - 40);
 }
 
-bool IsWildcardFree(std::string_view name) {
-  return name.find_first_of("*?") == name.npos;
-}
-
 }  // namespace
-
-const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-std::string CutText(std::string text) {
-  if (text.size() > kTextCapacity) text.resize(kTextCapacity);
-  return text;
-}
 
 std::string LongToText(std::int32_t n) {
   return std::to_string(n);
@@ -81,65 +68,10 @@ std::int32_t TextToLong(std::string_view text) {
   return door::ParseWholeNumber(leading).value_or(0);
 }
 
-std::string PadLeft(std::string_view text, int width) {
-  std::string result;
-  if (width > 0 && text.size() < static_cast<std::size_t>(width))
-    result.assign(static_cast<std::size_t>(width) - text.size(), ' ');
-  result += text;
-  return CutText(std::move(result));
-}
-
 void AddThousands(std::string& text) {
   for (auto i = static_cast<std::ptrdiff_t>(text.size()) - 2; i > 1; i -= 3)
     text.insert(static_cast<std::size_t>(i - 1), 1, ',');
   text = CutText(std::move(text));
-}
-
-std::string UpperText(std::string_view text) {
-  return CutText(door::UpperAscii(text));
-}
-
-std::string RepeatText(std::string_view text, int count) {
-  std::string result;
-  for (int i = 0; i < count && !text.empty() && result.size() < kTextCapacity; ++i) result += text;
-  return CutText(std::move(result));
-}
-
-std::string TwoDigits(std::string_view text) {
-  if (text.size() > 2) return std::string(text.substr(text.size() - 2));
-  if (text.size() == 1) return "0" + std::string(text);
-  return std::string(text);
-}
-
-std::string DateText(platform::Clock& clock) {
-  const platform::CivilTime now = clock.Now();
-  return TwoDigits(LongToText(now.month)) + "/" + TwoDigits(LongToText(now.day)) + "/" +
-         TwoDigits(LongToText(now.year));
-}
-
-std::string MonthName(platform::Clock& clock) {
-  const std::int32_t month = TextToLong(DateText(clock).substr(0, 2));
-  if (month < 1 || month > 12) return "";
-  return kMonthNames[month - 1];
-}
-
-bool FileExists(std::string_view nameOrPattern) {
-  if (nameOrPattern.empty()) return false;
-  return platform::FileExists(nameOrPattern);
-}
-
-bool DirExists(std::string_view path) {
-  if (path.empty()) return false;
-  return platform::DirExists(path);
-}
-
-void DeleteIfExists(std::string_view name) {
-  if (!FileExists(name)) return;
-  const int error = platform::DeleteFile(name);
-  // Another node may have removed the same file between the look and the
-  // deletion; the file is gone either way, which is all that was asked.
-  if (error == ENOENT && IsWildcardFree(name)) return;
-  if (error != 0) platform::ThrowFileError("delete", std::string(name), error);
 }
 
 }  // namespace text

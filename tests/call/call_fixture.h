@@ -17,7 +17,7 @@
 #include "records/records.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
-#include "text/number_text.h"
+#include "text/date_text.h"
 
 namespace call_test {
 

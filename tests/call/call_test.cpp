@@ -13,6 +13,7 @@
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
 #include "support/temp_dir.h"
+#include "text/number_text.h"
 
 namespace call_test {
 namespace {

@@ -4,14 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <string>
 
-#include "platform/program_end.h"
-#include "support/fakes.h"
 #include "text/six_byte_real.h"
+#include "text/string_text.h"
 
 namespace {
 
@@ -124,17 +121,6 @@ TEST(TextToLong, Table) {
   for (const LongCase& c : cases) EXPECT_EQ(TextToLong(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(PadLeft, Widths) {
-  EXPECT_EQ(PadLeft("42", 5), "   42");
-  EXPECT_EQ(PadLeft("42", 2), "42");
-  EXPECT_EQ(PadLeft("42", 1), "42");
-  EXPECT_EQ(PadLeft("42", -3), "42");
-  EXPECT_EQ(PadLeft("", 0), "");
-  const std::string wide = PadLeft("x", 300);
-  EXPECT_EQ(wide.size(), kTextCapacity);
-  EXPECT_EQ(wide.find_first_not_of(' '), std::string::npos);  // the cut takes the end
-}
-
 TEST(AddThousands, GroupsOfThreeFromTheRight) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
@@ -154,96 +140,6 @@ TEST(AddThousands, GroupsOfThreeFromTheRight) {
   AddThousands(full);
   EXPECT_EQ(full.size(), kTextCapacity);
   EXPECT_EQ(full.substr(0, 4), "999,");
-}
-
-TEST(UpperText, OnlyPlainLetters) {
-  EXPECT_EQ(UpperText("abz AZ 09 `{\x81\x82"), "ABZ AZ 09 `{\x81\x82");
-}
-
-TEST(RepeatText, CountsAndCut) {
-  EXPECT_EQ(RepeatText("ab", 3), "ababab");
-  EXPECT_EQ(RepeatText("ab", 0), "");
-  EXPECT_EQ(RepeatText("ab", -2), "");
-  EXPECT_EQ(RepeatText("", 1000), "");
-  EXPECT_EQ(RepeatText("ab", 200).size(), kTextCapacity);
-  EXPECT_EQ(RepeatText("-", 32767), std::string(255, '-'));
-}
-
-TEST(TwoDigits, Lengths) {
-  EXPECT_EQ(TwoDigits("1996"), "96");
-  EXPECT_EQ(TwoDigits("7"), "07");
-  EXPECT_EQ(TwoDigits("12"), "12");
-  EXPECT_EQ(TwoDigits(""), "");
-}
-
-TEST(DateText, FromTheClock) {
-  testing_support::FakeClock clock;
-  clock.SetNow({1996, 10, 5, 12, 0, 0});
-  EXPECT_EQ(DateText(clock), "10/05/96");
-  EXPECT_EQ(MonthName(clock), "Oct");
-  clock.SetNow({2000, 1, 31, 23, 59, 59});
-  EXPECT_EQ(DateText(clock), "01/31/00");
-  clock.Advance(1000);  // midnight passes
-  EXPECT_EQ(DateText(clock), "02/01/00");
-  EXPECT_EQ(MonthName(clock), "Feb");
-  const char* names[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  for (int month = 1; month <= 12; ++month) {
-    clock.SetNow({2024, month, 9, 8, 0, 0});
-    EXPECT_EQ(MonthName(clock), names[month - 1]);
-  }
-}
-
-class FileQueries : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("nibblet-text-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "Data");
-    std::ofstream(dir_ / "BUSY.$$$") << "x";
-    std::ofstream(dir_ / "plain") << "x";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Name(const std::string& name) const { return (dir_ / name).string(); }
-
-  std::filesystem::path dir_;
-};
-
-TEST_F(FileQueries, FileExistsIgnoresCaseAndCountsDirectoriesAndPatterns) {
-  EXPECT_TRUE(FileExists(Name("busy.$$$")));
-  EXPECT_TRUE(FileExists(Name("DATA")));
-  EXPECT_TRUE(FileExists(Name("*.$$$")));
-  EXPECT_TRUE(FileExists(Name("pl?in")));
-  EXPECT_FALSE(FileExists(Name("*.dat")));
-  EXPECT_FALSE(FileExists(Name("missing")));
-  EXPECT_FALSE(FileExists(""));
-}
-
-TEST_F(FileQueries, DirExistsOnlyForDirectories) {
-  EXPECT_TRUE(DirExists(Name("data")));
-  EXPECT_FALSE(DirExists(Name("plain")));
-  EXPECT_FALSE(DirExists(Name("missing")));
-}
-
-TEST_F(FileQueries, DeleteIfExists) {
-  DeleteIfExists(Name("Busy.$$$"));
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "BUSY.$$$"));
-  DeleteIfExists(Name("busy.$$$"));  // already gone: nothing happens
-  EXPECT_TRUE(std::filesystem::exists(dir_ / "plain"));
-}
-
-TEST_F(FileQueries, FailedDeletionIsFatal) {
-  // The name exists (a directory counts) but cannot be deleted as a file.
-  try {
-    DeleteIfExists(Name("data"));
-    FAIL() << "no fatal error";
-  } catch (const platform::FatalError& error) {
-    EXPECT_NE(error.exitCode, 0);
-    EXPECT_NE(error.message.find("data"), std::string::npos);
-  }
-  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "Data"));
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#include "text/dos_files.h"
+
+#include <cerrno>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/program_end.h"
+
+namespace text {
+namespace {
+
+bool IsWildcardFree(std::string_view name) {
+  return name.find_first_of("*?") == name.npos;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view nameOrPattern) {
+  if (nameOrPattern.empty()) return false;
+  return platform::FileExists(nameOrPattern);
+}
+
+bool DirExists(std::string_view path) {
+  if (path.empty()) return false;
+  return platform::DirExists(path);
+}
+
+void DeleteIfExists(std::string_view name) {
+  if (!FileExists(name)) return;
+  const int error = platform::DeleteFile(name);
+  // Another node may have removed the same file between the look and the
+  // deletion; the file is gone either way, which is all that was asked.
+  if (error == ENOENT && IsWildcardFree(name)) return;
+  if (error != 0) platform::ThrowFileError("delete", std::string(name), error);
+}
+
+}  // namespace text
