@@ -38,9 +38,9 @@ bool LockingUnsupported(int error) {
   return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
-std::optional<FileLock> FileLock::TryAcquire(std::string_view designName, int& error) {
+std::optional<FileLock> FileLock::TryAcquire(std::string_view dosPath, int& error) {
   error = 0;
-  const int fd = open(HostPath(designName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const int fd = open(HostPath(dosPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = errno;
     return std::nullopt;

@@ -11,12 +11,12 @@ namespace platform {
 
 class FileLock {
  public:
-  // One try, without waiting, at the lock on `designName`. Gives the lock
+  // One try, without waiting, at the lock on `dosPath`. Gives the lock
   // when it is taken, and also when the file system keeps no advisory locks
   // (a lock that holds nothing: see Held). Gives nothing with `error` 0 when
   // another holder has it, and nothing with `error` set when the lock file
   // cannot be opened or the lock fails otherwise.
-  static std::optional<FileLock> TryAcquire(std::string_view designName, int& error);
+  static std::optional<FileLock> TryAcquire(std::string_view dosPath, int& error);
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&& other) noexcept;
   FileLock(const FileLock&) = delete;

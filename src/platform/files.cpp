@@ -38,8 +38,8 @@ std::pair<std::string, std::string> SplitLast(const std::string& path) {
 
 }  // namespace
 
-std::string HostPath(std::string_view designName) {
-  std::string path(designName);
+std::string HostPath(std::string_view dosPath) {
+  std::string path(dosPath);
   for (char& c : path)
     if (c == '\\') c = '/';
   std::string resolved;
@@ -97,7 +97,7 @@ int DeleteFile(std::string_view path) {
   return unlink(HostPath(path).c_str()) == 0 ? 0 : errno;
 }
 
-std::optional<OpenFile> OpenFile::Open(std::string_view designName, Mode mode, int& error) {
+std::optional<OpenFile> OpenFile::Open(std::string_view dosPath, Mode mode, int& error) {
   int flags = O_CLOEXEC;
   switch (mode) {
     case Mode::kReadOnly:
@@ -113,7 +113,7 @@ std::optional<OpenFile> OpenFile::Open(std::string_view designName, Mode mode, i
       flags |= O_RDWR | O_CREAT;
       break;
   }
-  const int fd = open(HostPath(designName).c_str(), flags, 0666);
+  const int fd = open(HostPath(dosPath).c_str(), flags, 0666);
   if (fd < 0) {
     error = errno;
     return std::nullopt;
@@ -174,8 +174,8 @@ int OpenFile::Close() {
   return result;
 }
 
-std::optional<std::string> ReadWholeFile(std::string_view designName, int& error) {
-  auto file = OpenFile::Open(designName, OpenFile::Mode::kReadOnly, error);
+std::optional<std::string> ReadWholeFile(std::string_view dosPath, int& error) {
+  auto file = OpenFile::Open(dosPath, OpenFile::Mode::kReadOnly, error);
   if (!file) return std::nullopt;
   const auto size = file->Size();
   std::string contents(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
@@ -184,9 +184,8 @@ std::optional<std::string> ReadWholeFile(std::string_view designName, int& error
   return contents;
 }
 
-int AppendToFile(std::string_view designName, std::string_view contents) {
-  const int fd =
-      open(HostPath(designName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+int AppendToFile(std::string_view dosPath, std::string_view contents) {
+  const int fd = open(HostPath(dosPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return errno;
   struct stat info {};
   const off_t sizeBefore = fstat(fd, &info) == 0 ? info.st_size : -1;
@@ -209,9 +208,9 @@ int AppendToFile(std::string_view designName, std::string_view contents) {
   return error;
 }
 
-int WriteWholeFile(std::string_view designName, std::string_view contents) {
+int WriteWholeFile(std::string_view dosPath, std::string_view contents) {
   int error = 0;
-  auto file = OpenFile::Open(designName, OpenFile::Mode::kCreateTruncate, error);
+  auto file = OpenFile::Open(dosPath, OpenFile::Mode::kCreateTruncate, error);
   if (!file) return error;
   error =
       file->WriteAt(0, {reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});

@@ -13,16 +13,16 @@
 
 namespace platform {
 
-// The host path for a design name: separators turned into '/', and each
+// The host path for a DOS-style path: backslashes turned into '/', and each
 // component that exists in another case replaced by its spelling on disk.
-std::string HostPath(std::string_view designName);
+std::string HostPath(std::string_view dosPath);
 
 // True when an entry (file or directory) matches the name or pattern (* and
 // ?, without regard to case).
 bool FileExists(std::string_view pattern);
 bool DirExists(std::string_view path);
-// Names of the entries in `directory` (the design name of a directory, "" or
-// "." for the current one) whose names match `pattern` without regard to case.
+// Names of the entries in `directory` (a DOS-style path, "" or "." for the
+// current one) whose names match `pattern` without regard to case.
 std::vector<std::string> ListMatching(std::string_view directory, std::string_view pattern);
 // 0 on success, else errno.
 int MakeDirectory(std::string_view path);
@@ -35,7 +35,7 @@ class OpenFile {
   // Opens an existing file (kReadOnly, kReadWrite), creates or truncates one
   // (kCreateTruncate), or opens one and creates it when missing, never
   // truncating (kReadWriteCreate). Gives nothing and sets `error` on failure.
-  static std::optional<OpenFile> Open(std::string_view designName, Mode mode, int& error);
+  static std::optional<OpenFile> Open(std::string_view dosPath, Mode mode, int& error);
   OpenFile(OpenFile&& other) noexcept;
   OpenFile& operator=(OpenFile&& other) noexcept;
   OpenFile(const OpenFile&) = delete;
@@ -57,11 +57,11 @@ class OpenFile {
 };
 
 // Whole-file helpers for small text and binary files.
-std::optional<std::string> ReadWholeFile(std::string_view designName, int& error);
-int WriteWholeFile(std::string_view designName, std::string_view contents);
+std::optional<std::string> ReadWholeFile(std::string_view dosPath, int& error);
+int WriteWholeFile(std::string_view dosPath, std::string_view contents);
 // Adds `contents` at the end of the file, creating it when missing; 0 or
 // errno. A write that fails part-way is cut off again, so the file never
 // keeps a piece of it.
-int AppendToFile(std::string_view designName, std::string_view contents);
+int AppendToFile(std::string_view dosPath, std::string_view contents);
 
 }  // namespace platform
