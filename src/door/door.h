@@ -55,7 +55,6 @@ struct ConsoleState {
 struct SupervisionState {
   bool helpShown = false;
   bool inChat = false;
-  bool cursorHidden = false;
 };
 
 // How a call ended, for the call log. The place that ends the call notes it
