@@ -55,6 +55,13 @@ FileResult ReadRecordAt(std::string_view file, std::int64_t index, std::span<std
   return {};
 }
 
+bool ReadSingleRecord(std::string_view file, std::span<std::uint8_t> record, ShortFile shortFile) {
+  const FileResult result = ReadRecordAt(file, 0, record);
+  if (result.missing && (!result.tooShort || shortFile == ShortFile::kBeingCreated)) return false;
+  result.ThrowIfFailed(file);
+  return true;
+}
+
 FileResult WriteRecordAt(std::string_view file, std::int64_t index,
                          std::span<const std::uint8_t> record) {
   if (index < 0) return {"write", EINVAL, false};

@@ -48,6 +48,19 @@ std::int32_t RecordsInFile(std::string_view file, std::size_t recordSize);
 
 // Reads record `index` (from 0) into `record`, which is left alone on failure.
 FileResult ReadRecordAt(std::string_view file, std::int64_t index, std::span<std::uint8_t> record);
+// What a file of one record (statistics, hall of fame, high scores) that
+// ends before its record is taken for.
+enum class ShortFile {
+  // A damaged file: fatal, so that the sysop restores it rather than finding
+  // the settings quietly reset.
+  kDamaged,
+  // Missing: another node is creating it this very moment.
+  kBeingCreated,
+};
+// Reads the record of a file of one record; false when the file is missing
+// (or too short, as `shortFile` says), and the caller then writes its
+// defaults. Any other failure is fatal.
+bool ReadSingleRecord(std::string_view file, std::span<std::uint8_t> record, ShortFile shortFile);
 // Writes record `index` (from 0). A missing file is created: another node may
 // have deleted it a moment ago, and the writer must not end over that.
 FileResult WriteRecordAt(std::string_view file, std::int64_t index,

@@ -59,16 +59,12 @@ void SaveHallOfFame(door::Door& door, const HallOfFameRecord& record) {
 
 void LoadHallOfFame(door::Door& door, Records& records) {
   std::array<std::uint8_t, kHallOfFameRecordSize> bytes{};
-  const FileResult result = ReadRecordAt(kHallOfFameFile, 0, bytes);
-  // A file that is there but too short is a damaged file, not a new one: the
-  // sysop restores it rather than finding the settings quietly reset.
-  if (result.missing && !result.tooShort) {
-    DefaultHallOfFame(door.clock, records.hallOfFame);
-    SaveHallOfFame(door, records.hallOfFame);
+  if (ReadSingleRecord(kHallOfFameFile, bytes, ShortFile::kDamaged)) {
+    records.hallOfFame = HallOfFameFromBytes(bytes);
     return;
   }
-  result.ThrowIfFailed(kHallOfFameFile);
-  records.hallOfFame = HallOfFameFromBytes(bytes);
+  DefaultHallOfFame(door.clock, records.hallOfFame);
+  SaveHallOfFame(door, records.hallOfFame);
 }
 
 }  // namespace records

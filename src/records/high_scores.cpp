@@ -84,16 +84,14 @@ void SaveHighScores(door::Door& door, const HighScoreTable& table, bool rebuildi
 
 void LoadHighScores(door::Door& door, Records& records) {
   std::array<std::uint8_t, kHighScoreRecordSize> bytes{};
-  const FileResult result = ReadRecordAt(kHighScoreFile, 0, bytes);
-  // A file too short to hold the table (another node is creating it this very
-  // moment) is treated like a missing one: the default table is written.
-  if (result.missing) {
-    DefaultHighScores(records.highScores);
-    SaveHighScores(door, records.highScores, records.rebuildingHighScores);
+  // A file too short to hold the table is another node's, being created this
+  // very moment: the default table is written as for a missing one.
+  if (ReadSingleRecord(kHighScoreFile, bytes, ShortFile::kBeingCreated)) {
+    records.highScores = HighScoresFromBytes(bytes);
     return;
   }
-  result.ThrowIfFailed(kHighScoreFile);
-  records.highScores = HighScoresFromBytes(bytes);
+  DefaultHighScores(records.highScores);
+  SaveHighScores(door, records.highScores, records.rebuildingHighScores);
 }
 
 HighScoreTable HighScoresFromPlayers(Records& records) {

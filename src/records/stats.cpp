@@ -89,16 +89,12 @@ void SaveStats(door::Door& door, const StatsRecord& stats) {
 
 void LoadStats(door::Door& door, Records& records) {
   std::array<std::uint8_t, kStatsRecordSize> bytes{};
-  const FileResult result = ReadRecordAt(kStatsFile, 0, bytes);
-  // A file that is there but too short is a damaged file, not a new one: the
-  // sysop restores it rather than finding the settings quietly reset.
-  if (result.missing && !result.tooShort) {
-    DefaultStats(door.clock, records.stats);
-    SaveStats(door, records.stats);
+  if (ReadSingleRecord(kStatsFile, bytes, ShortFile::kDamaged)) {
+    records.stats = StatsFromBytes(bytes);
     return;
   }
-  result.ThrowIfFailed(kStatsFile);
-  records.stats = StatsFromBytes(bytes);
+  DefaultStats(door.clock, records.stats);
+  SaveStats(door, records.stats);
 }
 
 bool RecordTodayHigh(door::Door& door, Records& records, double score) {
