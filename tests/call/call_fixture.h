@@ -26,19 +26,25 @@ inline constexpr int kNoEnd = -1;
 class CallFixture : public ::testing::Test {
  protected:
   CallFixture() {
-    // A key comes a tenth of a second after the program starts to wait.
+    // A wait for a key looks again after a tenth of a second at the latest.
     f.clock.maxWaitStepMs = 100;
     f.clock.beforeWait = [this] { Snapshot(); };
     f.clock.onWait = [this] {
       if (afterWait) afterWait();
-      FeedKey();
     };
+    f.console.onLook = [this] { TypeNextKey(); };
   }
 
-  // Keys the caller types, one at a time, each when the program waits for
-  // a key (or, in the game, between two moves). For a remote caller they
-  // arrive on the line.
+  // Keys the caller types, one at a time: each kAnswerMs after the program
+  // looks for a key and finds none (in a key wait, or in the game between
+  // two moves). For a remote caller they arrive on the line.
   void Type(std::string_view keys) { script.append(keys); }
+
+  // How long the caller takes to answer: the key is there once the program
+  // has waited at all after looking, whatever the length of the wait. The
+  // program does not look for keys in an echo's pause, so every screen that
+  // waits for a key is seen before its key comes.
+  static constexpr std::int64_t kAnswerMs = 1;
 
   // Runs the call to its end; gives the exit code.
   int RunCall() {
@@ -50,21 +56,21 @@ class CallFixture : public ::testing::Test {
     return kNoEnd;
   }
 
-  // Gives the next scripted key when the program waits for input: in a key
-  // wait, or in the pauses of the game that poll the keyboard. Never in an
-  // echo's pause, so that every screen that waits for a key is seen.
-  void FeedKey() {
-    const bool slept = f.clock.sleeps.size() != sleepsSeen;
-    sleepsSeen = f.clock.sleeps.size();
-    if (slept && f.clock.sleeps.back() != game::kStartRedrawMs &&
-        f.clock.sleeps.back() != game::kGameDelayMs)
-      return;
-    if (script.empty() || f.console.KeyWaiting() || (f.line && f.line->CharReady())) return;
+  // Types the next scripted key, to become available kAnswerMs from now,
+  // unless a key typed before is still on its way or not yet taken.
+  void TypeNextKey() {
+    if (script.empty() || KeyOnItsWay()) return;
+    const std::int64_t at = f.clock.ms + kAnswerMs;
     if (f.line)
-      f.line->Receive(script.substr(0, 1));
+      f.line->ReceiveAt(at, script.substr(0, 1));
     else
-      f.console.Type(script.substr(0, 1));
+      f.console.TypeAt(at, script.substr(0, 1));
     script.erase(0, 1);
+  }
+  bool KeyOnItsWay() const {
+    if (!f.console.keys.empty() || !f.console.later.empty()) return true;
+    if (!f.door.caller.keys.empty()) return true;
+    return f.line && (!f.line->input.empty() || !f.line->later.empty());
   }
 
   // Keeps the screen as it stands, once per distinct picture: each row
@@ -136,8 +142,7 @@ class CallFixture : public ::testing::Test {
   call::Call call;
   std::vector<std::string> screens;
   std::string script;
-  std::size_t sleepsSeen = 0;
-  // Called at every wait, after the time advanced and before a key is fed.
+  // Called at every wait, after the time advanced.
   std::function<void()> afterWait;
 };
 

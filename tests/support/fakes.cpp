@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <string_view>
 
 namespace testing_support {
@@ -48,7 +49,37 @@ void FakeClock::WaitForInput(std::span<const int>, int timeoutMs) {
   if (onWait) onWait();
 }
 
+namespace {
+
+bool Due(const FakeClock* clock, std::int64_t atMs) {
+  return clock == nullptr || atMs <= clock->ms;
+}
+
+void TakeInDue(const FakeClock* clock, std::deque<FakeConsole::LaterKey>& later,
+               std::deque<int>& keys) {
+  for (; !later.empty() && Due(clock, later.front().atMs); later.pop_front())
+    keys.push_back(later.front().key);
+}
+
+void TakeInDue(const FakeClock* clock, std::deque<FakeLine::LaterByte>& later,
+               std::deque<char>& input) {
+  for (; !later.empty() && Due(clock, later.front().atMs); later.pop_front())
+    input.push_back(later.front().byte);
+}
+
+}  // namespace
+
+bool FakeConsole::KeyWaiting() {
+  TakeInDue(clock, later, keys);
+  if (keys.empty() && onLook) {
+    onLook();
+    TakeInDue(clock, later, keys);
+  }
+  return !keys.empty();
+}
+
 int FakeConsole::ReadKey() {
+  TakeInDue(clock, later, keys);
   if (keys.empty()) return -1;
   const int key = keys.front();
   keys.pop_front();
@@ -59,12 +90,26 @@ void FakeConsole::Type(std::string_view text) {
   for (char c : text) keys.push_back(static_cast<std::uint8_t>(c));
 }
 
+void FakeConsole::TypeAt(std::int64_t atMs, std::string_view text) {
+  for (char c : text) later.push_back({atMs, static_cast<std::uint8_t>(c)});
+}
+
 void FakeConsole::Special(std::uint8_t scanCode) {
   keys.push_back(0);
   keys.push_back(scanCode);
 }
 
+bool FakeLine::CharReady() {
+  TakeInDue(clock, later, input);
+  return !input.empty();
+}
+
+void FakeLine::ReceiveAt(std::int64_t atMs, std::string_view bytes) {
+  for (char c : bytes) later.push_back({atMs, c});
+}
+
 std::uint8_t FakeLine::ReadChar() {
+  TakeInDue(clock, later, input);
   if (input.empty()) return 255;
   const auto byte = static_cast<std::uint8_t>(input.front());
   input.pop_front();
@@ -72,6 +117,7 @@ std::uint8_t FakeLine::ReadChar() {
 }
 
 DoorFixture::DoorFixture() : door(clock, console) {
+  console.clock = &clock;
   door.session.callerName = "Test Caller";
   door.session.programTitle = "Nibblet v1.0";
   // The call starts when the fake clock does.
@@ -84,6 +130,7 @@ DoorFixture::DoorFixture() : door(clock, console) {
 FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {
   auto fake = std::make_unique<FakeLine>();
   line = fake.get();
+  line->clock = &clock;
   door.line = std::move(fake);
   door.session.baudRate = baud;
   door.session.connection = door::Connection::kSerial;

@@ -1,6 +1,7 @@
 // Fakes for the platform seams: a clock that advances instantly, a local
-// console fed from a queue of keys, and a caller line that records what it
-// was sent. A DoorFixture builds a fresh door on them.
+// console fed from a queue of keys (each from the moment the test says it
+// becomes available), and a caller line that records what it was sent. A DoorFixture builds a fresh
+// door on them.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +47,9 @@ class FakeConsole final : public platform::LocalConsole {
  public:
   bool Interactive() const override { return interactive; }
   void Present(const platform::ScreenCells&) override { ++presents; }
-  bool KeyWaiting() override { return !keys.empty(); }
+  // Takes in the keys whose moment has come; when none is available, calls
+  // onLook first, so that a test can answer the program's look for a key.
+  bool KeyWaiting() override;
   int ReadKey() override;
   int InputFd() const override { return -1; }
   void Beep() override { ++beeps; }
@@ -57,8 +60,21 @@ class FakeConsole final : public platform::LocalConsole {
   // Queues an ordinary key, a text of keys, or a special key (0, scan code).
   void Type(std::string_view text);
   void Special(std::uint8_t scanCode);
+  // Queues keys that become available at `atMs` on the clock, as a caller
+  // typing later: the program sees them only once its time has come.
+  void TypeAt(std::int64_t atMs, std::string_view text);
 
-  std::deque<int> keys;
+  struct LaterKey {
+    std::int64_t atMs;
+    int key;
+  };
+  std::deque<int> keys;        // available now
+  std::deque<LaterKey> later;  // typed at a later moment, in order
+  // The clock that says when a later key is available (DoorFixture sets it);
+  // without one every key is available at once.
+  const FakeClock* clock = nullptr;
+  // Called when the program looks for a key and none is available.
+  std::function<void()> onLook;
   bool interactive = true;
   int presents = 0;
   int beeps = 0;
@@ -68,7 +84,7 @@ class FakeConsole final : public platform::LocalConsole {
 
 class FakeLine final : public platform::CallerLine {
  public:
-  bool CharReady() override { return !input.empty(); }
+  bool CharReady() override;
   std::uint8_t ReadChar() override;
   void Send(std::string_view bytes) override { pending += bytes; }
   void Flush() override {
@@ -87,8 +103,16 @@ class FakeLine final : public platform::CallerLine {
   // Everything sent, whether flushed yet or not.
   std::string AllSent() const { return sent + pending; }
   void Receive(std::string_view bytes) { input.insert(input.end(), bytes.begin(), bytes.end()); }
+  // Bytes that arrive at `atMs` on the clock.
+  void ReceiveAt(std::int64_t atMs, std::string_view bytes);
 
-  std::deque<char> input;
+  struct LaterByte {
+    std::int64_t atMs;
+    char byte;
+  };
+  std::deque<char> input;            // arrived
+  std::deque<LaterByte> later;       // arriving at a later moment, in order
+  const FakeClock* clock = nullptr;  // as FakeConsole::clock
   std::string sent;
   std::string pending;
   bool carrier = true;
