@@ -3,6 +3,7 @@
 // file turned into digits. Everything ends, and every text stays bounded.
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,6 @@
 #include "call/menus.h"
 
+#include <cstddef>
 #include <string_view>
 
 #include "call/sysop_menu.h"

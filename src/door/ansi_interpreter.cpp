@@ -4,6 +4,9 @@
 // texts, so a sequence split over two writes is completed by the second.
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -1,6 +1,8 @@
 #include "door/caller_screen.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "platform/cp437.h"
 

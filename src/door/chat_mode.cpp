@@ -1,5 +1,6 @@
 #include "door/chat_mode.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "door/console_output.h"

@@ -1,5 +1,7 @@
 #include "door/command_line.h"
 
+#include <cstddef>
+
 #include "door/drop_files.h"
 
 namespace door {

@@ -1,6 +1,8 @@
 #include "door/dos_shell.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "door/console_output.h"

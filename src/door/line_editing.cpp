@@ -1,6 +1,7 @@
 #include "door/line_editing.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "door/dos_text.h"
 

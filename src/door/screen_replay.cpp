@@ -1,5 +1,6 @@
 #include "door/screen_replay.h"
 
+#include <cstddef>
 #include <string>
 
 #include "door/console_output.h"

@@ -1,6 +1,8 @@
 #include "door/session_start.h"
 
+#include <cstdint>
 #include <iostream>
+#include <utility>
 #include <variant>
 
 #include "door/console_output.h"

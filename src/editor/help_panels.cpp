@@ -1,7 +1,9 @@
 #include "editor/help_panels.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "editor/editor.h"
 #include "platform/cp437.h"

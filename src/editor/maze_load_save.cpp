@@ -1,6 +1,8 @@
 #include "editor/maze_load_save.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 

@@ -1,6 +1,8 @@
 #include "game/board_drawing.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "door/console_output.h"
 #include "platform/pc_colours.h"

@@ -1,6 +1,8 @@
 #include "game/maze_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 
 #include "platform/files.h"
 

@@ -1,6 +1,9 @@
 #include "game/maze_set.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "platform/program_end.h"
 #include "text/dos_files.h"

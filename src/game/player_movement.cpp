@@ -1,5 +1,8 @@
 #include "game/player_movement.h"
 
+#include <cstddef>
+#include <string_view>
+
 #include "door/console_output.h"
 #include "game/board_drawing.h"
 #include "game/game_input.h"

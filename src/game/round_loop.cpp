@@ -1,6 +1,7 @@
 #include "game/round_loop.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "door/console_output.h"
 #include "game/board_drawing.h"

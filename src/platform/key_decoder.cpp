@@ -1,5 +1,7 @@
 #include "platform/key_decoder.h"
 
+#include <cstddef>
+
 #include "platform/cp437.h"
 #include "platform/local_console.h"
 

@@ -1,6 +1,7 @@
 #include "platform/screen_cells.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace platform {
 

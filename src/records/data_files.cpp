@@ -1,5 +1,6 @@
 #include "records/data_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <string>

@@ -1,5 +1,9 @@
 #include "records/hall_of_fame.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
 #include "records/busy_lock.h"
 #include "records/record_bytes.h"
 #include "records/records.h"

@@ -1,6 +1,7 @@
 #include "records/high_scores.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "records/busy_lock.h"
 #include "records/record_bytes.h"

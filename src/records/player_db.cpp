@@ -1,8 +1,12 @@
 #include "records/player_db.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "door/supervision.h"
 #include "platform/file_lock.h"

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <string>
+#include <string_view>
 
 #include "door/supervision.h"
 #include "platform/file_lock.h"

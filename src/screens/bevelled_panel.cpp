@@ -1,6 +1,8 @@
 #include "screens/bevelled_panel.h"
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"

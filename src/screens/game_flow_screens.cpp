@@ -4,6 +4,8 @@
 
 #include <array>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "door/console_output.h"
 #include "screens/bevelled_panel.h"

@@ -5,6 +5,8 @@
 #include "screens/game_frame_screen.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"

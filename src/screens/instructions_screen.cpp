@@ -1,7 +1,9 @@
 #include "screens/instructions_screen.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "text/colour_writer.h"

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"

@@ -1,5 +1,6 @@
 #include "screens/screen_writing.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "door/console_output.h"

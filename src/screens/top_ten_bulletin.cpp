@@ -1,8 +1,10 @@
 #include "screens/top_ten_bulletin.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "door/console_output.h"
 #include "platform/cp437.h"

@@ -1,5 +1,8 @@
 #include "text/colour_writer.h"
 
+#include <cstddef>
+#include <utility>
+
 #include "door/console_output.h"
 #include "door/supervision.h"
 #include "text/string_text.h"

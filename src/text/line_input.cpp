@@ -1,5 +1,7 @@
 #include "text/line_input.h"
 
+#include <string_view>
+
 #include "door/line_editing.h"
 #include "door/supervision.h"
 #include "text/colour_writer.h"

@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "door/console_output.h"
 #include "door/supervision.h"
 #include "platform/program_end.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"

@@ -4,8 +4,11 @@
 #include <stdlib.h>
 
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "door/console_output.h"
 #include "door/screen_replay.h"

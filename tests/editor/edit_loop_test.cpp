@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "editor/editor_console.h"
 #include "editor/help_panels.h"
 #include "editor_fixture.h"

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
+#include <vector>
 
 #include "game/maze_file.h"
 #include "platform/cp437.h"

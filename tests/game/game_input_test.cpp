@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "door/supervision.h"
 #include "game/player_movement.h"
 #include "game_fixture.h"

@@ -7,6 +7,8 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "game/game_input.h"
 #include "game/ghost_movement.h"

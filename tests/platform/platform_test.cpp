@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/cp437.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/file_lock.h"
 #include "platform/local_console.h"

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <map>
+#include <vector>
 
 #include "records_fixture.h"
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "platform/cp437.h"
 #include "screen_checks.h"

@@ -2,6 +2,9 @@
 
 #include <vterm.h>
 
+#include <functional>
+#include <vector>
+
 #include "door/console_output.h"
 #include "platform/cp437.h"
 
