@@ -118,7 +118,11 @@ class BbsNodes(unittest.TestCase):
             self.assertEqual(config.read(), f"{word}\r\n{node}\r\n\r\n\r\n0\r\n".encode())
 
     def logged_calls(self):
-        return {entry["caller"]: entry for entry in read_call_log(self.door)}
+        """The call log's lines by caller; a caller with two lines fails."""
+        entries = read_call_log(self.door)
+        calls = {entry["caller"]: entry for entry in entries}
+        self.assertEqual(len(calls), len(entries), entries)
+        return calls
 
     def assert_logged(self, entry, line, end, games):
         self.assertEqual((entry["line"], entry["end"], entry["exit"], entry["games"]),
