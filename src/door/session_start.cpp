@@ -44,7 +44,7 @@ std::uint8_t NextLocalKey(Door& door) {
 // How the caller is reached: the command line's --line first, then what the
 // drop file says. A session is remote when the drop file gives a speed (or,
 // for DOOR32.SYS, a serial or telnet connection), or when --line names
-// standard I/O or a socket.
+// standard I/O or a socket. A local session needs the local console.
 void ChooseConnection(Door& door, const LineSpec& line, const DropFile& drop) {
   auto& session = door.session;
   const bool door32 = drop.commType.has_value();
@@ -68,6 +68,14 @@ void ChooseConnection(Door& door, const LineSpec& line, const DropFile& drop) {
     session.connection = Connection::kSerial;
     session.lineDevice = "/dev/ttyS" + std::to_string(session.comPort - 1);
   } else {
+    // A local call needs the console: without one nobody could see the door
+    // or answer it, and the node would sit idle until the inactivity limit.
+    // Under a BBS this means the caller is on a line nobody named.
+    if (!door.console.Interactive())
+      StartUpFailure(
+          door,
+          kBullet +
+              " ERROR: The drop file gives a local call but there is no console; use --line!");
     session.connection = Connection::kLocal;
     session.baudRate = 0;
     return;

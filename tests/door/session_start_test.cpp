@@ -575,6 +575,55 @@ TEST(Connections, ARemoteDropFileWithoutAPortIsRefused) {
   }
 }
 
+TEST(Connections, ALocalCallWithoutAConsoleIsRefused) {
+  const std::string message =
+      kBullet + " ERROR: The drop file gives a local call but there is no console; use --line!";
+  // (BBS type, drop file, its contents, door options, refused)
+  const std::tuple<const char*, const char*, std::string, std::vector<std::string>, bool> cases[] =
+      {
+          {"GAP", "DOOR.SYS", DoorSys("COM0:", "0"), {}, true},
+          {"DOOR32", "door32.sys", Door32("0", "0", "38400"), {}, true},
+          {"GAP", "DOOR.SYS", DoorSys("COM0:", "0"), {"--line", "/dev/ttyS0"}, true},
+          // Named lines and remote drop files need no console.
+          {"GAP", "DOOR.SYS", DoorSys("COM0:", "0"), {"--line", "stdio"}, false},
+          {"DOOR32", "DOOR32.SYS", Door32("0", "0", "0"), {"--line", "socket:9"}, false},
+          {"DOOR32", "DOOR32.SYS", Door32("2", "5", "0"), {}, false},
+      };
+  for (const auto& [type, name, contents, options, refused] : cases) {
+    SCOPED_TRACE(std::string(type) + " " + (options.empty() ? "" : options.back()));
+    TempWorkDir dir;
+    dir.Write("door.cfg", std::string(type) + "\r\nnode1\r\n\r\n\r\n0\r\n");
+    dir.Write(std::string("node1/") + name, contents);
+    DoorFixture f;
+    f.console.interactive = false;
+    std::vector<std::string> words = options;
+    words.push_back("door.cfg");
+    bool opened = false;
+    std::optional<int> exitCode;
+    ::testing::internal::CaptureStderr();
+    try {
+      door::DoorStartUp(f.door, door::ParseCommandLine(words), [&](door::Door&) {
+        opened = true;
+        return std::make_unique<testing_support::FakeLine>();
+      });
+    } catch (const platform::ProgramEnd& end) {
+      exitCode = end.exitCode;
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    if (refused) {
+      EXPECT_EQ(exitCode, 0);
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(f.door.summary.end, door::CallEnd::kStartUpFailed);
+      // No terminal: the message goes to standard error, for the BBS's log.
+      EXPECT_EQ(errors, platform::Utf8FromCp437(message) + "\n");
+    } else {
+      EXPECT_EQ(exitCode, std::nullopt);
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(errors, "");
+    }
+  }
+}
+
 TEST(CommandLine, OptionsComeOffBeforeTheArguments) {
   const auto parsed =
       door::ParseCommandLine({"--line", "stdio", "--charset=utf8", "door.cfg", "/L"});

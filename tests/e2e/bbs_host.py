@@ -4,6 +4,7 @@ node with the drop files a package writes, callers on a pseudo-terminal
 left in cooked mode with echo on or on a loopback telnet socket, and the
 call log read back."""
 
+import codecs
 import glob
 import os
 import re
@@ -12,8 +13,10 @@ import socket
 import subprocess
 import time
 
+import pexpect
 import pyte
 
+from caller import cp437_text
 from terminal import BUILD, SOURCE, Terminal
 
 WRAPPER = os.path.join(os.path.abspath(BUILD), "nibblet-door")
@@ -96,20 +99,124 @@ def write_door_sys(node_dir, name, node, minutes=60, security=10, ansi=True,
     write_lines(os.path.join(node_dir, file_name), lines)
 
 
+def write_chain_txt(node_dir, name, node, minutes=60, security=10, ansi=True,
+                    file_name="CHAIN.TXT"):
+    """CHAIN.TXT as a package running its doors on standard I/O writes it:
+    speed 0 and port 0, so it looks like a local call."""
+    lines = ["1", name.split()[0], name, "", "30", "M", "0", "01/01/26", "80", "25",
+             str(security), "0", "0", "1" if ansi else "0", "1", str(minutes * 60),
+             "/bbs/gfiles/", "/bbs/data/", "NODE{}.LOG".format(node), "0", "0", "Test BBS",
+             "Sysop", "0", "0", "0", "0", "0", "0", "0", "0", "8N1", "0", "0"]
+    write_lines(os.path.join(node_dir, file_name), lines)
+
+
+def host_environment(extra=None):
+    """The environment a BBS package gives a door: its own, with no terminal
+    type, no locale and no variables of the BBS."""
+    environment = {key: value for key, value in os.environ.items()
+                   if key not in ("TERM", "LANG", "LANGUAGE") and not key.startswith("LC_")}
+    environment.update(extra or {})
+    return environment
+
+
+class CallerScreen:
+    """What a caller's ANSI terminal shows: a pyte screen fed the bytes that
+    reach the caller, read as CP437 (a BBS terminal) or as UTF-8."""
+
+    def __init__(self, charset="cp437", columns=80, rows=25):
+        self.charset = charset
+        self.screen = pyte.Screen(columns, rows)
+        self.stream = pyte.Stream(self.screen)
+        self.decoder = codecs.getincrementaldecoder("utf-8")("replace")
+        self.raw = b""  # every byte that arrived
+        self.closed = False  # the door's end is gone
+
+    def show(self, data):
+        self.stream.feed(self.decoder.decode(data) if self.charset == "utf8" else cp437_text(data))
+
+    def encode(self, keys):
+        if isinstance(keys, bytes):
+            return keys
+        return keys.encode("utf-8" if self.charset == "utf8" else "cp437")
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def row(self, number):
+        """Row `number` (1-based) as text."""
+        return self.screen.display[number - 1]
+
+    def wait_until(self, condition, what, timeout=30.0):
+        """Reads what arrives until `condition`() holds."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.pump(0.05)
+            if condition():
+                return
+            if self.closed:
+                break
+        raise AssertionError(f"{what} did not happen; screen:\n{self.text()}")
+
+    def wait_for(self, needle, timeout=30.0):
+        self.wait_until(lambda: needle in self.text(), repr(needle) + " appearing", timeout)
+
+
+class PtyCaller(CallerScreen):
+    """A node whose caller is on a pseudo-terminal the host leaves in cooked
+    mode with echo on, the door started through the wrapper with the
+    package's environment: no terminal type, no locale."""
+
+    def __init__(self, args, cwd, charset="cp437", env=None):
+        super().__init__(charset)
+        self.child = pexpect.spawn(WRAPPER, list(args), cwd=cwd, env=host_environment(env),
+                                   dimensions=(self.screen.lines, self.screen.columns),
+                                   echo=True)
+
+    def pump(self, seconds=0.05):
+        try:
+            data = self.child.read_nonblocking(65536, timeout=seconds)
+        except pexpect.TIMEOUT:
+            return
+        except pexpect.EOF:
+            self.closed = True
+            return
+        self.raw += data
+        self.show(data)
+
+    def send(self, keys):
+        self.child.send(self.encode(keys))
+
+    def wait_exit(self, timeout=30.0):
+        """The door's exit code once it has ended."""
+        deadline = time.monotonic() + timeout
+        while self.child.isalive() and time.monotonic() < deadline:
+            self.pump(0.05)
+        if self.child.isalive():
+            raise AssertionError(f"the door did not end; screen:\n{self.text()}")
+        self.child.close()
+        return self.child.exitstatus
+
+    def kill(self):
+        if self.child.isalive():
+            self.child.terminate(force=True)
+        self.child.close()
+
+
 def node_on_pty(door_dir, node_dir, options=(), env=None):
     """A node whose caller is on a pseudo-terminal the host leaves in cooked
     mode with echo on (pexpect's default), through the wrapper."""
     return Terminal(WRAPPER, list(options) + [door_dir, node_dir], door_dir, env=env)
 
 
-class TelnetCaller:
+class TelnetCaller(CallerScreen):
     """The caller's end of a loopback telnet connection whose other end the
     door inherits; a pyte screen of what arrives. Telnet commands from the
     door are read past (a raw telnet client that agrees to nothing)."""
 
     IAC = 255
 
-    def __init__(self, columns=80, rows=25):
+    def __init__(self, columns=80, rows=25, charset="cp437"):
+        super().__init__(charset, columns, rows)
         listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         listener.bind(("127.0.0.1", 0))
         listener.listen(1)
@@ -117,23 +224,18 @@ class TelnetCaller:
         self.door_end, _ = listener.accept()
         self._handle = self.door_end.fileno()
         listener.close()
-        self.screen = pyte.Screen(columns, rows)
-        self.stream = pyte.ByteStream(self.screen)
-        self.raw = b""
         self._pending = b""
-        self.closed = False  # the door's end is gone
 
     def handle(self):
         """The descriptor number the door inherits (name it in DOOR32.SYS)."""
         return self._handle
 
-    def start(self, door_dir, node_dir, options=(), env=None):
+    def start(self, door_dir, node_dir, options=(), env=None, cwd=None):
         """Runs the wrapper with the door's end of the socket inherited, and
         closes the host's copy, as a package does once the door runs."""
-        environment = dict(os.environ, TERM="xterm-256color", LC_ALL="C.UTF-8")
-        environment.update(env or {})
         self.process = subprocess.Popen(
-            [WRAPPER] + list(options) + [door_dir, node_dir], cwd=door_dir, env=environment,
+            [WRAPPER] + list(options) + [door_dir, node_dir], cwd=cwd or door_dir,
+            env=host_environment(env),
             pass_fds=(self.handle(),), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.PIPE)
         self.door_end.close()
@@ -182,29 +284,23 @@ class TelnetCaller:
             self.closed = True
             return
         self.raw += data
-        self.stream.feed(self._strip_telnet(data))
-
-    def text(self):
-        return "\n".join(self.screen.display)
-
-    def wait_for(self, needle, timeout=10.0):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            self.pump(0.05)
-            if needle in self.text():
-                return
-            if self.closed:
-                break
-        raise AssertionError(f"{needle!r} did not appear; screen:\n{self.text()}")
+        self.show(self._strip_telnet(data))
 
     def send(self, keys):
-        self.client.sendall(keys.encode("cp437") if isinstance(keys, str) else keys)
+        self.client.sendall(self.encode(keys))
 
     def hang_up(self):
         self.client.close()
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=30.0):
         return self.process.wait(timeout=timeout)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.process.stderr.close()
+        self.client.close()
 
 
 def read_call_log(door_dir):

@@ -33,6 +33,11 @@ if "--line" in sys.argv and sys.argv[sys.argv.index("--line") + 1].startswith("s
 """
 
 
+# DOOR32.SYS's first lines: the comm type and the handle.
+TELNET_DOOR32 = "2\r\n7\r\n38400\r\n"
+LOCAL_DOOR32 = "0\r\n0\r\n0\r\n"
+
+
 class Wrapper(unittest.TestCase):
     def setUp(self):
         self.directory = tempfile.TemporaryDirectory()
@@ -49,11 +54,14 @@ class Wrapper(unittest.TestCase):
         self.directory.cleanup()
 
     def node(self, name, drop_files=("DOOR.SYS",)):
-        """A node directory with empty drop files, as the BBS leaves it."""
+        """A node directory with the BBS's drop files: a name alone is an
+        empty file, a (name, text) pair a file holding that text."""
         path = os.path.join(self.root, name)
         os.makedirs(path)
         for drop_file in drop_files:
-            open(os.path.join(path, drop_file), "w").close()
+            drop_file, text = (drop_file, "") if isinstance(drop_file, str) else drop_file
+            with open(os.path.join(path, drop_file), "w", newline="") as out:
+                out.write(text)
         return path
 
     def run_wrapper(self, args, cwd=None, pass_fds=(), env=None, wrapper=WRAPPER):
@@ -74,8 +82,18 @@ class Wrapper(unittest.TestCase):
         cases = [
             ([], ("DOOR.SYS",), ["--line", "stdio"], "GAP", "0"),
             (["--type", "gap"], ("door.sys",), ["--line", "stdio"], "GAP", "0"),
-            (["--type", "DOOR32"], ("door32.sys", "DOOR.SYS"), [], "DOOR32", "0"),
-            (["--type", "door32", "--stdio"], ("DOOR32.SYS",), ["--line", "stdio"], "DOOR32", "0"),
+            # DOOR32.SYS names the telnet socket: the door opens it itself.
+            (["--type", "DOOR32"], (("door32.sys", TELNET_DOOR32), "DOOR.SYS"), [], "DOOR32", "0"),
+            (["--type", "DOOR32"], (("DOOR32.SYS", "\r\n 02 \r\n7\r\n"),), [], "DOOR32", "0"),
+            # A local call by DOOR32.SYS: the caller is on standard I/O.
+            (["--type", "DOOR32"], (("DOOR32.SYS", LOCAL_DOOR32),), ["--line", "stdio"],
+             "DOOR32", "0"),
+            (["--type", "DOOR32"], (("DOOR32.SYS", "0\n0\n"),), ["--line", "stdio"], "DOOR32", "0"),
+            (["--type", "DOOR32"], ("DOOR32.SYS",), ["--line", "stdio"], "DOOR32", "0"),
+            (["--type", "door32", "--stdio"], (("DOOR32.SYS", TELNET_DOOR32),), ["--line", "stdio"],
+             "DOOR32", "0"),
+            (["--type", "DOOR32", "--drop-line"], (("DOOR32.SYS", LOCAL_DOOR32),), [], "DOOR32",
+             "0"),
             (["--type", "WWIV", "--charset", "utf8", "--output", "literal", "--rate", "38400"],
              ("chain.txt",), ["--line", "stdio", "--charset", "utf8", "--output", "literal"],
              "WWIV", "38400"),
@@ -101,7 +119,8 @@ class Wrapper(unittest.TestCase):
     def test_a_drop_file_named_instead_of_its_directory(self):
         # (wrapper options, the drop file named, expected door options, BBS type word)
         cases = [
-            ([], "door32.sys", [], "DOOR32"),
+            ([], ("door32.sys", TELNET_DOOR32), [], "DOOR32"),
+            ([], ("Door32.Sys", LOCAL_DOOR32), ["--line", "stdio"], "DOOR32"),
             ([], "DOOR.SYS", ["--line", "stdio"], "GAP"),
             ([], "chain.txt", ["--line", "stdio"], "WWIV"),
             (["--type", "GAP"], "DOOR.SYS", ["--line", "stdio"], "GAP"),
@@ -109,6 +128,7 @@ class Wrapper(unittest.TestCase):
         for number, (options, drop_file, door_options, word) in enumerate(cases):
             with self.subTest(drop_file=drop_file, options=options):
                 drop = self.node(f"node{number}", (drop_file,))
+                drop_file = drop_file if isinstance(drop_file, str) else drop_file[0]
                 process, _, err = self.run_wrapper(
                     options + [self.door, os.path.join(drop, drop_file)])
                 self.assertEqual(process.returncode, 0, err)
@@ -137,6 +157,7 @@ class Wrapper(unittest.TestCase):
     def test_the_door_talks_to_the_caller_on_the_socket(self):
         drop = self.node("node1", ())
         caller = TelnetCaller()
+        self.addCleanup(caller.kill)
         write_door32_sys(drop, 0, caller.handle(), "Ann Tester", 1)
         # Comm type 0 although the socket is open: --socket makes it remote.
         caller.start(self.door, drop, ["--type", "DOOR32", "--socket", str(caller.handle())],
@@ -181,6 +202,7 @@ class Wrapper(unittest.TestCase):
         not_writable = self.node("node2")
         os.makedirs(os.path.join(not_writable, "nibblet.cfg.new"))
         missing = os.path.join(self.root, "missing")
+        serial = self.node("node3", (("door32.sys", "1\r\n1\r\n19200\r\n"),))
         # (arguments, environment, expected exit code, piece of the message)
         cases = [
             ([], {}, 2, "give the door directory and the drop-file directory"),
@@ -190,6 +212,8 @@ class Wrapper(unittest.TestCase):
             (["--type"], {}, 2, "--type needs a value"),
             (["--type", "MAXIMUS", self.door, drop], {}, 2, "unknown BBS type 'MAXIMUS'"),
             (["--type", "DOOR32", self.door, drop], {}, 2, "no DOOR32.SYS in"),
+            (["--type", "DOOR32", self.door, serial], {}, 2,
+             "door32.sys gives a serial line (comm type 1): name its device with --device"),
             (["--socket", "abc", self.door, drop], {}, 2, "descriptor number, not 'abc'"),
             (["--socket", str(closed), self.door, drop], {}, 2, f"descriptor {closed} is not open"),
             (["--device", "ttyS0", self.door, drop], {}, 2, "beginning with /"),
