@@ -50,8 +50,9 @@ class DropFiles(unittest.TestCase):
         self.write(os.path.join("Node1", drop_name), contents)
         term = Terminal(NIBBLET, ["door.cfg"], self.directory.name)
         term.wait_for(name, row=24, timeout=20)
+        # The console may draw row 25 a moment after row 24.
+        term.wait_for("(LOCAL)", row=25, timeout=20)
         self.assertIn("Security Level: " + security, term.row(25))
-        self.assertIn("(LOCAL)", term.row(25))
         term.send(F9)
         self.assertEqual(term.wait_exit(), 0)
         return term
