@@ -38,6 +38,36 @@ struct HeldWatch {
 
 const std::string kBullet = platform::Cp437("■");
 
+// Brings the caller's terminal to the screen cells, after what `out` holds.
+void AppendPicture(Door& door, std::string& out) {
+  SendScreenChanges(door.callerScreen, door.screen, out);
+  door.caller.screenModelled = true;
+}
+
+// Lean output of what the door wrote: only the bytes that are no picture.
+void SendLean(Door& door, std::string_view written) {
+  static constexpr std::string_view kPositionRequest = "\x1b[6n";
+  std::string out;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\a') {
+      AppendPicture(door, out);
+      out += '\a';
+    } else if (written.substr(i).starts_with(kPositionRequest)) {
+      AppendPicture(door, out);
+      out += kPositionRequest;
+      i += kPositionRequest.size() - 1;
+    }
+  }
+  if (!out.empty()) door.line->Send(out);
+}
+
+// Lean output at a flush: the picture.
+void SendPicture(Door& door) {
+  std::string out;
+  AppendPicture(door, out);
+  if (!out.empty()) door.line->Send(out);
+}
+
 }  // namespace
 
 bool IsControl(std::uint8_t byte) {
@@ -83,13 +113,36 @@ void Decode(CallerStage& stage, std::uint8_t byte) {
   stage.keys.push_back(static_cast<std::uint8_t>(cp437 >= 0 ? cp437 : '?'));
 }
 
+void UseCharset(Door& door, Charset charset) {
+  door.caller.charset = charset;
+  door.callerScreen = CallerScreen(charset == Charset::kUtf8 ? Utf8Glyph : Cp437Glyph);
+  door.caller.screenModelled = false;
+}
+
+bool Lean(const Door& door) {
+  return door.outputMode == OutputMode::kLean && door.session.ansiEnabled && door.Remote();
+}
+
+void ForgetScreen(Door& door) {
+  ForgetCallerScreen(door.callerScreen);
+  door.caller.screenModelled = false;
+}
+
 void Send(Door& door, std::string_view cp437) {
-  if (door.Remote()) door.line->Send(Encode(door.caller.charset, cp437));
+  if (!door.Remote()) return;
+  if (Lean(door)) {
+    SendLean(door, cp437);
+    return;
+  }
+  // These bytes change the caller's terminal behind the model's back (a
+  // chat may yet turn ANSI on for a caller without it).
+  if (door.caller.screenModelled) ForgetScreen(door);
+  door.line->Send(Encode(door.caller.charset, cp437));
 }
 
 void Flush(Door& door) {
   if (!door.line) return;
-  SendLeanOutput(door, {});
+  if (Lean(door)) SendPicture(door);
   door.line->Flush();
   if (!door.Remote() || door.caller.watchingHeldOutput || !door.line->OutputHeld()) return;
   // The caller holds output with XOFF. The call goes on meanwhile: a hang-up,
@@ -135,12 +188,19 @@ int InputFd(const Door& door) {
 }
 
 void Close(Door& door) {
-  if (door.line) door.line->Close();
+  if (!door.line) return;
+  if (Lean(door)) {
+    std::string out;
+    AppendPicture(door, out);
+    // At the end the caller's colour is the door's, as the BBS expects it.
+    SetCallerColour(door.callerScreen, door.output.textAttribute, out);
+    door.line->Send(out);
+  }
+  door.line->Close();
 }
 
 std::unique_ptr<platform::CallerLine> OpenLine(Door& door, const CommandLine& commandLine) {
-  door.caller.charset = commandLine.charset;
-  if (commandLine.charset == Charset::kUtf8) door.callerScreen = CallerScreen(Utf8Glyph);
+  UseCharset(door, commandLine.charset);
   const auto& session = door.session;
   std::string problem;
   switch (session.connection) {

@@ -1,10 +1,14 @@
 // The caller stage: the one place between the door and the caller's line.
-// It holds the line (Door::line), encodes what the door sends (CP437, or
-// UTF-8 for callers whose terminals want it) and decodes what the caller
-// types back into CP437 keys. Every read of the line, every carrier test and
-// every flush goes through here; the console operations (SendToCaller,
-// KeyWaiting, CallerCharReady, ReadCallerChar, WaitCallerChar, ProbeAnsi) and
-// WaitKey are built on it.
+// It holds the line (Door::line), encodes what the door sends and decodes
+// what the caller types back into CP437 keys. Output leaves here and only
+// here, in one of two forms: the door's bytes as written (literal output,
+// and every caller without ANSI), or, for an ANSI caller in lean output, the
+// picture: at each flush only what changed on the screen cells since the
+// last one, against the model of the caller's terminal (Door::callerScreen).
+// Either form is CP437 or UTF-8, as the caller's terminal wants. Every read
+// of the line, every carrier test and every flush goes through here; the
+// console operations (SendToCaller, KeyWaiting, CallerCharReady,
+// ReadCallerChar, WaitCallerChar, ProbeAnsi) and WaitKey are built on it.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,9 @@ struct CallerStage {
   std::string partialKey;           // a UTF-8 key whose bytes have not all arrived
   std::deque<std::uint8_t> keys;    // the caller's bytes, decoded, not yet taken
   bool watchingHeldOutput = false;  // a flush is waiting out the caller's XOFF
+  // The model of the caller's terminal has been brought up to date by a
+  // picture since it was last forgotten.
+  bool screenModelled = false;
 };
 
 namespace caller {
@@ -38,10 +45,25 @@ std::string Encode(Charset charset, std::string_view cp437);
 // Feeds one byte from the line to the decoder; complete keys land in stage.keys.
 void Decode(CallerStage& stage, std::uint8_t byte);
 
-// Queues CP437 text for the caller; nothing in a local session.
+// Sets the charset of the caller's terminal for both directions; the model
+// of that terminal starts afresh with its glyphs.
+void UseCharset(Door& door, Charset charset);
+// Whether the caller is sent pictures rather than the door's bytes: an ANSI
+// caller in lean output.
+bool Lean(const Door& door);
+// Nothing about the caller's terminal is known any more: in lean output the
+// next flush draws every cell of rows 1-23 afresh. For a repaint from
+// scratch (the line just started, a screen rebuilt after a chat or shell).
+void ForgetScreen(Door& door);
+
+// Queues CP437 text the door wrote for the caller; nothing in a local
+// session. In lean output only what is not picture keeps its place in the
+// stream: bells and the cursor-position request, each after the picture so
+// far.
 void Send(Door& door, std::string_view cp437);
-// Hands the queued output to the line and writes it. This is where output
-// leaves the door for the caller, once per burst. While the caller holds
+// Hands the queued output (in lean output first the picture) to the line
+// and writes it. This is where output leaves the door for the caller, once
+// per burst. While the caller holds
 // output with XOFF it keeps watching the call: carrier, termination, the
 // minutes left and the inactivity limit still end it.
 void Flush(Door& door);
@@ -53,7 +75,8 @@ std::optional<std::uint8_t> TakeChar(Door& door);
 bool CarrierPresent(Door& door);
 // Descriptor to poll for the caller's bytes, or -1.
 int InputFd(const Door& door);
-// Flushes and leaves the line as the BBS needs it.
+// Flushes (in lean output the last picture, and the door's colour as the
+// BBS expects it) and leaves the line as the BBS needs it.
 void Close(Door& door);
 
 // Opens the caller's line for the session's connection (a remote session):

@@ -21,31 +21,7 @@ std::string AnsiColourSequence(std::uint8_t attribute) {
 }
 
 void SendToCaller(Door& door, std::string_view text) {
-  if (door.Remote() && !SendLeanOutput(door, text)) caller::Send(door, text);
-}
-
-bool SendLeanOutput(Door& door, std::string_view written) {
-  if (door.outputMode != OutputMode::kLean || !door.session.ansiEnabled || !door.Remote())
-    return false;
-  static constexpr std::string_view kPositionRequest = "\x1b[6n";
-  std::string out;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (written[i] == '\a') {
-      SendScreenChanges(door.callerScreen, door.screen, out);
-      out += '\a';
-    } else if (written.substr(i).starts_with(kPositionRequest)) {
-      SendScreenChanges(door.callerScreen, door.screen, out);
-      out += kPositionRequest;
-      i += kPositionRequest.size() - 1;
-    }
-  }
-  if (written.empty()) {
-    SendScreenChanges(door.callerScreen, door.screen, out);
-    // At the end the caller's colour is the door's, as the BBS expects it.
-    if (door.exitDone) SetCallerColour(door.callerScreen, door.output.textAttribute, out);
-  }
-  if (!out.empty()) door.line->Send(out);
-  return true;
+  caller::Send(door, text);
 }
 
 void WriteText(Door& door, std::string_view text) {

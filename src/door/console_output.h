@@ -1,6 +1,6 @@
 // Console output and input: every byte the door shows goes through the local
-// ANSI interpreter onto the screen cells and, for a remote caller, unchanged
-// to the caller's line.
+// ANSI interpreter onto the screen cells and, for a remote caller, to the
+// caller stage, which sends the caller the bytes or the picture they make.
 #pragma once
 
 #include <cstdint>
@@ -32,14 +32,9 @@ void LocalWriteChar(Door& door, std::uint8_t ch);
 // Whether the interpreter acts on the byte (outside a sequence) instead of
 // showing its glyph: NUL, BEL, BS, TAB, LF, FF, CR, ESC and DEL.
 bool InterpreterControl(std::uint8_t ch);
+// The door's bytes for the caller, through the caller stage (which decides
+// what of them leaves, and how: see caller::Send).
 void SendToCaller(Door& door, std::string_view text);
-// Lean output, for an ANSI caller when the door's output mode asks for it:
-// the picture (the screen's changes since the last time) goes out at each
-// flush, when `written` is empty. Of what the door writes only what is not
-// picture keeps its place in the stream: bells and the cursor-position
-// request, each after the picture so far. Gives false when this caller is
-// sent the door's bytes as they are written.
-bool SendLeanOutput(Door& door, std::string_view written);
 
 bool KeyWaiting(Door& door);
 // The caller's receive buffer: whether it holds a byte, and the next byte

@@ -50,10 +50,13 @@ void DropToDos(Door& door) {
   WriteTextLine(door, "");
   WriteTextLine(door, "Your sysop has dropped to DOS.....");
 
+  // The notice leaves for the caller before the local screen changes: what
+  // follows is the sysop's alone, and in lean output a flush would send it.
+  Flush(door);
   door.output.textAttribute = 7;
   platform::ClearWindow(door.screen, 7);
   LocalWrite(door, std::string(kReturnNotice) + "\r\n");
-  Flush(door);
+  door.console.Present(door.screen);
   if (door.programRunner) {
     // Bytes the caller sends meanwhile stay in the receive buffer: nothing
     // reads the line until the shell has ended.

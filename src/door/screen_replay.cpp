@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "door/caller_stage.h"
 #include "door/console_output.h"
 
 namespace door {
@@ -51,6 +52,9 @@ void ReplayScreen(Door& door, const std::vector<std::uint8_t>& saved) {
     }
   }
   WriteText(door, text);
+  // A repaint from scratch: in lean output the caller's whole picture goes
+  // out again as well, whatever their terminal showed meanwhile.
+  caller::ForgetScreen(door);
 }
 
 }  // namespace door

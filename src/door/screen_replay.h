@@ -13,6 +13,7 @@ namespace door {
 // Rewrites rows 1-23 of a saved screen (4000 bytes, two a cell) through
 // WriteText, with colour sequences where the colour changes when ANSI is on.
 // The last two cells of row 23 are left out so the screen never scrolls.
+// In lean output the caller's terminal is drawn afresh at the next flush.
 void ReplayScreen(Door& door, const std::vector<std::uint8_t>& saved);
 
 // The byte that shows a cell's character again when written: itself, or a

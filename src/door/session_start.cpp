@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "door/caller_stage.h"
 #include "door/console_output.h"
 #include "door/dos_text.h"
 #include "door/line_editing.h"
@@ -173,7 +174,11 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
     session.irqNumber = static_cast<std::int16_t>(irq);
   }
   if (drop) ChooseConnection(door, commandLine.line, *drop);
-  if (session.connection != Connection::kLocal && openLine) door.line = openLine(door);
+  if (session.connection != Connection::kLocal && openLine) {
+    door.line = openLine(door);
+    // Whatever the caller's terminal shows, the first picture draws it all.
+    caller::ForgetScreen(door);
+  }
 
   const auto now = door.clock.Now();
   session.startHour = static_cast<std::int16_t>(now.hour);

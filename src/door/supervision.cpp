@@ -234,7 +234,6 @@ void DoorExit(Door& door) {
   door.exitDone = true;
   SetColour(door, 7, 0);
   // The last picture (and, in lean output, the colour) reaches the caller.
-  if (door.line) SendLeanOutput(door, {});
   caller::Close(door);
   door.output.textAttribute = 7;
   ClearStatusRows(door, 7);

@@ -15,6 +15,7 @@
 #include "platform/program_end.h"
 #include "platform/serial_line.h"
 #include "platform/stdio_line.h"
+#include "screens/screen_checks.h"
 #include "support/fakes.h"
 
 namespace {
@@ -96,6 +97,56 @@ TEST(CallerStage, Utf8CallerReceivesUtf8AndTypesCp437) {
       "x");
   EXPECT_EQ(door::WaitKey(f.door), 0x82);
   EXPECT_EQ(door::WaitKey(f.door), 'x');
+}
+
+struct LeanCharsetCase {
+  const char* name;
+  Charset charset;
+  std::string glyphs;  // what the caller's terminal is sent for "\x10\xFE"
+};
+
+class LeanCharset : public ::testing::TestWithParam<LeanCharsetCase> {};
+
+TEST_P(LeanCharset, ThePictureCarriesTheCharsetsGlyphs) {
+  const LeanCharsetCase& c = GetParam();
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.outputMode = door::OutputMode::kLean;
+  door::caller::UseCharset(f.door, c.charset);
+  door::MoveCursor(f.door, 10, 5);
+  door::WriteText(f.door, "\x10\xFE");
+  EXPECT_TRUE(line.AllSent().empty());  // the picture waits for the flush
+  door::Flush(f.door);
+  EXPECT_NE(line.sent.find(c.glyphs), std::string::npos) << c.name;
+  if (c.charset == Charset::kUtf8) {
+    EXPECT_EQ(line.sent.find('\x10'), std::string::npos);
+    EXPECT_EQ(line.sent.find('\xFE'), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, LeanCharset,
+                         ::testing::Values(LeanCharsetCase{"cp437", Charset::kCp437, "\x10\xFE"},
+                                           LeanCharsetCase{"utf8", Charset::kUtf8, "►■"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CallerStage, LiteralBytesSentBehindTheModelMakeTheNextPictureWhole) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.outputMode = door::OutputMode::kLean;
+  door::WriteText(f.door, "kept");
+  door::Flush(f.door);
+  // Without ANSI (a chat may turn it on again for such a caller) the bytes go
+  // as they are: the caller's cursor moves where the model does not know.
+  f.door.session.ansiEnabled = false;
+  door::WriteText(f.door, "\r\n\r\n");
+  f.door.session.ansiEnabled = true;
+  door::MoveCursor(f.door, 20, 1);
+  door::WriteText(f.door, "z");
+  door::Flush(f.door);
+  EXPECT_EQ(screens_test::DifferencesFromCaller(f.door.screen, line.sent), "");
+  screens_test::CallerTerminal caller;
+  caller.Receive(line.sent);
+  EXPECT_EQ(caller.At(20, 1).glyph, U'z');
 }
 
 TEST(CallerStage, ReadingAnEmptyLineIsNotA0xFFKey) {

@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "door/console_output.h"
 #include "door/screen_replay.h"
 #include "interrupted_call.h"
+#include "platform/cp437.h"
 #include "screens/screen_checks.h"
 
 namespace {
@@ -213,6 +215,112 @@ TEST(DropToDos, InsideAChatRebuildsTheChatAndTheChatGoesOn) {
   EXPECT_TRUE(looked);
   EXPECT_EQ(WindowDifferences(interrupted, f.door.screen), "");
 }
+
+// --- The interrupted screen on the caller's terminal, in both output modes ------
+
+enum class Interruption { kShell, kChat };
+
+struct RebuiltCall {
+  std::string sent;       // everything the caller was sent
+  std::size_t mark;       // how much had been sent while the interruption was on
+  std::string meanwhile;  // the caller's picture at that moment, as text
+  platform::ScreenCells screen;
+};
+
+// The caller's terminal as text, rows 1-23.
+std::string PictureText(const CallerTerminal& caller) {
+  std::string text;
+  for (int row = 1; row <= 23; ++row) {
+    for (int column = 1; column <= 80; ++column)
+      text += platform::Utf8Encode(caller.At(column, row).glyph);
+    text += '\n';
+  }
+  return text;
+}
+
+// Interrupts a prompt with the shell or a chat, in `mode`, and notes what
+// the caller had been sent by the time the interruption was under way.
+RebuiltCall Interrupt(Interruption interruption, door::OutputMode mode) {
+  ShellCall f;
+  f.door.outputMode = mode;
+  PaintInterruptedScreen(f);
+  f.SentToCaller();
+  RebuiltCall result{};
+  const auto lookMeanwhile = [&] {
+    result.mark = f.line->sent.size();
+    CallerTerminal caller;
+    caller.Receive(f.line->sent);
+    result.meanwhile = PictureText(caller);
+  };
+  if (interruption == Interruption::kShell) {
+    f.runner->whileRunning = lookMeanwhile;
+    f.console.Special(kAltD);
+    f.console.Type("x");
+  } else {
+    f.console.Special(platform::scan::kF10);
+    PlayWhenIdle(
+        f, {Sysop("hello"), Caller("hi there\r"), Look(lookMeanwhile), Sysop("\x1b"), Sysop("x")});
+  }
+  EXPECT_EQ(RunWaitKey(f).key, 'x');
+  result.sent = f.line->AllSent();
+  result.screen = f.door.screen;
+  return result;
+}
+
+class InterruptedScreen
+    : public ::testing::TestWithParam<std::tuple<Interruption, door::OutputMode>> {};
+
+TEST_P(InterruptedScreen, ReappearsOnTheCallersTerminalEvenIfItWasDisturbedMeanwhile) {
+  const auto [interruption, mode] = GetParam();
+  const RebuiltCall call = Interrupt(interruption, mode);
+  ASSERT_GT(call.mark, 0u);
+  if (interruption == Interruption::kShell) {
+    // While the shell runs the caller sees the notice, never the sysop's screen.
+    EXPECT_NE(call.meanwhile.find("Your sysop has dropped to DOS....."), std::string::npos);
+    EXPECT_EQ(call.meanwhile.find("Type EXIT"), std::string::npos);
+  } else {
+    EXPECT_NE(call.meanwhile.find("hi there"), std::string::npos);
+  }
+  EXPECT_EQ(DifferencesFromCaller(call.screen, call.sent), "");
+  // The caller's terminal lost its picture meanwhile (the caller cleared it,
+  // or line noise wrote over it): the rebuilt screen is drawn from scratch.
+  const std::string disturbed = call.sent.substr(0, call.mark) +
+                                "\x1b[0;35;42m\x1b[2J\x1b[5;5Hnoise\x1b[23;79Hzz" +
+                                call.sent.substr(call.mark);
+  EXPECT_EQ(DifferencesFromCaller(call.screen, disturbed), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothModes, InterruptedScreen,
+    ::testing::Combine(::testing::Values(Interruption::kShell, Interruption::kChat),
+                       ::testing::Values(door::OutputMode::kLean, door::OutputMode::kLiteral)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) == Interruption::kShell ? "Shell" : "Chat") +
+             (std::get<1>(info.param) == door::OutputMode::kLean ? "Lean" : "Literal");
+    });
+
+class InterruptedScreenLean : public ::testing::TestWithParam<Interruption> {};
+
+TEST_P(InterruptedScreenLean, LooksOnTheCallersTerminalAsInLiteralOutput) {
+  const RebuiltCall lean = Interrupt(GetParam(), door::OutputMode::kLean);
+  const RebuiltCall literal = Interrupt(GetParam(), door::OutputMode::kLiteral);
+  EXPECT_EQ(lean.meanwhile, literal.meanwhile);
+  CallerTerminal shown;
+  shown.Receive(lean.sent);
+  CallerTerminal expected;
+  expected.Receive(literal.sent);
+  EXPECT_EQ(screens_test::DifferencesBetween(expected, shown), "");
+  EXPECT_EQ(WindowDifferences(literal.screen, lean.screen), "");
+  // Lean output still sends less than the byte stream does.
+  EXPECT_LT(lean.sent.size(), literal.sent.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Interruptions, InterruptedScreenLean,
+                         ::testing::Values(Interruption::kShell, Interruption::kChat),
+                         [](const auto& info) {
+                           return std::string(info.param == Interruption::kShell ? "Shell"
+                                                                                 : "Chat");
+                         });
 
 TEST(ReplayScreen, ControlBytesInCellsAreShownAsBlanksAndKeepTheRowInPlace) {
   DoorFixture f;

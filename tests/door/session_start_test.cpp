@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "door/caller_screen.h"
 #include "door/supervision.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
@@ -440,6 +441,32 @@ TEST_P(Connections, ComeFromTheDropFileAndTheLineOption) {
   // The status line shows the caller the drop file names.
   const std::string name = std::string(c.bbsType) == "GAP" ? "JOHN DOE" : "Jane Caller";
   EXPECT_NE(f.Row(24).find(name), std::string::npos) << f.Row(24);
+}
+
+TEST(DoorStartUp, TheCallersTerminalIsDrawnAfreshWhenTheLineStarts) {
+  TempWorkDir dir;
+  dir.Write("door.cfg", "GAP\r\nnode1\r\n\r\n\r\n0\r\n");
+  dir.Write("node1/DOOR.SYS", DoorSys("COM2:", "19200"));
+  DoorFixture f;
+  // A model left from before believes the caller's terminal blank.
+  platform::ScreenCells blank;
+  std::string ignored;
+  door::SendScreenChanges(f.door.callerScreen, blank, ignored);
+  testing_support::FakeLine* line = nullptr;
+  door::DoorStartUp(f.door, door::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
+    auto fake = std::make_unique<testing_support::FakeLine>();
+    line = fake.get();
+    return fake;
+  });
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(f.door.outputMode, door::OutputMode::kLean);
+  door::Flush(f.door);
+  // Every cell of rows 1-23 went out, blanks included.
+  door::CallerScreen fresh;
+  std::string everything;
+  door::SendScreenChanges(fresh, f.door.screen, everything);
+  EXPECT_EQ(line->AllSent(), everything);
+  EXPECT_FALSE(everything.empty());
 }
 
 using door::Connection;

@@ -31,11 +31,13 @@ class CallerLine(unittest.TestCase):
             caller.close()
         self.directory.cleanup()
 
-    def start(self, kind, args=None, charset="cp437", extra_fds=()):
+    def start(self, kind, args=None, charset="cp437", extra_fds=(), output=None):
         if args is None:
             args = ["--line", "stdio", "door.cfg"]
         if charset == "utf8":
             args = ["--charset", "utf8"] + args
+        if output is not None:
+            args = ["--output", output] + args
         caller = Caller(args, self.path, kind, charset, extra_fds)
         self.callers.append(caller)
         return caller
@@ -66,13 +68,27 @@ class CallerLine(unittest.TestCase):
         self.assertEqual(code, 0, caller.stderr_text())
         self.assertLess(seconds, HANG_UP_SECONDS + MARGIN)
 
+    def settled_text(self, caller, quiet=0.5, timeout=20.0):
+        """The caller's screen once the door has stopped drawing."""
+        deadline = time.monotonic() + timeout
+        seen = len(caller.received)
+        while time.monotonic() < deadline:
+            caller.pump(quiet)
+            if len(caller.received) == seen:
+                return caller.text()
+            seen = len(caller.received)
+        raise AssertionError("the door never stopped drawing")
+
     def test_stdio_on_a_socket_pair_plays_and_hangs_up_mid_game(self):
-        write_door_dir(self.path)
-        caller = self.start("socketpair")
-        self.reach_main_menu(caller)
-        self.start_a_game(caller)
-        self.play_a_few_moves(caller)
-        self.assert_prompt_end(caller)
+        # Lean output (the default) and the door's own bytes alike.
+        for output in (None, "literal"):
+            with self.subTest(output=output or "lean"):
+                write_door_dir(self.path)
+                caller = self.start("socketpair", output=output)
+                self.reach_main_menu(caller)
+                self.start_a_game(caller)
+                self.play_a_few_moves(caller)
+                self.assert_prompt_end(caller)
 
     def test_stdio_on_pipes_hangs_up_at_the_main_menu(self):
         write_door_dir(self.path)
@@ -161,19 +177,21 @@ class CallerLine(unittest.TestCase):
         self.assert_prompt_end(caller)
 
     def test_a_utf8_caller_sees_the_same_picture_as_a_cp437_caller(self):
+        # In lean output and in the door's own bytes: four pictures, one look.
         pictures = {}
-        for charset in ("cp437", "utf8"):
-            write_door_dir(self.path)
-            caller = self.start("socketpair", charset=charset)
-            caller.wait_for("PAUSE")
-            caller.pump(0.3)
-            opening = caller.text()
-            caller.send(" ")
-            caller.wait_for("Play Nibblet")
-            caller.pump(0.3)
-            pictures[charset] = (opening, caller.text())
-            self.assert_prompt_end(caller)
-        self.assertEqual(pictures["utf8"], pictures["cp437"])
+        for output in ("lean", "literal"):
+            for charset in ("cp437", "utf8"):
+                write_door_dir(self.path)
+                caller = self.start("socketpair", charset=charset, output=output)
+                caller.wait_for("PAUSE")
+                opening = self.settled_text(caller)
+                caller.send(" ")
+                caller.wait_for("Play Nibblet")
+                pictures[(output, charset)] = (opening, self.settled_text(caller))
+                self.assert_prompt_end(caller)
+        self.assertIn("╦", pictures[("lean", "utf8")][0])
+        for key, picture in pictures.items():
+            self.assertEqual(picture, pictures[("lean", "cp437")], key)
 
 
 if __name__ == "__main__":
