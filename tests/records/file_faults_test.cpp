@@ -20,6 +20,7 @@
 
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "records/call_log.h"
 #include "records/data_files.h"
 #include "records_fixture.h"
 
@@ -181,6 +182,31 @@ TEST_F(FileFaultsTest, RecordsReadBackAfterAFailedRewriteAreTheOldOnes) {
   EXPECT_EQ(PlayerAt(3).gamesToday, 2);
   EXPECT_EQ(StatsOnDisk().turnsPerDay, 7);
   EXPECT_EQ(HighScoresOnDisk().names[0], "Ann Other");
+}
+
+// The call log is the one file whose failure does not end the door: it is
+// reported to the sysop, and the lines already there stay whole.
+TEST_F(FileFaultsTest, TheCallLogUnderAFullDiskOrReadOnlyDirectoryIsOnlyReported) {
+  const struct {
+    FaultPlan fault;
+    const char* problem;
+  } cases[] = {
+      {FaultPlan::DiskFullInside(10), "cannot write the call log"},
+      {FaultPlan::DiskFull(), "cannot write the call log"},
+      {FaultPlan::ReadOnly(), "cannot lock the call log"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    work.Write("data/NIBBLET.LOG", "an earlier call\r\n");
+    std::string problem;
+    {
+      const ScopedFileFaults faults(c.fault);
+      EXPECT_NO_THROW(problem = records::AppendCallLog(door, {}, {}));
+    }
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    EXPECT_NE(problem.find(std::strerror(c.fault.error)), std::string::npos) << problem;
+    EXPECT_EQ(Data("NIBBLET.LOG"), "an earlier call\r\n");
+  }
 }
 
 // What a damaged data file does when it is loaded: the load works or ends
