@@ -1,7 +1,6 @@
 #include "platform/file_lock.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -39,44 +38,22 @@ bool LockingUnsupported(int error) {
 }
 
 std::optional<FileLock> FileLock::TryAcquire(std::string_view dosPath, int& error) {
-  error = 0;
-  const int fd = open(HostPath(dosPath).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  const std::string host = HostPath(dosPath);
+  error = InjectedFault(FileStep::kOpenForWriting, host).error;
+  if (error != 0) return std::nullopt;
+  OwnedDescriptor fd(open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.Valid()) {
     error = errno;
     return std::nullopt;
   }
-  const int result = TryLockWhole(fd);
-  if (result == 0) return FileLock(fd);
-  close(fd);
+  const int result = TryLockWhole(fd.Get());
+  if (result == 0) return FileLock(std::move(fd));
+  fd.Close();
   // Without advisory locks the nodes still have the busy lock file, as they
   // always had; the work goes on rather than the node stopping.
-  if (LockingUnsupported(result)) return FileLock(-1);
+  if (LockingUnsupported(result)) return FileLock(OwnedDescriptor());
   if (result != EAGAIN) error = result;
   return std::nullopt;
-}
-
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-FileLock& FileLock::operator=(FileLock&& other) noexcept {
-  if (this != &other) {
-    Release();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-FileLock::~FileLock() {
-  Release();
-}
-
-// Closing the descriptor releases the lock.
-void FileLock::Release() {
-  if (fd_ < 0) return;
-  close(fd_);
-  fd_ = -1;
 }
 
 }  // namespace platform

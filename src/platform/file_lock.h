@@ -6,6 +6,9 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
+
+#include "platform/owned_descriptor.h"
 
 namespace platform {
 
@@ -17,19 +20,14 @@ class FileLock {
   // another holder has it, and nothing with `error` set when the lock file
   // cannot be opened or the lock fails otherwise.
   static std::optional<FileLock> TryAcquire(std::string_view dosPath, int& error);
-  FileLock(FileLock&& other) noexcept;
-  FileLock& operator=(FileLock&& other) noexcept;
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-  ~FileLock();
 
   // False when the file system keeps no advisory locks and nothing is held.
-  bool Held() const { return fd_ >= 0; }
+  bool Held() const { return fd_.Valid(); }
 
  private:
-  explicit FileLock(int fd) : fd_(fd) {}
-  void Release();
-  int fd_ = -1;
+  // Closing the descriptor releases the lock.
+  explicit FileLock(OwnedDescriptor fd) : fd_(std::move(fd)) {}
+  OwnedDescriptor fd_;
 };
 
 // True for the errors by which a file system says that it keeps no advisory

@@ -7,10 +7,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
 
 namespace platform {
 namespace {
+
+FileFaultHook& FaultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
+
+int FaultError(FileStep step, const std::string& hostPath) {
+  return InjectedFault(step, hostPath).error;
+}
+
+// Writes all of `bytes` at `offset` (or, for offset -1, at the end of a file
+// opened for appending), consulting the fault seam; gives the bytes written
+// and 0 or errno.
+std::pair<std::size_t, int> WriteAll(int fd, const std::string& hostPath, std::int64_t offset,
+                                     std::span<const std::uint8_t> bytes) {
+  const FileFault fault = InjectedFault(FileStep::kWrite, hostPath);
+  const std::size_t limit =
+      fault.error != 0 ? std::min(fault.bytesFirst, bytes.size()) : bytes.size();
+  std::size_t done = 0;
+  while (done < limit) {
+    const ssize_t put = offset < 0 ? write(fd, bytes.data() + done, limit - done)
+                                   : pwrite(fd, bytes.data() + done, limit - done,
+                                            offset + static_cast<std::int64_t>(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return {done, errno};
+    if (put == 0) return {done, EIO};
+    done += static_cast<std::size_t>(put);
+  }
+  return {done, fault.error};
+}
 
 std::vector<std::string> DirectoryEntries(const std::string& directory) {
   std::vector<std::string> names;
@@ -90,11 +124,15 @@ bool DirExists(std::string_view path) {
 }
 
 int MakeDirectory(std::string_view path) {
-  return mkdir(HostPath(path).c_str(), 0777) == 0 ? 0 : errno;
+  const std::string host = HostPath(path);
+  if (const int refused = FaultError(FileStep::kMakeDirectory, host)) return refused;
+  return mkdir(host.c_str(), 0777) == 0 ? 0 : errno;
 }
 
 int DeleteFile(std::string_view path) {
-  return unlink(HostPath(path).c_str()) == 0 ? 0 : errno;
+  const std::string host = HostPath(path);
+  if (const int refused = FaultError(FileStep::kDelete, host)) return refused;
+  return unlink(host.c_str()) == 0 ? 0 : errno;
 }
 
 std::optional<OpenFile> OpenFile::Open(std::string_view dosPath, Mode mode, int& error) {
@@ -113,36 +151,32 @@ std::optional<OpenFile> OpenFile::Open(std::string_view dosPath, Mode mode, int&
       flags |= O_RDWR | O_CREAT;
       break;
   }
-  const int fd = open(HostPath(dosPath).c_str(), flags, 0666);
+  std::string host = HostPath(dosPath);
+  if (mode != Mode::kReadOnly) {
+    error = FaultError(FileStep::kOpenForWriting, host);
+    if (error != 0) return std::nullopt;
+  }
+  const int fd = open(host.c_str(), flags, 0666);
   if (fd < 0) {
     error = errno;
     return std::nullopt;
   }
-  error = 0;
-  return OpenFile(fd);
-}
-
-OpenFile::OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) {
-  other.fd_ = -1;
-}
-
-OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
+  OpenFile file(fd, std::move(host));
+  // A directory opens for reading on Linux; as a data file it is refused
+  // here, before its size is taken for a file's.
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+    return std::nullopt;
   }
-  return *this;
-}
-
-OpenFile::~OpenFile() {
-  Close();
+  error = 0;
+  return file;
 }
 
 int OpenFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const auto got = pread(fd_, bytes.data() + done, bytes.size() - done, offset + done);
+    const auto got = pread(fd_.Get(), bytes.data() + done, bytes.size() - done, offset + done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) return EIO;
@@ -152,26 +186,41 @@ int OpenFile::ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes) {
 }
 
 int OpenFile::WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto put = pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return errno;
-    done += static_cast<std::size_t>(put);
+  if (offset < 0) return EINVAL;
+  // The bytes this write covers, kept to be put back if it fails part-way.
+  const std::int64_t sizeBefore = Size();
+  std::vector<std::uint8_t> before;
+  if (sizeBefore > offset) {
+    before.resize(static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), sizeBefore - offset)));
+    if (ReadAt(offset, before) != 0) before.clear();
   }
-  return 0;
+  const auto [done, error] = WriteAll(fd_.Get(), hostPath_, offset, bytes);
+  if (error != 0 && done > 0) {
+    // Best effort: rewriting blocks the file already has needs no new space,
+    // and the error is what the caller hears about.
+    std::size_t restored = 0;
+    while (restored < before.size()) {
+      const auto put = pwrite(fd_.Get(), before.data() + restored, before.size() - restored,
+                              offset + static_cast<std::int64_t>(restored));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      restored += static_cast<std::size_t>(put);
+    }
+    if (sizeBefore >= 0 && offset + static_cast<std::int64_t>(done) > sizeBefore) {
+      [[maybe_unused]] const int cut = ftruncate(fd_.Get(), sizeBefore);
+    }
+  }
+  return error;
 }
 
 std::int64_t OpenFile::Size() const {
   struct stat info {};
-  return fstat(fd_, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
+  return fstat(fd_.Get(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : -1;
 }
 
 int OpenFile::Close() {
-  if (fd_ < 0) return 0;
-  const int result = close(fd_) == 0 ? 0 : errno;
-  fd_ = -1;
-  return result;
+  return fd_.Close();
 }
 
 std::optional<std::string> ReadWholeFile(std::string_view dosPath, int& error) {
@@ -185,27 +234,21 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath, int& error) {
 }
 
 int AppendToFile(std::string_view dosPath, std::string_view contents) {
-  const int fd = open(HostPath(dosPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
+  const std::string host = HostPath(dosPath);
+  if (const int refused = FaultError(FileStep::kOpenForWriting, host)) return refused;
+  OwnedDescriptor fd(open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (!fd.Valid()) return errno;
   struct stat info {};
-  const off_t sizeBefore = fstat(fd, &info) == 0 ? info.st_size : -1;
-  int error = 0;
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    const ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  const off_t sizeBefore = fstat(fd.Get(), &info) == 0 ? info.st_size : -1;
+  auto [done, error] =
+      WriteAll(fd.Get(), host, -1,
+               {reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
   if (error != 0 && done > 0 && sizeBefore >= 0) {
     // Best effort: the error is what the caller hears about.
-    [[maybe_unused]] const int cut = ftruncate(fd, sizeBefore);
+    [[maybe_unused]] const int cut = ftruncate(fd.Get(), sizeBefore);
   }
-  if (close(fd) != 0 && error == 0) error = errno;
-  return error;
+  const int closed = fd.Close();
+  return error != 0 ? error : closed;
 }
 
 int WriteWholeFile(std::string_view dosPath, std::string_view contents) {
@@ -215,7 +258,42 @@ int WriteWholeFile(std::string_view dosPath, std::string_view contents) {
   error =
       file->WriteAt(0, {reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
   const int closed = file->Close();
-  return error != 0 ? error : closed;
+  if (error == 0) error = closed;
+  // What a failed write left is neither the old file nor the new one.
+  if (error != 0) unlink(HostPath(dosPath).c_str());
+  return error;
+}
+
+int ReplaceWholeFile(std::string_view dosPath, std::string_view contents) {
+  std::string target = HostPath(dosPath);
+  struct stat info {};
+  if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char real[PATH_MAX];
+    if (realpath(target.c_str(), real) != nullptr) target = real;
+  }
+  // One name per process: two nodes replacing the same file never share it.
+  const std::string scratch = target + "." + std::to_string(getpid()) + ".new";
+  if (const int refused = FaultError(FileStep::kOpenForWriting, scratch)) return refused;
+  OwnedDescriptor fd(open(scratch.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.Valid()) return errno;
+  auto [done, error] =
+      WriteAll(fd.Get(), scratch, 0,
+               {reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
+  const int closed = fd.Close();
+  if (error == 0) error = closed;
+  if (error == 0) error = FaultError(FileStep::kRename, target);
+  if (error == 0 && rename(scratch.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) unlink(scratch.c_str());
+  return error;
+}
+
+FileFaultHook SetFileFaultHook(FileFaultHook hook) {
+  return std::exchange(FaultHook(), std::move(hook));
+}
+
+FileFault InjectedFault(FileStep step, const std::string& hostPath) {
+  const FileFaultHook& hook = FaultHook();
+  return hook ? hook(step, hostPath) : FileFault{};
 }
 
 }  // namespace platform

@@ -4,12 +4,17 @@
 // the caller's decision (see ThrowFileError).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/owned_descriptor.h"
 
 namespace platform {
 
@@ -36,32 +41,52 @@ class OpenFile {
   // (kCreateTruncate), or opens one and creates it when missing, never
   // truncating (kReadWriteCreate). Gives nothing and sets `error` on failure.
   static std::optional<OpenFile> Open(std::string_view dosPath, Mode mode, int& error);
-  OpenFile(OpenFile&& other) noexcept;
-  OpenFile& operator=(OpenFile&& other) noexcept;
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile();
+  OpenFile(OpenFile&& other) noexcept = default;
+  OpenFile& operator=(OpenFile&& other) noexcept = default;
 
   // Exactly `bytes.size()` bytes at `offset`; 0 or errno (EIO for a short read).
   int ReadAt(std::int64_t offset, std::span<std::uint8_t> bytes);
+  // A write that fails part-way (a disk that fills up) puts back the bytes it
+  // overwrote and cuts the file to its old size, so no torn record is left.
   int WriteAt(std::int64_t offset, std::span<const std::uint8_t> bytes);
   // Size in bytes, or -1.
   std::int64_t Size() const;
   // 0 or errno; later calls do nothing.
   int Close();
-  int Descriptor() const { return fd_; }
+  int Descriptor() const { return fd_.Get(); }
 
  private:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  int fd_ = -1;
+  OpenFile(int fd, std::string hostPath) : fd_(fd), hostPath_(std::move(hostPath)) {}
+  OwnedDescriptor fd_;
+  std::string hostPath_;
 };
 
 // Whole-file helpers for small text and binary files.
 std::optional<std::string> ReadWholeFile(std::string_view dosPath, int& error);
+// Creates or truncates the file and writes it; a write that fails removes
+// the file again rather than leave a piece of it. 0 or errno.
 int WriteWholeFile(std::string_view dosPath, std::string_view contents);
+// Puts a whole new file in place of the old one at once: written beside it
+// and renamed over it, so a failure leaves the old file as it was (and a
+// symbolic link keeps pointing where it pointed). 0 or errno.
+int ReplaceWholeFile(std::string_view dosPath, std::string_view contents);
 // Adds `contents` at the end of the file, creating it when missing; 0 or
 // errno. A write that fails part-way is cut off again, so the file never
 // keeps a piece of it.
 int AppendToFile(std::string_view dosPath, std::string_view contents);
+
+// The seam through which tests make the disk fail: the hook is asked before
+// every step that changes the disk and answers with the failure to give, as a
+// full disk (ENOSPC) or a read-only file system (EROFS) would.
+enum class FileStep { kOpenForWriting, kWrite, kRename, kDelete, kMakeDirectory };
+struct FileFault {
+  int error = 0;               // 0: the step goes ahead
+  std::size_t bytesFirst = 0;  // for kWrite: bytes put down before the failure
+};
+using FileFaultHook = std::function<FileFault(FileStep step, const std::string& hostPath)>;
+// Installs the hook (an empty one removes it); gives the one it replaces.
+FileFaultHook SetFileFaultHook(FileFaultHook hook);
+// What the hook says about a step; no fault when none is installed.
+FileFault InjectedFault(FileStep step, const std::string& hostPath);
 
 }  // namespace platform

@@ -148,16 +148,9 @@ std::string TopTenBulletin(const records::HighScoreTable& table) {
 }
 
 void WriteTopTenBulletin(const records::HighScoreTable& table) {
-  const std::string bytes = TopTenBulletin(table);
-  int error = 0;
-  auto file =
-      platform::OpenFile::Open(kBulletinFile, platform::OpenFile::Mode::kCreateTruncate, error);
-  if (!file) platform::ThrowFileError("create", kBulletinFile, error);
-  error = file->WriteAt(
-      0, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  // Replaced whole, so a failed write leaves the last bulletin for the BBS.
+  const int error = platform::ReplaceWholeFile(kBulletinFile, TopTenBulletin(table));
   if (error != 0) platform::ThrowFileError("write", kBulletinFile, error);
-  error = file->Close();
-  if (error != 0) platform::ThrowFileError("close", kBulletinFile, error);
 }
 
 }  // namespace screens

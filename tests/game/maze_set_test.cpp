@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "game_fixture.h"
@@ -145,3 +147,47 @@ TEST_F(MazeSetTest, DefaultMazeWhenNoMazeOfTheSetCanBePlayed) {
 }
 
 }  // namespace
+
+// Maze files that are not what they should be: one of a megabyte, one of
+// binary bytes and one that is a directory. Each is read without a crash and
+// either played or passed over with its reason, and the game goes on.
+TEST_F(MazeSetTest, OversizedBinaryAndDirectoryMazeFiles) {
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 151 + 17) % 256);
+  std::string megabyte = SmallMaze(10);
+  while (megabyte.size() < 1024 * 1024) megabyte += SmallMaze(20);
+  const struct {
+    const char* what;
+    std::function<void()> make;  // makes MAZE.2
+    const char* skippedFor;      // the reason it is passed over, or null when it is played
+  } cases[] = {
+      {"a megabyte", [&] { work.Write("MAZE.2", megabyte); }, nullptr},
+      {"binary bytes", [&] { work.Write("MAZE.2", binary); }, "it has no start for Nibblet"},
+      {"a directory", [] { std::filesystem::create_directory("MAZE.2"); }, "the file is gone"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all("MAZE.2");
+    work.Write("MAZE.1", SmallMaze(5));
+    c.make();
+    game::SkippedMazes skipped;
+    game.skippedMazes = &skipped;
+    game.mazes = {};
+    game::CountMazes(game.mazes);
+    ASSERT_EQ(game.mazes.mazeCount, 2);
+    game::LoadMaze(door, game);  // MAZE.1
+    EXPECT_EQ(game.board.player.start, At(5, 1));
+    game::LoadMaze(door, game);  // MAZE.2, or MAZE.1 again when it is passed over
+    if (c.skippedFor == nullptr) {
+      EXPECT_EQ(game.mazes.mazeNumber, 2);
+      EXPECT_EQ(game.board.player.start, At(10, 1));  // its first rows
+      EXPECT_TRUE(skipped.empty());
+    } else {
+      EXPECT_EQ(game.mazes.mazeNumber, 1);
+      EXPECT_EQ(game.board.player.start, At(5, 1));
+      ASSERT_EQ(skipped.size(), 1u);
+      EXPECT_EQ(skipped[0].fileName, "MAZE.2");
+      EXPECT_EQ(skipped[0].reason, c.skippedFor);
+    }
+  }
+}

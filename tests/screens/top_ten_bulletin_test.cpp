@@ -4,11 +4,13 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/program_end.h"
 #include "screen_checks.h"
+#include "support/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -162,6 +164,35 @@ TEST(WriteTopTenBulletin, AFailureToCreateTheFileIsFatal) {
   } catch (const platform::FatalError& error) {
     EXPECT_EQ(error.exitCode, EISDIR);
     EXPECT_NE(error.message.find("NIBBLET.ANS"), std::string::npos);
+  }
+}
+
+TEST(WriteTopTenBulletin, AFullDiskOrReadOnlyDirectoryIsFatalAndKeepsTheLastBulletin) {
+  using testing_support::FaultPlan;
+  const struct {
+    FaultPlan fault;
+    const char* message;
+  } cases[] = {
+      {FaultPlan::DiskFullInside(500), "cannot write 'NIBBLET.ANS': No space left on device"},
+      {FaultPlan::DiskFull(), "cannot write 'NIBBLET.ANS': No space left on device"},
+      {FaultPlan::ReadOnly(), "cannot write 'NIBBLET.ANS': Read-only file system"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    testing_support::TempWorkDir work;
+    work.Write("NIBBLET.ANS", "last month's bulletin");
+    const testing_support::ScopedFileFaults faults(c.fault);
+    try {
+      screens::WriteTopTenBulletin(EmptyMonth());
+      FAIL() << "no fatal error";
+    } catch (const platform::FatalError& error) {
+      EXPECT_EQ(error.exitCode, c.fault.error);
+      EXPECT_EQ(error.message, "Runtime error " + std::to_string(c.fault.error) + ": " + c.message);
+    }
+    EXPECT_EQ(work.Read("NIBBLET.ANS"), "last month's bulletin");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.path()),
+                            std::filesystem::directory_iterator()),
+              1);
   }
 }
 
