@@ -17,6 +17,7 @@
 #include "platform/program_end.h"
 #include "records/player_db.h"
 #include "records/stats.h"
+#include "screens/screen_checks.h"
 
 namespace {
 
@@ -159,6 +160,44 @@ TEST_F(PlayGameTest, ClearedLevelLoadsTheNextMaze) {
   EXPECT_EQ(recs.player.bestScore, kTrailMazeDots + 1);
   EXPECT_EQ(recs.stats.todayHighScore, kTrailMazeDots + 1);
   EXPECT_EQ(recs.stats.todayHighName, "Test Caller");
+}
+
+// A game with a cleared level and the next maze drawn, in lean output:
+// whenever the door begins to wait, the caller's terminal, fed only what
+// changed, shows what the local screen shows.
+TEST_F(PlayGameTest, LeanOutputKeepsTheCallersPictureThroughAClearedLevel) {
+  WriteMaze("MAZE.1", TrailMaze());
+  work.Write("MAZE.2", game::MazeFileText(game::DefaultMazeLines()));
+  auto& line = fixture.MakeRemote();
+  door.outputMode = door::OutputMode::kLean;
+  screens_test::CallerTerminal caller;
+  std::size_t received = 0;
+  int compared = 0;
+  bool completedShown = false;
+  std::string firstDifference;
+  clock.beforeWait = [&] {
+    caller.Receive(std::string_view(line.sent).substr(received));
+    received = line.sent.size();
+    if (fixture.Row(11).find("Level Completed!") != std::string::npos) completedShown = true;
+    if (!firstDifference.empty()) return;
+    ++compared;
+    firstDifference = screens_test::DifferencesFromCaller(door.screen, caller);
+    if (!firstDifference.empty())
+      firstDifference = "at wait " + std::to_string(compared) + ":\n" + firstDifference;
+  };
+  routeFor = [](int start) { return start == 1 ? std::string(kTrailRoute) : std::string("4"); };
+  onTick = [&] {
+    if (game.board.level == 2 && console.keys.empty()) console.Type("Q");
+  };
+  screenKeys = {' ', ' ', 'N'};
+  game::PlayGame(door, game);
+
+  EXPECT_EQ(firstDifference, "");
+  EXPECT_TRUE(completedShown);
+  EXPECT_EQ(starts, 2);  // the second maze was begun
+  EXPECT_GT(compared, 100) << line.sent.size();
+  // Far fewer bytes than the door wrote: the maze and the ticks went as changes.
+  EXPECT_LT(line.sent.size(), 30000u);
 }
 
 TEST_F(PlayGameTest, LevelsCycleThroughTheMazeSet) {

@@ -106,6 +106,10 @@ int CallerTerminal::CursorRow() const {
 std::string DifferencesFromCaller(const platform::ScreenCells& local, std::string_view sent) {
   CallerTerminal caller;
   caller.Receive(sent);
+  return DifferencesFromCaller(local, caller);
+}
+
+std::string DifferencesFromCaller(const platform::ScreenCells& local, const CallerTerminal& caller) {
   std::string differences;
   int count = 0;
   for (int row = 1; row <= kWindowRows; ++row) {

@@ -52,6 +52,8 @@ class CallerTerminal {
 // local screen in rows 1 to 23; empty when they agree. Blanks compare by
 // background only: their foreground shows nowhere.
 std::string DifferencesFromCaller(const platform::ScreenCells& local, std::string_view sent);
+// The same against a caller terminal that has already received the bytes.
+std::string DifferencesFromCaller(const platform::ScreenCells& local, const CallerTerminal& caller);
 
 // Where two caller terminals differ in rows 1 to 23 and in the cursor;
 // empty when they agree. Blanks compare by background only.
