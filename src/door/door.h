@@ -10,8 +10,8 @@
 #include <string>
 
 #include "door/caller_screen.h"
-#include "door/command_line.h"
 #include "door/caller_stage.h"
+#include "door/command_line.h"
 #include "platform/caller_line.h"
 #include "platform/child_program.h"
 #include "platform/clock.h"
@@ -39,6 +39,11 @@ struct DoorSession {
   std::int16_t startHour = 0;
   std::int16_t startMinute = 0;
   std::int16_t startSecond = 0;
+  // The never-jumping clock's reading at the start of the call. The minutes
+  // used count from it, so a clock set back or forward during the call (a
+  // change of summer time, a sysop's correction) neither ends the call nor
+  // gives time away; the time of day above is for what shows the start.
+  std::int64_t startMs = 0;
   Connection connection = Connection::kLocal;
   int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection

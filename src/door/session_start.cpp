@@ -184,6 +184,7 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
   session.startHour = static_cast<std::int16_t>(now.hour);
   session.startMinute = static_cast<std::int16_t>(now.minute);
   session.startSecond = static_cast<std::int16_t>(now.second);
+  session.startMs = door.clock.MonotonicMs();
 
   door.output.textAttribute = 7;
   platform::SetWindow(door.screen, 1, platform::kScreenRows);

@@ -12,22 +12,22 @@
 namespace door {
 namespace {
 
-constexpr std::int32_t kSecondsPerDay = 86400;
-constexpr std::int32_t kIdleIntervalSeconds = 60;
+// The status line is refreshed, and an idle mark counted, once more than a
+// minute of whole seconds has passed without a key: at 61 seconds.
+constexpr std::int64_t kIdleMarkMs = 61 * 1000;
+constexpr std::int64_t kMinuteMs = 60 * 1000;
 constexpr int kIdleIntervalsAllowed = 3;
 constexpr std::uint8_t kStatusAttribute = 0x70;
 constexpr int kStatusTop = 24;
 
-std::int32_t SecondsSince(std::int32_t start, std::int32_t now) {
-  return now >= start ? now - start : now + kSecondsPerDay - start;
+// Time on the call and between keys is measured on the clock that never
+// jumps; the time of day may be set back or forward while a caller is on.
+std::int64_t NowMs(Door& door) {
+  return door.clock.MonotonicMs();
 }
 
-std::int32_t NowSeconds(Door& door) {
-  return door.clock.Now().SecondsSinceMidnight();
-}
-
-std::int32_t StartSeconds(const DoorSession& s) {
-  return s.startHour * 3600 + s.startMinute * 60 + s.startSecond;
+std::int64_t MsUsed(Door& door) {
+  return std::max<std::int64_t>(NowMs(door) - door.session.startMs, 0);
 }
 
 std::string RightAligned3(int value) {
@@ -118,16 +118,17 @@ constexpr std::array<HotKey, 6> kHotKeys = {{
 
 // How long the idle loop may sleep before something is due: the next
 // inactivity mark or the next change of the minutes used.
-int MillisecondsUntilDue(Door& door, std::int32_t passStart, std::int32_t now) {
-  const std::int32_t untilIdleMark = kIdleIntervalSeconds + 1 - SecondsSince(passStart, now);
-  const std::int32_t untilMinute = 60 - SecondsSince(StartSeconds(door.session), now) % 60;
-  return static_cast<int>(std::clamp(std::min(untilIdleMark, untilMinute), 1, 60)) * 1000;
+int MillisecondsUntilDue(Door& door, std::int64_t passStart, std::int64_t now) {
+  const std::int64_t untilIdleMark = passStart + kIdleMarkMs - now;
+  const std::int64_t untilMinute = kMinuteMs - MsUsed(door) % kMinuteMs;
+  return static_cast<int>(
+      std::clamp<std::int64_t>(std::min(untilIdleMark, untilMinute), 1, kMinuteMs));
 }
 
 }  // namespace
 
 std::int16_t MinutesUsed(Door& door) {
-  return static_cast<std::int16_t>(SecondsSince(StartSeconds(door.session), NowSeconds(door)) / 60);
+  return static_cast<std::int16_t>(MsUsed(door) / kMinuteMs);
 }
 
 std::int16_t MinutesLeft(Door& door) {
@@ -190,7 +191,7 @@ void EndForInactivity(Door& door) {
 
 std::uint8_t WaitKey(Door& door) {
   for (;;) {
-    std::int32_t start = NowSeconds(door);
+    std::int64_t start = NowMs(door);
     DrawStatusLine(door, false);
     int idle = 0;
     const bool remote = door.Remote();
@@ -202,8 +203,8 @@ std::uint8_t WaitKey(Door& door) {
       // A hang-up is noticed while the door waits, not only when a wait
       // begins, so a caller who leaves never holds the node for minutes.
       CheckCarrier(door);
-      const std::int32_t now = NowSeconds(door);
-      if (SecondsSince(start, now) > kIdleIntervalSeconds) {
+      const std::int64_t now = NowMs(door);
+      if (now - start >= kIdleMarkMs) {
         DrawStatusLine(door, false);
         start = now;
         if (++idle >= kIdleIntervalsAllowed) EndForInactivity(door);

@@ -27,23 +27,35 @@ int MonthIndex(std::string_view name) {
 void MonthEndRollover(door::Door& door, Records& records, const std::function<void()>& showNotice) {
   HallOfFameRecord& hall = records.hallOfFame;
   const std::string month = text::MonthName(door.clock);
-  if (text::UpperText(hall.currentMonth) == text::UpperText(month)) return;
+  const auto isCurrent = [&hall, &month] {
+    return text::UpperText(hall.currentMonth) == text::UpperText(month);
+  };
+  if (isCurrent()) return;
   if (showNotice) showNotice();
-  RebuildHighScores(door, records);
-  const int closing = MonthIndex(hall.currentMonth);
-  if (closing >= 0) {
-    hall.championNames[closing] = records.highScores.names[0];
-    hall.championScores[closing] = records.highScores.scores[0];
-  }
-  hall.currentMonth = month.substr(0, kCurrentMonthCapacity);
-  SaveHallOfFame(door, hall);
-  text::DeleteIfExists(kHighScoreFile);
   {
-    // No other node is appending a player while the database goes.
+    // Several nodes may start the first calls of a month together, each
+    // with the closing month's hall of fame loaded. Only the first rolls the
+    // month over: the others find it done once they hold the lock, and never
+    // delete the players who signed on since. The players go before the hall
+    // of fame names the new month, so that a node that sees the new month
+    // never sees the closing month's players.
     const platform::FileLock lock = HoldAppendLock(door);
-    text::DeleteIfExists(kPlayerFile);
+    LoadHallOfFame(door, records);
+    if (!isCurrent()) {
+      RebuildHighScores(door, records);
+      const int closing = MonthIndex(hall.currentMonth);
+      if (closing >= 0) {
+        hall.championNames[closing] = records.highScores.names[0];
+        hall.championScores[closing] = records.highScores.scores[0];
+      }
+      hall.currentMonth = month.substr(0, kCurrentMonthCapacity);
+      text::DeleteIfExists(kHighScoreFile);
+      text::DeleteIfExists(kPlayerFile);
+      SaveHallOfFame(door, hall);
+    }
   }
   LoadHighScores(door, records);
+  // This caller's record may have gone with the closing month's players.
   FindOrCreatePlayer(door, records);
 }
 

@@ -12,6 +12,7 @@
 #include "door/supervision.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
+#include "records/call_log.h"
 #include "support/temp_dir.h"
 #include "text/number_text.h"
 
@@ -395,6 +396,42 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, ForcedEndTest,
     ::testing::Values(ForcedEnd{"Inactivity", 0, "Keyboard input time has expired!"},
                       ForcedEnd{"TimeUsedUp", 61 * 60 * 1000, "Sorry, your time has expired!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WallClockSet {
+  const char* name;
+  platform::CivilTime to;  // set after five minutes in the main menu
+  const char* logged;      // the call log's time of day at the end
+};
+
+class WallClockSetTest : public CallFixture, public ::testing::WithParamInterface<WallClockSet> {};
+
+TEST_P(WallClockSetTest, OnlyTheMinutesReallyUsedCount) {
+  const WallClockSet& set = GetParam();
+  Type(" QQ");
+  bool advanced = false;
+  afterWait = [&] {
+    if (!advanced && Showed(kMainMenuItem)) {
+      f.clock.Advance(5 * 60 * 1000);
+      f.clock.SetNow(set.to);
+      advanced = true;
+    }
+  };
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_FALSE(Showed("Sorry, your time has expired!"));
+  EXPECT_EQ(StoredPlayer().minutesLeft, 55);
+  EXPECT_EQ(records::AppendCallLog(f.door, {}, {}), "");
+  const std::string log = dir.Read("data/NIBBLET.LOG");
+  EXPECT_EQ(log.substr(0, 16), set.logged) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jumps, WallClockSetTest,
+    ::testing::Values(WallClockSet{"BackAnHour", {1996, 10, 5, 11, 5, 0}, "1996-10-05 11:05"},
+                      WallClockSet{"ForwardAnHour", {1996, 10, 5, 13, 5, 0}, "1996-10-05 13:05"},
+                      WallClockSet{"BackADay", {1996, 10, 4, 12, 5, 0}, "1996-10-04 12:05"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CallTest, StaleBusyLockIsRemovedBeforeAnyWrite) {

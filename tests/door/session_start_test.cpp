@@ -285,6 +285,7 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   TempWorkDir dir;
   dir.Write("door.cfg", "GAP\nC:\\BBS\n\n\n0\n");
   DoorFixture f;
+  f.clock.Advance(7000);  // the program has been running a while
   f.clock.SetNow({1996, 10, 5, 21, 30, 15});
   f.console.Type("\r");
   f.console.Type("Jo");
@@ -301,6 +302,7 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   EXPECT_EQ(s.startHour, 21);
   EXPECT_EQ(s.startMinute, 30);
   EXPECT_EQ(s.startSecond, 15);
+  EXPECT_EQ(s.startMs, f.clock.ms);  // the minutes used count from here
   // The logon dialogue is wiped; the window is rows 1-23 above the status line.
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(f.RowTrimmed(row), "") << row;
   EXPECT_EQ(f.door.screen.windowTop, 1);

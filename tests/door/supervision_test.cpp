@@ -38,6 +38,7 @@ void StartAt(DoorFixture& f, int hour, int minute, int second) {
   f.door.session.startHour = static_cast<std::int16_t>(hour);
   f.door.session.startMinute = static_cast<std::int16_t>(minute);
   f.door.session.startSecond = static_cast<std::int16_t>(second);
+  f.door.session.startMs = f.clock.ms;
 }
 
 TEST(WaitKey, GivesLocalKeys) {
@@ -179,6 +180,75 @@ TEST(MinutesUsed, CountsAcrossMidnight) {
   f.clock.Advance(59 * 60 * 1000);
   EXPECT_EQ(door::MinutesUsed(f.door), 60);
 }
+
+// The wall clock is set to another time of day while a caller is on: a
+// change of summer time, a sysop's correction, a clock that reaches midnight.
+struct ClockJump {
+  const char* name;
+  platform::CivilTime start;  // the time of day when the call starts
+  platform::CivilTime after;  // what the wall clock says ten minutes later
+};
+
+constexpr ClockJump kClockJumps[] = {
+    {"SetBackAnHour", {1996, 10, 27, 2, 55, 0}, {1996, 10, 27, 2, 5, 0}},
+    {"SetForwardAnHour", {1996, 3, 31, 1, 55, 0}, {1996, 3, 31, 3, 5, 0}},
+    {"PastMidnight", {1996, 10, 5, 23, 55, 0}, {1996, 10, 6, 0, 5, 0}},
+    {"SetBackPastMidnight", {1996, 10, 6, 0, 2, 0}, {1996, 10, 5, 23, 12, 0}},
+    {"SetForwardAlmostADay", {1996, 10, 5, 12, 0, 0}, {1996, 10, 6, 11, 50, 0}},
+};
+
+class ClockJumpTest : public ::testing::TestWithParam<ClockJump> {};
+
+TEST_P(ClockJumpTest, MinutesUsedFollowTheTimeReallyPassed) {
+  const ClockJump& jump = GetParam();
+  DoorFixture f;
+  const auto& s = jump.start;
+  StartAt(f, s.hour, s.minute, s.second);
+  f.clock.SetNow(jump.start);
+  f.door.session.timeLimit = 30;
+  f.clock.Advance(10 * 60 * 1000);
+  f.clock.SetNow(jump.after);
+  EXPECT_EQ(door::MinutesUsed(f.door), 10);
+  EXPECT_EQ(door::MinutesLeft(f.door), 20);
+
+  // A key after two and a half more idle minutes: the call goes on, and the
+  // status line, redrawn at the two idle marks, counts the minutes really used.
+  f.clock.onWait = [&] {
+    if (f.clock.ms >= 12 * 60 * 1000 + 30 * 1000 && !f.console.KeyWaiting()) f.console.Type("k");
+  };
+  const auto result = RunWaitKey(f);
+  EXPECT_EQ(result.key, 'k');
+  EXPECT_EQ(f.Row(24, 66, 79), "Time On  :  12");
+  EXPECT_EQ(f.Row(25, 66, 79), "Time Left : 18");
+  // The time of day is still the wall clock's, from where it was set.
+  const auto now = f.clock.Now();
+  const auto minutesSinceJump = static_cast<int>((f.clock.ms - 10 * 60 * 1000) / 60000);
+  EXPECT_EQ(now.day, jump.after.day);
+  EXPECT_EQ(now.hour * 60 + now.minute,
+            jump.after.hour * 60 + jump.after.minute + minutesSinceJump);
+}
+
+TEST_P(ClockJumpTest, InactivityCountsTheTimeReallyPassed) {
+  const ClockJump& jump = GetParam();
+  DoorFixture f;
+  const auto& s = jump.start;
+  StartAt(f, s.hour, s.minute, s.second);
+  f.clock.SetNow(jump.start);
+  // The wall clock jumps during the first idle minute.
+  bool jumped = false;
+  f.clock.maxWaitStepMs = 30 * 1000;
+  f.clock.onWait = [&] {
+    if (!jumped) f.clock.SetNow(jump.after);
+    jumped = true;
+  };
+  const auto result = RunWaitKey(f);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(f.door.summary.end, door::CallEnd::kInactivity);
+  EXPECT_EQ(f.clock.ms, 183000 + 1000);  // three idle marks, then the ending's pause
+}
+
+INSTANTIATE_TEST_SUITE_P(Jumps, ClockJumpTest, ::testing::ValuesIn(kClockJumps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrawStatusLine, CallerFormTextsAndPositions) {
   DoorFixture f;

@@ -54,6 +54,35 @@ TEST_F(RolloverTest, NewMonthCrownsTheClosingMonthsBestAndStartsAgain) {
   EXPECT_FALSE(LockPresent());
 }
 
+TEST_F(RolloverTest, ANodeThatFindsTheMonthRolledOverKeepsTheNewPlayers) {
+  SetDate(1996, 4, 2);
+  StartWith("Mar", {{.name = "Ann", .bestScore = 700}, {.name = "John Smith", .bestScore = 900}});
+  // Meanwhile another node rolled the month over and signed a player on.
+  records::Records other;
+  other.hallOfFame = recs.hallOfFame;
+  {
+    const std::string name = door.session.callerName;
+    door.session.callerName = "Bea";
+    records::FindOrCreatePlayer(door, other);
+    records::MonthEndRollover(door, other, nullptr);
+    door.session.callerName = name;
+  }
+  ASSERT_EQ(HallOnDisk().currentMonth, "Apr");
+  ASSERT_EQ(Data("NIBBLET.DAT").size(), 164u);
+
+  Rollover();
+
+  // Nothing is rolled over twice: Bea stays, the crown stays, and this
+  // caller signs on again in the new month's file.
+  EXPECT_EQ(HallOnDisk().championNames[2], "John Smith");
+  EXPECT_EQ(Data("NIBBLET.DAT").size(), 2 * 164u);
+  EXPECT_EQ(PlayerAt(1).name, "Bea");
+  EXPECT_EQ(PlayerAt(2).name, "John Smith");
+  EXPECT_EQ(recs.player.recordNo, 1);
+  EXPECT_EQ(recs.hallOfFame.currentMonth, "Apr");
+  EXPECT_FALSE(LockPresent());
+}
+
 TEST_F(RolloverTest, SameMonthByNameRollsNothingOver) {
   struct Case {
     const char* stored;

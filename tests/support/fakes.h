@@ -88,11 +88,17 @@ class FakeLine final : public platform::CallerLine {
   std::uint8_t ReadChar() override;
   void Send(std::string_view bytes) override { pending += bytes; }
   void Flush() override {
+    if (OutputHeld()) {
+      // The real line waits about a second for an XON before it returns.
+      if (onHeldFlush) onHeldFlush();
+      return;
+    }
     sent += pending;
     pending.clear();
     ++flushes;
     flushEnds.push_back(sent.size());
   }
+  bool OutputHeld() const override { return xoff && !pending.empty(); }
   bool CarrierPresent() override { return carrier; }
   int InputFd() const override { return -1; }
   void Close() override {
@@ -117,6 +123,10 @@ class FakeLine final : public platform::CallerLine {
   std::string pending;
   bool carrier = true;
   bool closed = false;
+  // The caller has sent XOFF: flushes keep the output queued and call
+  // onHeldFlush (where a test lets the fake time pass) instead.
+  bool xoff = false;
+  std::function<void()> onHeldFlush;
   int flushes = 0;
   std::vector<std::size_t> flushEnds;  // how much had been sent at each flush
 };
