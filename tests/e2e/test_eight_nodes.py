@@ -144,8 +144,13 @@ class EightNodes(unittest.TestCase):
         # the next month, whatever today is. The never-jumping clock is left
         # alone, so every wait lasts as long as it should.
         saved = dict(os.environ)
+        # A sanitizer build wants its runtime first among the libraries;
+        # libfaketime preloaded ahead of it is harmless.
+        asan = os.environ.get("ASAN_OPTIONS", "")
         os.environ.update({"LD_PRELOAD": FAKETIME_LIB, "FAKETIME": "+21d",
-                           "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+                           "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+                           "ASAN_OPTIONS": (asan + ":" if asan else "")
+                           + "verify_asan_link_order=0"})
         try:
             self.run_half(CALLS_PER_NODE_PER_HALF)
         finally:
