@@ -35,12 +35,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         value = words[++i];
       }
       if (name == "line") {
-        const auto spec = ParseLineSpec(*value);
-        if (!spec) {
+        const auto request = ParseLineRequest(*value);
+        if (!request) {
           result.error = "--line must be stdio, socket:FD or a device path such as /dev/ttyS0";
           return result;
         }
-        result.line = *spec;
+        result.line = *request;
       } else if (name == "charset" && (*value == "cp437" || *value == "utf8")) {
         result.charset = *value == "utf8" ? Charset::kUtf8 : Charset::kCp437;
       } else if (name == "output" && (*value == "lean" || *value == "literal")) {
@@ -59,25 +59,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   return result;
 }
 
-std::optional<LineSpec> ParseLineSpec(const std::string& text) {
-  LineSpec spec;
+std::optional<LineRequest> ParseLineRequest(const std::string& text) {
+  LineRequest request;
   if (text == "stdio") {
-    spec.kind = LineKind::kStdio;
-    return spec;
+    request.kind = LineKind::kStdio;
+    return request;
   }
   if (text.rfind("socket:", 0) == 0) {
     const std::string number = text.substr(7);
     if (number.empty() || number.size() > 9 ||
         number.find_first_not_of("0123456789") != std::string::npos)
       return std::nullopt;
-    spec.kind = LineKind::kSocket;
-    spec.socketFd = std::stoi(number);
-    return spec;
+    request.kind = LineKind::kSocket;
+    request.socketFd = std::stoi(number);
+    return request;
   }
   if (!text.empty() && text.front() == '/') {
-    spec.kind = LineKind::kDevice;
-    spec.device = text;
-    return spec;
+    request.kind = LineKind::kDevice;
+    request.device = text;
+    return request;
   }
   return std::nullopt;
 }

@@ -11,7 +11,7 @@ namespace door {
 // Where --line says the caller is; kFromDropFile when it is not given.
 enum class LineKind { kFromDropFile, kStdio, kSocket, kDevice };
 
-struct LineSpec {
+struct LineRequest {
   LineKind kind = LineKind::kFromDropFile;
   int socketFd = -1;   // kSocket
   std::string device;  // kDevice
@@ -24,7 +24,7 @@ enum class OutputMode { kLean, kLiteral };
 
 struct CommandLine {
   std::vector<std::string> arguments;     // what remains after the options
-  LineSpec line;                          // --line stdio | socket:FD | DEVICE
+  LineRequest line;                       // --line stdio | socket:FD | DEVICE
   Charset charset = Charset::kCp437;      // --charset cp437 | utf8
   OutputMode output = OutputMode::kLean;  // --output lean | literal
   bool help = false;
@@ -35,7 +35,7 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& words);
 // "stdio", "socket:FD" (FD a descriptor number) or a device path beginning
 // with "/"; none for anything else.
-std::optional<LineSpec> ParseLineSpec(const std::string& text);
+std::optional<LineRequest> ParseLineRequest(const std::string& text);
 std::string UsageText(const std::string& programName);
 
 }  // namespace door

@@ -46,7 +46,7 @@ std::uint8_t NextLocalKey(Door& door) {
 // drop file says. A session is remote when the drop file gives a speed (or,
 // for DOOR32.SYS, a serial or telnet connection), or when --line names
 // standard I/O or a socket. A local session needs the local console.
-void ChooseConnection(Door& door, const LineSpec& line, const DropFile& drop) {
+void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop) {
   auto& session = door.session;
   const bool door32 = drop.commType.has_value();
   const bool remoteByDropFile = door32 ? *drop.commType != 0 : drop.baudRate != 0;

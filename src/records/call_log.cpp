@@ -75,7 +75,7 @@ std::string_view CallEndWord(door::CallEnd end, const platform::RunOutcome& outc
   return "ended";
 }
 
-std::string CallLineText(const door::DoorSession& session, const door::LineSpec& requested) {
+std::string CallLineText(const door::DoorSession& session, const door::LineRequest& requested) {
   switch (session.connection) {
     case door::Connection::kStdio:
       return "stdio";
@@ -99,7 +99,7 @@ std::string CallLineText(const door::DoorSession& session, const door::LineSpec&
   return "local";
 }
 
-std::string CallLogLine(const door::Door& door, const door::LineSpec& requested,
+std::string CallLogLine(const door::Door& door, const door::LineRequest& requested,
                         const platform::RunOutcome& outcome, const platform::CivilTime& when) {
   std::string line = Timestamp(when);
   line += " line=" + Word(CallLineText(door.session, requested));
@@ -118,7 +118,7 @@ std::string CallLogLine(const door::Door& door, const door::LineSpec& requested,
   return line;
 }
 
-std::string AppendCallLog(door::Door& door, const door::LineSpec& requested,
+std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
                           const platform::RunOutcome& outcome) {
   // A door that never reached its data directory (a start-up failure before
   // the call began, or a data directory that is not one) has nowhere to log.

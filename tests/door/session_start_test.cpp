@@ -681,7 +681,7 @@ TEST(CommandLine, BadOptionsAreReported) {
   EXPECT_TRUE(door::ParseCommandLine({"--version"}).version);
 }
 
-TEST(CommandLine, LineSpecifications) {
+TEST(CommandLine, LineRequests) {
   struct Case {
     const char* text;
     bool valid;
@@ -703,12 +703,12 @@ TEST(CommandLine, LineSpecifications) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto spec = door::ParseLineSpec(c.text);
-    ASSERT_EQ(spec.has_value(), c.valid);
+    const auto request = door::ParseLineRequest(c.text);
+    ASSERT_EQ(request.has_value(), c.valid);
     if (!c.valid) continue;
-    EXPECT_EQ(spec->kind, c.kind);
-    EXPECT_EQ(spec->socketFd, c.fd);
-    EXPECT_EQ(spec->device, c.device);
+    EXPECT_EQ(request->kind, c.kind);
+    EXPECT_EQ(request->socketFd, c.fd);
+    EXPECT_EQ(request->device, c.device);
   }
   EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output,
             door::OutputMode::kLiteral);

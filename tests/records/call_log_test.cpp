@@ -21,18 +21,18 @@ const platform::CivilTime kWhen{2026, 12, 3, 9, 5, 7};
 
 struct LineCase {
   std::string name;
-  std::function<void(door::Door&, door::LineSpec&, platform::RunOutcome&)> arrange;
+  std::function<void(door::Door&, door::LineRequest&, platform::RunOutcome&)> arrange;
   std::string expected;
 };
 
 const LineCase kLineCases[] = {
     {"LocalCallerLeaves",
-     [](door::Door& d, door::LineSpec&, platform::RunOutcome&) {
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.summary = {door::CallEnd::kLeft, 2, 1230};
      },
      "2026-12-03 09:05:07 line=local caller=\"John Smith\" end=left exit=0 games=2 best=1230\n"},
     {"TelnetCallerHangsUp",
-     [](door::Door& d, door::LineSpec&, platform::RunOutcome&) {
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.session.connection = door::Connection::kTelnetSocket;
        d.session.socketHandle = 7;
        d.summary = {door::CallEnd::kCarrierLost, 1, 90};
@@ -40,7 +40,7 @@ const LineCase kLineCases[] = {
      "2026-12-03 09:05:07 line=socket:7 caller=\"John Smith\" end=hung-up exit=0 games=1 "
      "best=90\n"},
     {"ModemCallerRunsOutOfTime",
-     [](door::Door& d, door::LineSpec&, platform::RunOutcome&) {
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.session.connection = door::Connection::kSerial;
        d.session.lineDevice = "/dev/ttyS0";
        d.summary.end = door::CallEnd::kTimeUsedUp;
@@ -48,7 +48,7 @@ const LineCase kLineCases[] = {
      "2026-12-03 09:05:07 line=/dev/ttyS0 caller=\"John Smith\" end=time-up exit=0 games=0 "
      "best=0\n"},
     {"NoAnsiDeclined",
-     [](door::Door& d, door::LineSpec&, platform::RunOutcome& o) {
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome& o) {
        d.session.connection = door::Connection::kStdio;
        d.summary.end = door::CallEnd::kNoAnsi;
        o.exitCode = 100;
@@ -57,19 +57,19 @@ const LineCase kLineCases[] = {
     // A start that failed before the drop file was read: the caller's line is
     // the one the command line named, and there is no caller yet.
     {"StartFailedNamesTheRequestedLine",
-     [](door::Door& d, door::LineSpec& requested, platform::RunOutcome&) {
+     [](door::Door& d, door::LineRequest& requested, platform::RunOutcome&) {
        d.session.callerName.clear();
        requested.kind = door::LineKind::kSocket;
        requested.socketFd = 4;
        d.summary.end = door::CallEnd::kStartUpFailed;
      },
      "2026-12-03 09:05:07 line=socket:4 caller=\"\" end=start-failed exit=0 games=0 best=0\n"},
-    {"UnnotedEnd", [](door::Door&, door::LineSpec&, platform::RunOutcome&) {},
+    {"UnnotedEnd", [](door::Door&, door::LineRequest&, platform::RunOutcome&) {},
      "2026-12-03 09:05:07 line=local caller=\"John Smith\" end=ended exit=0 games=0 best=0\n"},
     // A fatal error outweighs whatever end was noted before it, and its
     // message comes along.
     {"FatalErrorWithItsMessage",
-     [](door::Door& d, door::LineSpec&, platform::RunOutcome& o) {
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome& o) {
        d.summary = {door::CallEnd::kLeft, 3, 4000};
        o = {13, "Runtime error 13: cannot open 'data/Stats.Dat': Permission denied"};
      },
@@ -78,13 +78,13 @@ const LineCase kLineCases[] = {
     // Names come from drop files in CP437 and may hold anything: the log is
     // UTF-8, one line, and its quotes stay balanced.
     {"CallerNameInCp437WithQuotesAndControls",
-     [](door::Door& d, door::LineSpec&, platform::RunOutcome&) {
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.session.callerName = "J\x94rg \"Z\\\" \r\nX\x1b[2J";
      },
      "2026-12-03 09:05:07 line=local caller=\"J\xC3\xB6rg \\\"Z\\\\\\\" ??X?[2J\" end=ended "
      "exit=0 games=0 best=0\n"},
     {"DeviceNameWithASpace",
-     [](door::Door& d, door::LineSpec&, platform::RunOutcome&) {
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.session.connection = door::Connection::kSerial;
        d.session.lineDevice = "/dev/serial/by-id/usb modem";
      },
@@ -95,7 +95,7 @@ const LineCase kLineCases[] = {
 class CallLogLineTest : public RecordsTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(CallLogLineTest, Reads) {
-  door::LineSpec requested;
+  door::LineRequest requested;
   platform::RunOutcome outcome;
   GetParam().arrange(door, requested, outcome);
   EXPECT_EQ(records::CallLogLine(door, requested, outcome, kWhen), GetParam().expected);
