@@ -1,5 +1,6 @@
 // nibblet: the door game. The BBS starts it for one caller with the door
 // configuration file on its command line (or "/L" for a local logon).
+#include <cctype>
 #include <clocale>
 #include <iostream>
 #include <string>
@@ -38,15 +39,19 @@ int main(int argc, char** argv) {
   const bool callerOnStdio = commandLine.line.kind == door::LineKind::kStdio;
   std::string consoleProblem;
   auto console = platform::OpenLocalConsole(!callerOnStdio, consoleProblem);
-  if (!console) {
-    std::cerr << "nibblet: " << consoleProblem << '\n';
-    return 1;
-  }
+  // A terminal too small for the door is a start-up failure like the others:
+  // told on standard error, logged, exit code 0. The door runs headless for
+  // that much.
+  if (!console) console = platform::MakeHeadlessConsole();
   door::Door door(clock, *console);
   door.programRunner = platform::MakeChildProgramRunner();
 
   call::Call call;
   const auto outcome = platform::RunUntilEnd([&] {
+    if (!consoleProblem.empty()) {
+      consoleProblem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(consoleProblem[0])));
+      door::StartUpFailure(door, platform::Cp437("■ ERROR: ") + consoleProblem + "!");
+    }
     door::DoorStartUp(door, commandLine,
                       [&](door::Door& d) { return door::caller::OpenLine(d, commandLine); });
     call::ProgramEntry(door, call);

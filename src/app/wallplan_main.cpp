@@ -19,8 +19,9 @@ constexpr const char* kUsage =
     "                             in the current directory; needs an 80 x 25 terminal\n"
     "       wallplan --check [FILE...]\n"
     "                             check the named maze files (every MAZE.* here when\n"
-    "                             none is named): dots, starts, and every problem;\n"
-    "                             exit code 1 when any maze has one\n"
+    "                             none is named): dots, starts, and every problem,\n"
+    "                             files the door never plays among them; exit code 1\n"
+    "                             when any maze has one\n"
     "       wallplan --help       this text\n"
     "       wallplan --version    the program's title and build date\n";
 

@@ -20,6 +20,13 @@ namespace {
 // The statistics field that start-up keeps at 10 or above.
 constexpr std::int16_t kMinimumTenFloor = 10;
 
+// The sysop at the console: a local session, which start-up allows only
+// with the console's keyboard. The sysop menu is always theirs, so a setting
+// can be put right where the sysop sits whatever it holds.
+bool SysopAtTheConsole(const door::Door& door) {
+  return door.session.connection == door::Connection::kLocal && door.console.Interactive();
+}
+
 }  // namespace
 
 void StartUp(door::Door& door, Call& call) {
@@ -46,7 +53,8 @@ void CheckDailyLimits(door::Door& door, Call& call) {
   records::PlayerRecord& player = call.records.player;
   const records::StatsRecord& stats = call.records.stats;
   if (player.gamesAllowed < stats.turnsPerDay) player.gamesAllowed = stats.turnsPerDay;
-  call.sysopAllowed = std::int32_t{door.session.securityLevel} >= stats.sysopSecLevel;
+  call.sysopAllowed = SysopAtTheConsole(door) ||
+                      std::int32_t{door.session.securityLevel} >= stats.sysopSecLevel;
   if (player.minutesLeft < 1) {
     // The grace minutes go to the door's time limit only: the player's
     // record keeps the minutes the player really has, so that a quick

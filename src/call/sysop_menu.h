@@ -7,11 +7,12 @@
 
 #include "door/door.h"
 #include "records/records.h"
+#include "records/stats.h"
 
 namespace call {
 
 inline constexpr std::int32_t kMaxTurnsPerDay = 500;
-inline constexpr std::int32_t kMaxSysopSecLevel = 100000;
+inline constexpr std::int32_t kMaxSysopSecLevel = records::kHighestSysopSecLevel;
 inline constexpr int kTurnsFieldLength = 3;
 inline constexpr int kSecLevelFieldLength = 6;
 

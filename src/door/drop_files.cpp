@@ -241,7 +241,7 @@ std::optional<std::size_t> ReadDoor32(const DropFileBytes& bytes, DropFile& drop
   file.Number(5);  // the caller's record number on the BBS
   drop.callerName = CleanCallerName(file.Text(6));
   const std::string handle = file.Text(7);
-  if (drop.callerName.empty()) drop.callerName = handle;
+  if (TrimBlanks(drop.callerName).empty()) drop.callerName = handle;
   drop.securityLevel = Field16(file.Number(8));
   drop.timeLimit = Field16(file.Number(9));
   drop.ansiEnabled = file.Number(10) != 0;

@@ -25,6 +25,13 @@ constexpr int kLastSerialPort = 4;
 
 const std::string kBullet = platform::Cp437("■");
 
+// A name without the blanks at its ends: blanks alone are no name.
+std::string WithoutBlanksAtEnds(std::string_view name) {
+  const auto first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
+}
+
 void LocalLine(Door& door, std::string_view text) {
   LocalWrite(door, text);
   LocalWrite(door, "\r\n");
@@ -124,11 +131,13 @@ void LocalLogon(Door& door) {
   LocalLine(door, kBullet + " Local Logon");
   if (!door.console.Interactive())
     StartUpFailure(door, kBullet + " ERROR: A local logon needs the local console's keyboard!");
+  // A name of blanks alone would make a player nobody can tell apart, and a
+  // blank row in the high scores: the question is asked again.
   do {
     LocalWrite(door, kBullet + " Please enter your name: ");
-    door.session.callerName = EditLine(
+    door.session.callerName = WithoutBlanksAtEnds(EditLine(
         kLogonNameLength, true, [&] { return NextLocalKey(door); },
-        [&](std::string_view echo) { LocalWrite(door, echo); });
+        [&](std::string_view echo) { LocalWrite(door, echo); }));
     LocalWrite(door, "\r\n");
   } while (door.session.callerName.empty());
 }
@@ -147,6 +156,9 @@ DropFile ReadDropFile(Door& door) {
   auto loaded = LoadDropFile(*type, session.dropPath);
   if (const auto* message = std::get_if<std::string>(&loaded)) StartUpFailure(door, *message);
   const DropFile drop = std::get<DropFile>(std::move(loaded));
+  // Every caller without a name would share one player record.
+  if (WithoutBlanksAtEnds(drop.callerName).empty())
+    StartUpFailure(door, kBullet + " ERROR: The drop file gives no caller name!");
   session.callerName = drop.callerName;
   session.ansiEnabled = drop.ansiEnabled;
   session.securityLevel = drop.securityLevel;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <map>
 
 #include "platform/files.h"
 
@@ -101,6 +103,7 @@ std::vector<std::string> MazeCheck::Problems() const {
     problems.push_back(std::to_string(ghostMarks.size()) +
                        " ghost starts, not 4; the ones after the fourth are dots");
   if (layout.dotCount == 0) problems.push_back("no dots to eat");
+  if (!neverReached.empty()) problems.push_back("the door never plays this file: " + neverReached);
   if (!unreachableDots.empty())
     problems.push_back(std::to_string(unreachableDots.size()) +
                        (unreachableDots.size() == 1 ? " dot" : " dots") +
@@ -156,6 +159,37 @@ std::string MazeCheckReport(std::string_view name, const MazeCheck& check) {
   return report;
 }
 
+int LastMazeTheDoorPlays(std::string_view directory) {
+  std::string prefix(directory);
+  if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
+  int last = 0;
+  while (last < game::kMaxMazeNumber &&
+         platform::FileExists(prefix + "MAZE." + std::to_string(last + 1)))
+    ++last;
+  return last;
+}
+
+std::string NeverReachedBecause(std::string_view fileName, int lastPlayed) {
+  constexpr std::string_view kPrefix = "MAZE.";
+  if (fileName.size() < kPrefix.size()) return {};
+  for (std::size_t i = 0; i < kPrefix.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(fileName[i])) != kPrefix[i]) return {};
+  const std::string_view suffix = fileName.substr(kPrefix.size());
+  if (suffix.empty() || suffix.find_first_not_of("0123456789") != std::string_view::npos)
+    return "its name has no maze number; the door plays MAZE.1, MAZE.2 and on";
+  // The number as the door writes it: no leading zeros.
+  const std::size_t firstDigit = suffix.find_first_not_of('0');
+  const std::string_view number =
+      firstDigit == std::string_view::npos ? std::string_view("0") : suffix.substr(firstDigit);
+  if (number == "0") return "the door plays from MAZE.1 on, never MAZE.0";
+  if (number.size() > 3) return "the door plays no maze above MAZE.999";
+  if (number.size() != suffix.size())
+    return "the door looks for MAZE." + std::string(number) + ", not this name";
+  if (std::stoi(std::string(number)) <= lastPlayed) return {};
+  return "there is no MAZE." + std::to_string(lastPlayed + 1) +
+         ", and the door stops at the first missing number";
+}
+
 std::vector<std::string> MazeFilesHere() {
   std::vector<std::string> names = platform::ListMatching("", "MAZE.*");
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -176,6 +210,8 @@ int RunMazeCheck(std::span<const std::string> names, std::ostream& out) {
     return 1;
   }
   int mazesWithProblems = 0;
+  // The door's run of numbers in each directory a file is in.
+  std::map<std::string, int> lastPlayed;
   for (const auto& file : files) {
     int error = 0;
     const auto lines = game::ReadMazeLines(file, error);
@@ -184,7 +220,12 @@ int RunMazeCheck(std::span<const std::string> names, std::ostream& out) {
       ++mazesWithProblems;
       continue;
     }
-    const MazeCheck check = CheckMaze(*lines);
+    MazeCheck check = CheckMaze(*lines);
+    const auto slash = file.find_last_of("/\\");
+    const std::string directory = slash == std::string::npos ? "" : file.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+    if (!lastPlayed.contains(directory)) lastPlayed[directory] = LastMazeTheDoorPlays(directory);
+    check.neverReached = NeverReachedBecause(name, lastPlayed[directory]);
     out << MazeCheckReport(file, check);
     if (check.HasProblems()) ++mazesWithProblems;
   }

@@ -19,6 +19,9 @@ struct MazeCheck {
   std::vector<game::Position> ghostMarks;       // every "Ω" the game reads, in reading order
   std::vector<game::Position> unreachableDots;  // dots the player can never eat
   game::MazeLayout layout;                      // the board the game builds from the lines
+  // Why the door never plays this file, whatever it holds; empty when it
+  // does (or for a file not named MAZE.*).
+  std::string neverReached;
 
   bool HasProblems() const;
   // One line per problem, in plain words; empty for a good maze.
@@ -32,6 +35,17 @@ MazeCheck CheckMaze(std::span<const std::string> lines);
 
 // The report of one maze: its dots, the starts, then one "  - " line per problem.
 std::string MazeCheckReport(std::string_view name, const MazeCheck& check);
+
+// The last maze number the door plays from `directory` ("" for the current
+// one): it plays MAZE.1, MAZE.2, ... and stops before the first number that
+// has no file, at MAZE.999 at the latest. 0 when there is no MAZE.1.
+int LastMazeTheDoorPlays(std::string_view directory);
+
+// Why the door never plays the maze file `fileName` (a name without its
+// directory) when its run of numbers ends at `lastPlayed`: MAZE.0, a number
+// after the first missing one, a name that is no maze number the door asks
+// for. Empty when the door plays it, and for names that are not MAZE.*.
+std::string NeverReachedBecause(std::string_view fileName, int lastPlayed);
 
 // The maze files to check when none are named: every MAZE.* of the current
 // directory, in maze-number order.

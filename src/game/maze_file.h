@@ -17,6 +17,8 @@ namespace game {
 inline constexpr int kMazeColumns = 40;
 inline constexpr int kMazeRows = 23;
 inline constexpr int kGhostCount = 4;
+// The door plays the maze files MAZE.1 up to this number at most.
+inline constexpr int kMaxMazeNumber = 999;
 // Longest line the reader keeps; the rest of a longer line is skipped.
 inline constexpr std::size_t kMaxLineLength = 255;
 

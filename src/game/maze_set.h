@@ -7,10 +7,9 @@
 
 #include "door/door.h"
 #include "game/game.h"
+#include "game/maze_file.h"
 
 namespace game {
-
-inline constexpr int kMaxMazeNumber = 999;
 
 // Writes MAZE.1 with the default maze when no entry matches "MAZE.*".
 void EnsureMazeFile();

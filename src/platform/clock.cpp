@@ -37,12 +37,21 @@ void SystemClock::WaitForOutput(int outputFd, std::span<const int> inputFds, int
   if (outputFd >= 0) polled.push_back(pollfd{outputFd, POLLOUT, 0});
   for (int fd : inputFds)
     if (fd >= 0) polled.push_back(pollfd{fd, POLLIN, 0});
-  if (SignalWakeFd() >= 0) polled.push_back(pollfd{SignalWakeFd(), POLLIN, 0});
+  const bool wakeWatched = SignalWakeFd() >= 0;
+  if (wakeWatched) polled.push_back(pollfd{SignalWakeFd(), POLLIN, 0});
   const std::int64_t deadline = MonotonicMs() + (timeoutMs > 0 ? timeoutMs : 0);
   for (;;) {
     if (TerminationSignal() != 0) return;
     const auto left = deadline - MonotonicMs();
-    const int ready = poll(polled.data(), polled.size(), left > 0 ? static_cast<int>(left) : 0);
+    int ready = poll(polled.data(), polled.size(), left > 0 ? static_cast<int>(left) : 0);
+    if (ready > 0 && wakeWatched && (polled.back().revents & POLLIN) != 0) {
+      // A signal: an end is seen above; a size change is redrawn for here
+      // and the wait goes on.
+      DrainSignalWake();
+      if (TerminationSignal() != 0) return;
+      RunResizeAction();
+      --ready;
+    }
     if (ready > 0 || (ready < 0 && errno != EINTR) || MonotonicMs() >= deadline) return;
   }
 }

@@ -6,15 +6,19 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/local_console.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -55,6 +59,35 @@ constexpr std::array<DescribedKey, 16> kDescribedKeys = {{
     {"kdch1", scan::kDel},
 }};
 
+// `text` cut into lines of at most `width` characters, at blanks where it
+// can be (a word longer than a line is cut).
+std::vector<std::string> WrapWords(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    while (!word.empty()) {
+      const std::size_t room = line.empty() ? width : width - std::min(width, line.size() + 1);
+      if (word.size() <= room) {
+        if (!line.empty()) line += ' ';
+        line += word;
+        word = {};
+      } else if (line.empty()) {
+        lines.emplace_back(word.substr(0, width));
+        word.remove_prefix(width);
+      } else {
+        lines.push_back(std::move(line));
+        line.clear();
+      }
+    }
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
 class NcursesConsole final : public LocalConsole {
  public:
   NcursesConsole() {
@@ -82,6 +115,8 @@ class NcursesConsole final : public LocalConsole {
         decoder_.AddSequence(sequence, {0, described.scanCode});
     }
     shadow_.fill(0xFFFF);
+    // A size change redraws at once, in whatever wait the program is.
+    SetResizeAction([this] { Redraw(); });
   }
   ~NcursesConsole() override { Shutdown(); }
 
@@ -89,29 +124,9 @@ class NcursesConsole final : public LocalConsole {
 
   void Present(const ScreenCells& screen) override {
     if (closed_) return;
-    if (LINES < kScreenRows || COLS < kScreenColumns) {
-      ShowTooSmall();
-      return;
-    }
-    if (tooSmallShown_) {
-      tooSmallShown_ = false;
-      shadow_.fill(0xFFFF);
-      clear();
-    }
-    for (int row = 1; row <= kScreenRows; ++row) {
-      for (int column = 1; column <= kScreenColumns; ++column) {
-        const std::uint8_t ch = screen.CharAt(column, row);
-        const std::uint8_t attr = screen.AttrAt(column, row);
-        const std::uint16_t cell = static_cast<std::uint16_t>(ch | (attr << 8));
-        auto& seen = shadow_[(row - 1) * kScreenColumns + (column - 1)];
-        if (seen == cell) continue;
-        seen = cell;
-        DrawCell(column, row, ch, attr);
-      }
-    }
-    curs_set(screen.cursorVisible ? 1 : 0);
-    move(screen.cursorRow - 1, screen.cursorColumn - 1);
-    refresh();
+    shown_ = screen;
+    if (TakeResize()) FollowTerminalSize();
+    Draw();
   }
 
   bool KeyWaiting() override {
@@ -132,21 +147,25 @@ class NcursesConsole final : public LocalConsole {
 
   void Suspend() override {
     if (closed_) return;
+    suspended_ = true;
     def_prog_mode();
     endwin();
   }
 
   void Resume() override {
     if (closed_) return;
+    suspended_ = false;
     reset_prog_mode();
-    shadow_.fill(0xFFFF);
-    clear();
+    // The terminal may have changed its size while another program had it.
+    TakeResize();
+    FollowTerminalSize();
     refresh();
   }
 
   void Shutdown() override {
     if (closed_) return;
     closed_ = true;
+    SetResizeAction(nullptr);
     endwin();
   }
 
@@ -166,6 +185,54 @@ class NcursesConsole final : public LocalConsole {
     mvadd_wch(row - 1, column - 1, &cell);
   }
 
+  // Shows the cells last presented: the whole 80 x 25 screen when the
+  // terminal is large enough, else the message that says it is too small.
+  void Draw() {
+    if (LINES < kScreenRows || COLS < kScreenColumns) {
+      ShowTooSmall();
+      return;
+    }
+    if (tooSmallShown_) {
+      tooSmallShown_ = false;
+      shadow_.fill(0xFFFF);
+      clear();
+    }
+    for (int row = 1; row <= kScreenRows; ++row) {
+      for (int column = 1; column <= kScreenColumns; ++column) {
+        const std::uint8_t ch = shown_.CharAt(column, row);
+        const std::uint8_t attr = shown_.AttrAt(column, row);
+        const std::uint16_t cell = static_cast<std::uint16_t>(ch | (attr << 8));
+        auto& seen = shadow_[(row - 1) * kScreenColumns + (column - 1)];
+        if (seen == cell) continue;
+        seen = cell;
+        DrawCell(column, row, ch, attr);
+      }
+    }
+    curs_set(shown_.cursorVisible ? 1 : 0);
+    move(shown_.cursorRow - 1, shown_.cursorColumn - 1);
+    refresh();
+  }
+
+  // Called from a wait when the terminal changed its size: everything is
+  // drawn again at the new size. Nothing while another program has the
+  // terminal; Resume takes the size then.
+  void Redraw() {
+    if (closed_ || suspended_ || !TakeResize()) return;
+    FollowTerminalSize();
+    Draw();
+  }
+
+  // Takes the terminal's size as it is now, and forgets what was drawn.
+  void FollowTerminalSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+      resizeterm(size.ws_row, size.ws_col);
+    shadow_.fill(0xFFFF);
+    tooSmallShown_ = false;
+    clear();
+  }
+
+  // The message, whole: word-wrapped on as many rows as the terminal has.
   void ShowTooSmall() {
     if (!tooSmallShown_) {
       tooSmallShown_ = true;
@@ -174,7 +241,14 @@ class NcursesConsole final : public LocalConsole {
     const std::string message = "This program needs a terminal of at least 80 x 25; this one is " +
                                 std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
     attrset(A_NORMAL);
-    mvaddnstr(0, 0, message.c_str(), COLS);
+    int row = 0;
+    for (const std::string& line : WrapWords(message, static_cast<std::size_t>(std::max(COLS, 1)))) {
+      if (row >= LINES) break;
+      move(row, 0);
+      clrtoeol();
+      mvaddnstr(row++, 0, line.c_str(), COLS);
+    }
+    curs_set(0);
     refresh();
   }
 
@@ -205,10 +279,12 @@ class NcursesConsole final : public LocalConsole {
     }
   }
 
+  ScreenCells shown_;
   std::array<std::uint16_t, kScreenColumns * kScreenRows> shadow_{};
   KeyDecoder decoder_;
   bool brightColours_ = false;
   bool tooSmallShown_ = false;
+  bool suspended_ = false;
   bool closed_ = false;
 };
 

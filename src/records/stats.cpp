@@ -63,7 +63,7 @@ std::array<std::uint8_t, kStatsRecordSize> StatsToBytes(const StatsRecord& stats
 void DefaultStats(platform::Clock& clock, StatsRecord& stats) {
   StatsRecord fresh;  // every reserved byte 0
   fresh.bellsOn = false;
-  fresh.sysopSecLevel = 0;
+  fresh.sysopSecLevel = kHighestSysopSecLevel;
   fresh.turnsPerDay = 25;
   fresh.todayHighScore = 0;
   fresh.todayHighName = "No-One";

@@ -16,11 +16,16 @@ namespace records {
 struct Records;
 
 inline constexpr std::size_t kTodayHighNameCapacity = 255;
+// The highest sysop security level the sysop menu accepts. A new statistics
+// file starts there, above any level a drop file can give (at most 32767),
+// so that no remote caller reaches the sysop menu until the sysop lets the
+// BBS's sysop level in.
+inline constexpr std::int32_t kHighestSysopSecLevel = 100000;
 inline constexpr std::size_t kFirstRunDateCapacity = 10;
 
 struct StatsRecord {
   bool bellsOn = false;
-  std::int32_t sysopSecLevel = 0;
+  std::int32_t sysopSecLevel = kHighestSysopSecLevel;
   std::int16_t turnsPerDay = 25;
   double todayHighScore = 0;
   std::string todayHighName = "No-One";

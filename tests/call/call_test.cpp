@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,18 +106,24 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnsiQuestionTest,
                                            AnsiAnswer{"UpperCaseYes", "YQQ", 0, "Yes"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Who is at the other end: a caller on the BBS, or the sysop at the console
+// in a local session (the local logon, or a drop file that gives a local call).
+enum class Seat { kRemote, kConsole };
+
 struct SysopRight {
   const char* name;
+  Seat seat;
   std::int16_t securityLevel;
-  std::int32_t sysopSecLevel;
+  std::optional<std::int32_t> sysopSecLevel;  // none: no Stats.Dat before the call
   bool offered;
 };
 
 class SysopRightTest : public CallFixture, public ::testing::WithParamInterface<SysopRight> {};
 
-TEST_P(SysopRightTest, SysopItemOnlyWithTheLevel) {
+TEST_P(SysopRightTest, SysopItemWithTheLevelOrAtTheConsole) {
   const SysopRight& right = GetParam();
-  StoreStats(25, right.sysopSecLevel);
+  if (right.sysopSecLevel) StoreStats(25, *right.sysopSecLevel);
+  if (right.seat == Seat::kRemote) f.MakeRemote();
   f.door.session.securityLevel = right.securityLevel;
   // Offered: S opens the sysop menu and three Qs lead out. Not offered: S is
   // ignored and the last Q is never read.
@@ -129,15 +136,74 @@ TEST_P(SysopRightTest, SysopItemOnlyWithTheLevel) {
   EXPECT_EQ(Showed("Turns Per Day"), right.offered);
   EXPECT_EQ(script.size(), right.offered ? 0u : 1u);
   EXPECT_TRUE(Exists("NIBBLET.ANS"));
+  // A new file starts above every level a drop file can give; an existing
+  // one keeps its level.
+  EXPECT_EQ(StoredStats().sysopSecLevel, right.sysopSecLevel.value_or(100000));
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SysopRightTest,
-                         ::testing::Values(SysopRight{"EqualLevel", 10, 10, true},
-                                           SysopRight{"OneBelow", 9, 10, false},
-                                           SysopRight{"DefaultLevelZero", 0, 0, true},
-                                           SysopRight{"NegativeBelowZero", -1, 0, false},
-                                           SysopRight{"HighLevel", 32000, 100000, false},
-                                           SysopRight{"NegativeSetting", -20, -20, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Levels, SysopRightTest,
+    ::testing::Values(
+        SysopRight{"EqualLevel", Seat::kRemote, 10, 10, true},
+        SysopRight{"OneBelow", Seat::kRemote, 9, 10, false},
+        SysopRight{"ExistingFileHoldingZero", Seat::kRemote, 0, 0, true},
+        SysopRight{"NegativeBelowZero", Seat::kRemote, -1, 0, false},
+        SysopRight{"HighLevel", Seat::kRemote, 32000, 100000, false},
+        SysopRight{"NegativeSetting", Seat::kRemote, -20, -20, true},
+        SysopRight{"NewFileHighestDropFileLevel", Seat::kRemote, 32767, std::nullopt, false},
+        SysopRight{"NewFileLevelZero", Seat::kRemote, 0, std::nullopt, false},
+        SysopRight{"ConsoleNewFile", Seat::kConsole, 0, std::nullopt, true},
+        SysopRight{"ConsoleAtTheHighestSetting", Seat::kConsole, 0, 100000, true},
+        SysopRight{"ConsoleBelowTheSetting", Seat::kConsole, 10, 11, true},
+        SysopRight{"ConsoleNegativeLevel", Seat::kConsole, -5, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The sysop lowers the setting at the console to the BBS's sysop level; from
+// then on a caller at exactly that level is offered the item, one below is not.
+struct LoweredLevel {
+  const char* name;
+  std::int16_t securityLevel;
+  bool offered;
+};
+
+class LoweredSysopLevelTest : public CallFixture,
+                              public ::testing::WithParamInterface<LoweredLevel> {};
+
+TEST_P(LoweredSysopLevelTest, OnlyFromTheLoweredLevelUp) {
+  // The sysop's local call on a new door, on a console of its own: opening
+  // screen, main menu, Sysop, SecLevel 250, out of both menus and the short
+  // menu. Each key is typed when the door looks for one.
+  {
+    testing_support::DoorFixture sysop;
+    sysop.clock.maxWaitStepMs = 100;
+    std::string keys = " SS250\rQQQ";
+    sysop.console.onLook = [&] {
+      if (keys.empty() || !sysop.console.keys.empty() || !sysop.console.later.empty()) return;
+      sysop.console.TypeAt(sysop.clock.ms + kAnswerMs, keys.substr(0, 1));
+      keys.erase(0, 1);
+    };
+    call::Call sysopCall;
+    EXPECT_THROW(call::RunCall(sysop.door, sysopCall), platform::ProgramEnd);
+    ASSERT_TRUE(keys.empty());
+    ASSERT_EQ(StoredStats().sysopSecLevel, 250);
+  }
+
+  // The next call, from the BBS.
+  f.MakeRemote();
+  f.door.session.securityLevel = GetParam().securityLevel;
+  Type(" SQQQ");
+
+  EXPECT_EQ(RunCall(), 0);
+
+  EXPECT_EQ(call.sysopAllowed, GetParam().offered);
+  EXPECT_EQ(Showed("Turns Per Day"), GetParam().offered);
+  EXPECT_EQ(script.size(), GetParam().offered ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LoweredSysopLevelTest,
+                         ::testing::Values(LoweredLevel{"AtTheLevel", 250, true},
+                                           LoweredLevel{"OneBelow", 249, false},
+                                           LoweredLevel{"HighestDropFileLevel", 32767, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DailyLimits {
@@ -471,8 +537,11 @@ TEST_F(CallTest, StartUpKeepsTheStatisticsFloorsInMemoryUntilTheNextSave) {
 }
 
 TEST_F(CallTest, RaisedSysopLevelLeavesTheMenuReachableForThisCall) {
-  // Into the sysop menu, SecLevel 5 (above the caller's 0), back to the main
-  // menu, into the sysop menu again, then out.
+  // A caller on the BBS at level 0, which the setting lets in. Into the
+  // sysop menu, SecLevel 5 (above the caller's 0), back to the main menu,
+  // into the sysop menu again, then out.
+  StoreStats(25, 0);
+  f.MakeRemote();
   Type(" SS5\rQSQQQ");
 
   EXPECT_EQ(RunCall(), 0);

@@ -51,6 +51,9 @@ class HangUpTest : public CallFixture, public ::testing::WithParamInterface<Hang
 
 TEST_P(HangUpTest, EndsTheCallAtOnceAndKeepsTheMinutes) {
   const HangUpPlace& place = GetParam();
+  // The sysop has let every level in, so the sysop menu's waits are reached
+  // by this caller too.
+  StoreStats(25, 0);
   auto& line = f.MakeRemote();
   f.door.session.ansiEnabled = place.ansi;
   line.onHeldFlush = [this] { f.clock.Sleep(1000); };

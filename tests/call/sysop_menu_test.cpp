@@ -34,6 +34,11 @@ struct Setting {
   bool bellsOn;
 };
 
+// A new statistics file's sysop level, which every answer leaves alone but
+// a SecLevel one. The SecLevel rows lower it to 5 first, so that an answer
+// that lands on the maximum is seen to be stored.
+constexpr std::int32_t kNewFileLevel = 100000;
+
 class SysopSettingTest : public SysopMenuTest, public ::testing::WithParamInterface<Setting> {};
 
 TEST_P(SysopSettingTest, StoresTheAnswer) {
@@ -50,23 +55,23 @@ TEST_P(SysopSettingTest, StoresTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, SysopSettingTest,
-    ::testing::Values(Setting{"TurnsAboveTheCap", "T999\rQ", 500, 0, false},
-                      Setting{"TurnsAtTheCap", "T500\rQ", 500, 0, false},
-                      Setting{"TurnsZero", "T0\rQ", 0, 0, false},
-                      Setting{"TurnsFieldHoldsThreeCharacters", "T1234\rQ", 123, 0, false},
-                      Setting{"TurnsEmptyKeepsTheSetting", "T\rQ", 25, 0, false},
-                      Setting{"TurnsNegativeAsTyped", "T-5\rQ", -5, 0, false},
-                      Setting{"TurnsNotANumber", "Tab\rQ", 0, 0, false},
-                      Setting{"TurnsLowerCaseKeys", "t40\rq", 40, 0, false},
-                      Setting{"SecLevelAtTheCap", "S100000\rQ", 25, 100000, false},
-                      Setting{"SecLevelAboveTheCap", "S999999\rQ", 25, 100000, false},
-                      Setting{"SecLevelFieldHoldsSixCharacters", "S1234567\rQ", 25, 100000, false},
+    ::testing::Values(Setting{"TurnsAboveTheCap", "T999\rQ", 500, kNewFileLevel, false},
+                      Setting{"TurnsAtTheCap", "T500\rQ", 500, kNewFileLevel, false},
+                      Setting{"TurnsZero", "T0\rQ", 0, kNewFileLevel, false},
+                      Setting{"TurnsFieldHoldsThreeCharacters", "T1234\rQ", 123, kNewFileLevel, false},
+                      Setting{"TurnsEmptyKeepsTheSetting", "T\rQ", 25, kNewFileLevel, false},
+                      Setting{"TurnsNegativeAsTyped", "T-5\rQ", -5, kNewFileLevel, false},
+                      Setting{"TurnsNotANumber", "Tab\rQ", 0, kNewFileLevel, false},
+                      Setting{"TurnsLowerCaseKeys", "t40\rq", 40, kNewFileLevel, false},
+                      Setting{"SecLevelAtTheCap", "S5\rS100000\rQ", 25, 100000, false},
+                      Setting{"SecLevelAboveTheCap", "S5\rS999999\rQ", 25, 100000, false},
+                      Setting{"SecLevelFieldHoldsSixCharacters", "S5\rS1234567\rQ", 25, 100000, false},
                       Setting{"SecLevelSmall", "S42\rQ", 25, 42, false},
-                      Setting{"SecLevelEmptyKeepsTheSetting", "S\rQ", 25, 0, false},
+                      Setting{"SecLevelEmptyKeepsTheSetting", "S5\rS\rQ", 25, 5, false},
                       Setting{"SecLevelNegativeAsTyped", "S-99999\rQ", 25, -99999, false},
-                      Setting{"BellsOnce", "BQ", 25, 0, true},
-                      Setting{"BellsTwiceIsAsBefore", "BbQ", 25, 0, false},
-                      Setting{"OtherKeysIgnored", "xT7\rZQ", 7, 0, false}),
+                      Setting{"BellsOnce", "BQ", 25, kNewFileLevel, true},
+                      Setting{"BellsTwiceIsAsBefore", "BbQ", 25, kNewFileLevel, false},
+                      Setting{"OtherKeysIgnored", "xT7\rZQ", 7, kNewFileLevel, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SysopMenuTest, SavesTheStatisticsAfterEveryKey) {

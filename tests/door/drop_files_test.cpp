@@ -157,6 +157,14 @@ TEST(Door32Sys, Fields) {
                     With(kDoor32, {{6, ""}}),
                     false,
                     {0, 38400, "Jane", 50, 45, true}},
+                   {"a real name of blanks: the handle",
+                    With(kDoor32, {{6, "   "}}),
+                    false,
+                    {0, 38400, "Jane", 50, 45, true}},
+                   {"a real name of control characters: the handle",
+                    With(kDoor32, {{6, "\x01\x1b"}}),
+                    false,
+                    {0, 38400, "Jane", 50, 45, true}},
                    {"trailing lines are ignored",
                     [] {
                       auto lines = kDoor32;

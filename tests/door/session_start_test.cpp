@@ -50,6 +50,13 @@ std::string Door32(const std::string& commType, const std::string& handle,
          "\nMystic\n12\nJane Caller\nJane\n50\n45\n1\n3\n";
 }
 
+// The drop file's text with its caller's name replaced.
+std::string BlankNamed(std::string text, const std::string& name, const std::string& blank) {
+  const auto at = text.find(name);
+  if (at != std::string::npos) text.replace(at, name.size(), blank);
+  return text;
+}
+
 std::string Config(const std::string& type, const std::string& rate = "0") {
   return type + "\r\nnode1\r\n\r\n\r\n" + rate + "\r\n";
 }
@@ -219,6 +226,23 @@ const FailureCase kFailures[] = {
      {"door.cfg"},
      kBullet + " ERROR reading from file: NODE1\\DOOR32.SYS!",
      {{"node1/door32.sys", Door32("9", "0", "0")}}},
+    // A caller without a name would share one player record with every other.
+    {"door_sys_name_of_blanks",
+     Config("GAP"),
+     {"door.cfg"},
+     kBullet + " ERROR: The drop file gives no caller name!",
+     {{"node1/DOOR.SYS", BlankNamed(DoorSys("COM0:", "0"), "JOHN DOE", "   ")}}},
+    {"door_sys_name_of_control_characters",
+     Config("GAP"),
+     {"door.cfg"},
+     kBullet + " ERROR: The drop file gives no caller name!",
+     {{"node1/DOOR.SYS", BlankNamed(DoorSys("COM0:", "0"), "JOHN DOE", "\x07\x1b\x08")}}},
+    {"door32_no_name_and_no_handle",
+     Config("DOOR32"),
+     {"door.cfg"},
+     kBullet + " ERROR: The drop file gives no caller name!",
+     {{"node1/door32.sys",
+       BlankNamed(BlankNamed(Door32("0", "0", "0"), "Jane Caller", ""), "\nJane\n", "\n \n")}}},
     {"irq_16_after_the_drop_file",
      Config("GAP"),
      {"door.cfg", "16"},
@@ -309,6 +333,29 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   EXPECT_EQ(f.door.screen.windowBottom, 23);
   EXPECT_NE(f.Row(25).find("(LOCAL)"), std::string::npos);
   EXPECT_NE(f.Row(24).find("Je Bloggs"), std::string::npos);
+}
+
+TEST(LocalLogon, BlanksAloneAreNoNameAndTheEndsLoseTheirBlanks) {
+  TempWorkDir dir;
+  dir.Write("door.cfg", "GAP\nC:\\BBS\n\n\n0\n");
+  DoorFixture f;
+  // One answer at each wait for a key; the screen then shows how often the
+  // name was asked for.
+  std::vector<std::string> answers = {"   \r", " \r", "  Jo  Bloggs \r"};
+  std::vector<int> asked;
+  f.clock.onWait = [&] {
+    if (answers.empty()) return;
+    int prompts = 0;
+    for (int row = 1; row <= 23; ++row)
+      if (f.RowTrimmed(row).ends_with(kBullet + " Please enter your name:")) ++prompts;
+    asked.push_back(prompts);
+    f.console.Type(answers.front());
+    answers.erase(answers.begin());
+  };
+  EXPECT_EQ(StartUp(f, {"door.cfg", "/L"}), std::nullopt);
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(f.door.session.callerName, "Jo  Bloggs");
+  EXPECT_NE(f.Row(24).find("Jo  Bloggs"), std::string::npos);
 }
 
 TEST(DoorStartUp, TakesTheOutputModeFromTheCommandLine) {

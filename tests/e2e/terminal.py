@@ -76,6 +76,20 @@ class Terminal:
                 break
         raise AssertionError(f"{needle!r} did not appear; screen:\n{self.text()}")
 
+    def wait_until(self, condition, what, timeout=10.0):
+        """Reads until `condition`() holds; fails naming `what` otherwise."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.pump(0.05)
+            if condition():
+                return
+            if not self.child.isalive():
+                self.pump(0.05)
+                if condition():
+                    return
+                break
+        raise AssertionError(f"never saw {what}; screen:\n{self.text()}")
+
     def send(self, keys):
         self.child.send(keys)
 

@@ -68,8 +68,8 @@ class Call(unittest.TestCase):
         term = self.log_on("Ann Tester")
         self.assertIn("Highscores", term.text())
         self.assertIn("Quit Nibblet", term.text())
-        # A caller with security level 0 and the default setting 0 may use
-        # the sysop menu.
+        # The sysop at the console is offered the sysop menu whatever its
+        # setting.
         self.assertIn("Sysop Menu", term.text())
 
         term.send("p")
@@ -113,6 +113,9 @@ class Call(unittest.TestCase):
         stats = self.read("data/Stats.Dat")
         self.assertEqual(len(stats), STATS_SIZE)
         self.assertEqual(s16(stats, 773), 25)
+        # A new file lets no caller from the BBS into the sysop menu: no drop
+        # file gives a level of 100000.
+        self.assertEqual(s32(stats, 769), 100000)
         self.assertEqual(real6(stats, 777), score)  # today's high
         self.assertEqual(counted(stats, 783), "Ann Tester")
         self.assertEqual(counted(stats, 1054), today)  # saved with today's high
@@ -163,7 +166,7 @@ class Call(unittest.TestCase):
 
         stats = self.read("data/Stats.Dat")
         self.assertEqual(s16(stats, 773), 500)
-        self.assertEqual(s32(stats, 769), 0)
+        self.assertEqual(s32(stats, 769), 100000)
         self.assertEqual(stats[768], 0)
 
 

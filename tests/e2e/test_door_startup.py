@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from bbs_host import read_call_log  # noqa: E402
 from terminal import BUILD, F9, HOME, Terminal  # noqa: E402
 
 
@@ -68,11 +69,35 @@ class DoorStartUp(unittest.TestCase):
         self.assertEqual(status, 0)
 
     def test_terminal_smaller_than_80_by_25(self):
+        # A door directory that has had calls: the log is there to be written.
+        os.mkdir(os.path.join(self.directory.name, "data"))
         term = Terminal(os.path.join(BUILD, "nibblet"), ["door.cfg", "/L"], self.directory.name,
                         columns=70, rows=20)
         status = term.wait_exit()
-        self.assertEqual(status, 1)
-        self.assertIn("at least 80 x 25", term.raw)
+        # Like every start-up failure: exit code 0, the reason told, logged.
+        self.assertEqual(status, 0)
+        self.assertIn("The terminal is 70 x 20; it must be at least 80 x 25!", term.raw)
+        entries = read_call_log(self.directory.name)
+        self.assertEqual([(e["end"], e["exit"]) for e in entries], [("start-failed", "0")])
+
+    def test_drop_file_without_a_caller_name(self):
+        # A local call from DOOR.SYS whose name line holds blanks alone.
+        os.mkdir(os.path.join(self.directory.name, "data"))
+        os.mkdir(os.path.join(self.directory.name, "node1"))
+        lines = ["COM0:", "0", "8", "1", "19200", "Y", "Y", "Y", "Y", "   ", "TOWN", "1", "2",
+                 "PW", "100", "5", "01/01/96", "3600", "60", "GR"]
+        with open(os.path.join(self.directory.name, "node1", "door.sys"), "w") as drop:
+            drop.write("\r\n".join(lines) + "\r\n")
+        with open(os.path.join(self.directory.name, "door.cfg"), "w") as config:
+            config.write("GAP\r\nnode1\r\n\r\n\r\n0\r\n")
+        term = Terminal(os.path.join(BUILD, "nibblet"), ["door.cfg"], self.directory.name)
+        self.assertEqual(term.wait_exit(), 0)
+        self.assertIn("The drop file gives no caller name!", term.raw)
+        entries = read_call_log(self.directory.name)
+        self.assertEqual([(e["caller"], e["end"], e["exit"]) for e in entries],
+                         [("", "start-failed", "0")])
+        # No player was made for the nameless caller.
+        self.assertFalse(os.path.exists(os.path.join(self.directory.name, "data", "NIBBLET.DAT")))
 
     def test_headless_without_a_terminal(self):
         import subprocess

@@ -72,11 +72,18 @@ class Install(unittest.TestCase):
     def test_manual_pages_render_without_warnings(self):
         environment = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat",
                            PAGER="cat")
-        for page, synopsis in (("nibblet.6", "nibblet [options] config-file"),
-                               ("wallplan.6", "wallplan --check")):
-            with self.subTest(page=page):
+        # Each page reads the same installed and in the source tree, where
+        # nothing but the page itself is there to resolve.
+        pages = (("nibblet.6", "nibblet [options] config-file"),
+                 ("nibblet-door.6", "nibblet-door [options] door-dir drop-dir"),
+                 ("wallplan.6", "wallplan --check"))
+        for (page, synopsis), where in ((page, where) for page in pages
+                                        for where in ("installed", "source")):
+            path = (self.installed("share/man/man6/" + page) if where == "installed"
+                    else os.path.join(SOURCE, "docs", "man", page))
+            with self.subTest(page=page, where=where):
                 shown = subprocess.run(
-                    ["man", "--warnings", "-l", self.installed("share/man/man6/" + page)],
+                    ["man", "--warnings", "-l", path],
                     env=environment, capture_output=True, text=True, timeout=60)
                 self.assertEqual(shown.returncode, 0, shown.stderr)
                 self.assertEqual(shown.stderr, "")

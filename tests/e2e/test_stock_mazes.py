@@ -55,7 +55,9 @@ class StockMazes(unittest.TestCase):
                      (row, column + 1)):
             spoilt[r][c % 40] = 0xB0
         (self.door / "MAZE.7").write_bytes(b"\r\n".join(bytes(line) for line in spoilt))
-        shutil.copy(MAZES / "MAZE.8", self.door / "MAZE.8")
+        # The mazes before them are there too, so the door plays both.
+        for number in (1, 2, 3, 4, 5, 6, 8):
+            shutil.copy(MAZES / f"MAZE.{number}", self.door / f"MAZE.{number}")
         result = run([WALLPLAN, "--check", "MAZE.7", "MAZE.8"], self.door)
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn("the player can never reach", result.stdout)

@@ -25,7 +25,7 @@ class Wallplan(unittest.TestCase):
     def tearDown(self):
         self.directory.cleanup()
 
-    def draw_and_save(self):
+    def draw_and_save(self, number="1"):
         term = Terminal(WALLPLAN, [], self.path)
         term.wait_for("The Cast")
         self.assertEqual(term.row(1)[20:60], "░" * 40)
@@ -34,7 +34,7 @@ class Wallplan(unittest.TestCase):
         term.wait_for("►          ΩΩΩΩ", row=2)
         term.send(F10)
         term.wait_for("Enter maze number :", row=24)
-        term.send("1\r")
+        term.send(number + "\r")
         term.wait_for("Done!", row=24)
         term.wait_for(" " * 79, row=24)
         term.send(ESC)
@@ -155,6 +155,27 @@ class Wallplan(unittest.TestCase):
         self.assertTrue(re.match(r"Wallplan v1\.0", result.stdout), result.stdout)
         result = subprocess.run([WALLPLAN, "--bogus"], capture_output=True, text=True, timeout=20)
         self.assertEqual(result.returncode, 2)
+
+    def test_check_names_the_files_the_door_never_plays(self):
+        # An empty answer saves MAZE.0, as it always did.
+        self.draw_and_save("")
+        with open(os.path.join(self.path, "MAZE.0"), "rb") as maze:
+            data = maze.read()
+        self.assertEqual(len(data), 966)
+        # MAZE.1 is played; MAZE.3 comes after the missing MAZE.2.
+        for name in ("MAZE.1", "MAZE.3"):
+            with open(os.path.join(self.path, name), "wb") as maze:
+                maze.write(data)
+        check = subprocess.run([WALLPLAN, "--check"], cwd=self.path, capture_output=True,
+                               text=True, timeout=20)
+        self.assertEqual(check.returncode, 1, check.stdout)
+        report = "14 dots; player (1,2); ghosts (12,2) (13,2) (14,2) (15,2)"
+        self.assertIn(f"MAZE.0: {report}\n  - the door never plays this file: the door plays "
+                      "from MAZE.1 on, never MAZE.0\n", check.stdout)
+        self.assertIn(f"MAZE.1: {report}; good\n", check.stdout)
+        self.assertIn(f"MAZE.3: {report}\n  - the door never plays this file: there is no "
+                      "MAZE.2, and the door stops at the first missing number\n", check.stdout)
+        self.assertIn("3 mazes checked, 2 with problems.", check.stdout)
 
     def test_sigterm_restores_the_terminal(self):
         term = Terminal(WALLPLAN, [], self.path)

@@ -155,7 +155,12 @@ TEST(RunMazeCheck, ChecksEveryMazeHereInNumberOrder) {
   EXPECT_LT(two, ten);
   EXPECT_EQ(report.find("NOTMAZE"), std::string::npos);
   EXPECT_NE(report.find("MAZE.2: 302 dots; player none;"), std::string::npos) << report;
-  EXPECT_NE(report.find("3 mazes checked, 1 with problems."), std::string::npos) << report;
+  // maze.10 comes after the missing MAZE.3, where the door stops.
+  EXPECT_NE(report.find("maze.10: 301 dots; player (20,13); ghosts (5,2) (36,2) (5,22) (36,22)\n"
+                        "  - the door never plays this file: there is no MAZE.3"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("3 mazes checked, 2 with problems."), std::string::npos) << report;
 }
 
 TEST(RunMazeCheck, ExitCodes) {
@@ -169,6 +174,76 @@ TEST(RunMazeCheck, ExitCodes) {
   out.str("");
   EXPECT_EQ(editor::RunMazeCheck(named, out), 1) << "a named file that is not there";
   EXPECT_NE(out.str().find("MAZE.4: cannot be read: No such file or directory"), std::string::npos)
+      << out.str();
+}
+
+struct NameCase {
+  const char* fileName;
+  int lastPlayed;
+  const char* because;  // "" when the door plays it
+};
+
+TEST(NeverReachedBecause, WhichNamesTheDoorPlays) {
+  const NameCase cases[] = {
+      {"MAZE.1", 3, ""},
+      {"maze.3", 3, ""},
+      {"Maze.999", 999, ""},
+      {"MAZE.0", 3, "the door plays from MAZE.1 on, never MAZE.0"},
+      {"MAZE.000", 3, "the door plays from MAZE.1 on, never MAZE.0"},
+      {"MAZE.4", 3, "there is no MAZE.4, and the door stops at the first missing number"},
+      {"MAZE.2", 0, "there is no MAZE.1, and the door stops at the first missing number"},
+      {"MAZE.007", 9, "the door looks for MAZE.7, not this name"},
+      {"MAZE.1000", 999, "the door plays no maze above MAZE.999"},
+      {"MAZE.01000", 999, "the door plays no maze above MAZE.999"},
+      {"MAZE.-5", 3, "its name has no maze number; the door plays MAZE.1, MAZE.2 and on"},
+      {"MAZE.", 3, "its name has no maze number; the door plays MAZE.1, MAZE.2 and on"},
+      {"MAZE.BAK", 3, "its name has no maze number; the door plays MAZE.1, MAZE.2 and on"},
+      {"draft.txt", 0, ""},  // not a maze file of the door's: no opinion
+      {"MAZ", 0, ""},
+  };
+  for (const NameCase& c : cases)
+    EXPECT_EQ(editor::NeverReachedBecause(c.fileName, c.lastPlayed), c.because) << c.fileName;
+}
+
+TEST(RunMazeCheck, SaysWhichFilesTheDoorNeverReaches) {
+  // A door directory as wallplan leaves it when a maze was saved under the
+  // number 0 (an empty answer) and one after a gap.
+  TempWorkDir dir;
+  const auto good = game::MazeFileText(game::DefaultMazeLines());
+  for (const char* name : {"MAZE.0", "MAZE.1", "MAZE.2", "MAZE.4", "MAZE.5"}) dir.Write(name, good);
+  std::ostringstream out;
+  EXPECT_EQ(editor::RunMazeCheck({}, out), 1);
+  const std::string report = out.str();
+  const std::string mazeReport = "301 dots; player (20,13); ghosts (5,2) (36,2) (5,22) (36,22)";
+  for (const char* goodName : {"MAZE.1", "MAZE.2"})
+    EXPECT_NE(report.find(std::string(goodName) + ": " + mazeReport + "; good\n"),
+              std::string::npos)
+        << report;
+  EXPECT_NE(report.find("MAZE.0: " + mazeReport +
+                        "\n  - the door never plays this file: the door plays from MAZE.1 on, "
+                        "never MAZE.0\n"),
+            std::string::npos)
+      << report;
+  for (const char* afterGap : {"MAZE.4", "MAZE.5"})
+    EXPECT_NE(report.find(std::string(afterGap) + ": " + mazeReport +
+                          "\n  - the door never plays this file: there is no MAZE.3, and the "
+                          "door stops at the first missing number\n"),
+              std::string::npos)
+        << report;
+  EXPECT_NE(report.find("5 mazes checked, 3 with problems."), std::string::npos) << report;
+  // Nothing was written or renamed: the check only reads.
+  EXPECT_EQ(dir.Read("MAZE.0"), good);
+
+  // A file named with its directory is judged by the mazes beside it.
+  dir.Write("door/MAZE.1", good);
+  dir.Write("door/MAZE.2", good);
+  const std::vector<std::string> named = {"door/MAZE.2", "MAZE.5"};
+  out.str("");
+  EXPECT_EQ(editor::RunMazeCheck(named, out), 1);
+  EXPECT_NE(out.str().find("door/MAZE.2: " + mazeReport + "; good\n"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("MAZE.5: " + mazeReport + "\n  - the door never plays this file"),
+            std::string::npos)
       << out.str();
 }
 

@@ -11,7 +11,10 @@ using StatsHallTest = RecordsTest;
 TEST_F(StatsHallTest, MissingStatsFileIsCreatedWithTheDefaults) {
   records::LoadStats(door, recs);  // the fake clock says October
   RecordBuilder expected(records::kStatsRecordSize);
-  expected.S16(773, 25)
+  // No drop file gives a level of 100000, so no remote caller reaches the
+  // sysop menu of a new file.
+  expected.S32(769, 100000)
+      .S16(773, 25)
       .Counted(783, "No-One")
       .Counted(1043, "Oct")
       .S16(1065, 10)
@@ -22,7 +25,7 @@ TEST_F(StatsHallTest, MissingStatsFileIsCreatedWithTheDefaults) {
       .Raw(1163, {0x8A, 0x00, 0x00, 0x00, 0x00, 0x7A});
   EXPECT_EQ(Data("Stats.Dat"), expected.Text());
   EXPECT_EQ(recs.stats.turnsPerDay, 25);
-  EXPECT_EQ(recs.stats.sysopSecLevel, 0);
+  EXPECT_EQ(recs.stats.sysopSecLevel, 100000);
   EXPECT_EQ(recs.stats.extraLifePoints, 1000);
   EXPECT_EQ(recs.stats.todayHighScore, 0);
   EXPECT_EQ(recs.stats.todayHighName, "No-One");
@@ -119,6 +122,20 @@ TEST_F(StatsHallTest, TodaysHighIsTakenOnlyByAGreaterScore) {
   EXPECT_EQ(StatsOnDisk().todayHighScore, 500);
   EXPECT_TRUE(records::RecordTodayHigh(door, recs, 501));
   EXPECT_EQ(StatsOnDisk().todayHighName, "Second");
+}
+
+TEST_F(StatsHallTest, AnExistingFileKeepsItsSysopLevelThroughLoadAndSave) {
+  // A file made before new files started at 100000 may hold 0, or the
+  // level its sysop chose: loading and saving keep it byte for byte.
+  for (const std::int32_t level : {0, 255}) {
+    RecordBuilder stats(records::kStatsRecordSize);
+    stats.S32(769, level).S16(773, 25).Counted(783, "No-One").S16(1065, 10);
+    WriteData("Stats.Dat", {stats});
+    records::LoadStats(door, recs);
+    EXPECT_EQ(recs.stats.sysopSecLevel, level);
+    records::SaveStats(door, recs.stats);
+    EXPECT_EQ(Data("Stats.Dat"), stats.Text());
+  }
 }
 
 }  // namespace
