@@ -79,7 +79,7 @@ class CallerLine(unittest.TestCase):
 
     def play_a_few_moves(self, caller):
         # The round starts with the first key; a dot eaten shows in the score.
-        self.assertEqual(score(caller), 0)
+        caller.wait_until(lambda: score(caller) == 0, "the score box at 0", WAIT)
         for key in ("4", "\x1b[A", "6", "\x1b[B", "8"):
             caller.send(key)
             caller.pump(0.2)  # a moment's travel before the next turn
