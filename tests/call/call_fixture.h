@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "call/call.h"
 #include "call/call_flow.h"
@@ -23,9 +24,11 @@ namespace call_test {
 
 inline constexpr int kNoEnd = -1;
 
-class CallFixture : public ::testing::Test {
- protected:
-  CallFixture() {
+// The call and its script, for tests of their own and for tests that play
+// more than one call.
+class ScriptedCall {
+ public:
+  ScriptedCall() {
     // A wait for a key looks again after a tenth of a second at the latest.
     f.clock.maxWaitStepMs = 100;
     f.clock.beforeWait = [this] { Snapshot(); };
@@ -145,5 +148,7 @@ class CallFixture : public ::testing::Test {
   // Called at every wait, after the time advanced.
   std::function<void()> afterWait;
 };
+
+class CallFixture : public ::testing::Test, public ScriptedCall {};
 
 }  // namespace call_test

@@ -12,16 +12,13 @@ namespace call_test {
 namespace {
 
 // One call on its own working directory, in one output mode.
-class PlayedCall : public CallFixture {
- public:
+struct PlayedCall : ScriptedCall {
   PlayedCall(door::OutputMode mode, std::string_view keys) {
     line = &f.MakeRemote();
     f.door.outputMode = mode;
     Type(keys);
     exitCode = RunCall();
   }
-  void TestBody() override {}
-  using CallFixture::screens;
 
   testing_support::FakeLine* line = nullptr;
   int exitCode = kNoEnd;

@@ -9,6 +9,10 @@
 #include <unistd.h>
 
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "door/console_output.h"
 #include "door/supervision.h"
@@ -42,12 +46,40 @@ TEST(CallerEncoding, Utf8SendsGlyphsAndKeepsTheInterpretersControls) {
     EXPECT_EQ(door::caller::Encode(Charset::kUtf8, c.cp437), c.utf8) << c.name;
     EXPECT_EQ(door::caller::Encode(Charset::kCp437, c.cp437), c.cp437) << c.name;
   }
-  // What is not a control for the interpreter is a glyph for the caller.
+}
+
+// Code page 437 as a PC shows it, in UTF-8: the glyphs of bytes 1-31, and of
+// bytes 128-255.
+constexpr std::string_view kLowGlyphs = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+constexpr std::string_view kHighGlyphs =
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
+    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+
+std::vector<std::string> Utf8Characters(std::string_view text) {
+  std::vector<std::string> characters;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) characters.emplace_back();
+    characters.back() += c;
+  }
+  return characters;
+}
+
+TEST(CallerEncoding, EveryByteReachesAUtf8CallerAsItsPcGlyphOrAsAControl) {
+  const auto low = Utf8Characters(kLowGlyphs);
+  const auto high = Utf8Characters(kHighGlyphs);
+  ASSERT_EQ(low.size(), 31u);
+  ASSERT_EQ(high.size(), 128u);
+  // NUL, bell, backspace, tab, line feed, form feed, return, escape and delete
+  // work on the caller's terminal as on the local screen.
+  const std::set<int> controls = {0, 7, 8, 9, 10, 12, 13, 27, 127};
   for (int b = 0; b < 256; ++b) {
-    const bool control = door::InterpreterControl(static_cast<std::uint8_t>(b));
     const std::string one(1, static_cast<char>(b));
-    EXPECT_EQ(door::caller::Encode(Charset::kUtf8, one) == one, control || (b >= 32 && b < 127))
-        << b;
+    std::string expected = one;
+    if (controls.count(b) == 0 && b < 32) expected = low[static_cast<std::size_t>(b - 1)];
+    if (b >= 128) expected = high[static_cast<std::size_t>(b - 128)];
+    EXPECT_EQ(door::caller::Encode(Charset::kUtf8, one), expected) << b;
+    EXPECT_EQ(door::caller::Encode(Charset::kCp437, one), one) << b;
   }
 }
 
@@ -214,26 +246,33 @@ TEST(CallerStage, HeldOutputLeavesAtXon) {
   EXPECT_LT(h.f.clock.ms, 7000);
 }
 
-TEST(CallerStage, TheTimeLimitRunsOnWhileOutputIsHeld) {
-  HeldFixture h;
-  h.f.door.session.timeLimit = 2;
-  h.CallerSends("\x13");
-  door::WriteText(h.f.door, "hello");
-  EXPECT_EQ(h.FlushEnds(), 0);
-  EXPECT_TRUE(h.ScreenShows("Sorry, your time has expired!"));
-  // Ended once the minutes were used up, not later.
-  EXPECT_GE(h.f.clock.ms, 60000);
-  EXPECT_LE(h.f.clock.ms, 125000);
-}
-
-TEST(CallerStage, HoldingOutputForThreeMinutesIsInactivity) {
-  HeldFixture h;
-  h.CallerSends("\x13");
-  door::WriteText(h.f.door, "hello");
-  EXPECT_EQ(h.FlushEnds(), 0);
-  EXPECT_TRUE(h.ScreenShows("Keyboard input time has expired!"));
-  EXPECT_GE(h.f.clock.ms, 180000);
-  EXPECT_LE(h.f.clock.ms, 184000);
+// A hold goes on as long as the caller likes, but not past the end of their
+// minutes, nor past three minutes without a key.
+TEST(CallerStage, AHoldEndsTheCallAtTheTimeLimitOrAfterThreeMinutes) {
+  struct Case {
+    const char* why;
+    std::int16_t minutesLeft;
+    const char* notice;
+    std::int64_t earliestMs;
+    std::int64_t latestMs;
+  };
+  const Case cases[] = {
+      // The time limit runs on while output is held: ended once the minutes
+      // were used up, not later.
+      {"two minutes left", 2, "Sorry, your time has expired!", 60000, 125000},
+      {"an hour left", 60, "Keyboard input time has expired!", 180000, 184000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    HeldFixture h;
+    h.f.door.session.timeLimit = c.minutesLeft;
+    h.CallerSends("\x13");
+    door::WriteText(h.f.door, "hello");
+    EXPECT_EQ(h.FlushEnds(), 0);
+    EXPECT_TRUE(h.ScreenShows(c.notice));
+    EXPECT_GE(h.f.clock.ms, c.earliestMs);
+    EXPECT_LE(h.f.clock.ms, c.latestMs);
+  }
 }
 
 TEST(CallerStage, HangingUpWhileHoldingOutputEndsTheCallWithinASecond) {

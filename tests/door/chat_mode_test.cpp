@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,40 +44,57 @@ struct RemoteChat : DoorFixture {
   RemoteChat() { MakeRemote(); }
 };
 
+// The sysop opens the chat with F10, the steps are played in it, and the
+// sysop's Esc ends it; the key typed next must then reach the door. Every
+// look among the steps must have come.
+void ChatThenEsc(DoorFixture& f, std::vector<door_test::Step> steps) {
+  int looks = 0;
+  int looked = 0;
+  for (door_test::Step& step : steps)
+    if (step.kind == door_test::Step::Kind::kLook) {
+      ++looks;
+      step.look = [&looked, look = std::move(step.look)] {
+        ++looked;
+        look();
+      };
+    }
+  steps.push_back(Sysop(kEsc));
+  steps.push_back(Sysop("x"));
+  f.console.Special(kF10);
+  PlayWhenIdle(f, std::move(steps));
+  EXPECT_EQ(RunWaitKey(f).key, 'x');
+  f.clock.onWait = nullptr;
+  EXPECT_EQ(looked, looks) << "the chat ended before every look";
+}
+
 TEST(SplitScreenChat, DividerTwoCursorsAndColours) {
   RemoteChat f;
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f, {Sysop("Hi"), Caller("Yo"), Sysop("!"), Look([&] {
-                     looked = true;
-                     const auto& s = f.door.screen;
-                     EXPECT_EQ(f.Row(11, 1, 32), kDividerLeft);
-                     EXPECT_TRUE(ShowsAt(s, 33, 11, "[", 14, 0));
-                     EXPECT_TRUE(ShowsAt(s, 34, 11, " Chat Mode ", 10, 0));
-                     EXPECT_TRUE(ShowsAt(s, 45, 11, "]", 14, 0));
-                     EXPECT_EQ(f.Row(11, 46, 80), kDividerRight);
-                     for (int column : {1, 32, 46, 80}) EXPECT_EQ(f.Attr(column, 11), 14);
-                     EXPECT_TRUE(ShowsAt(s, 1, 1, "Hi!", 15, 0));
-                     EXPECT_TRUE(ShowsAt(s, 1, 12, "Yo", 11, 0));
-                     for (int row : {2, 10, 13, 21, 22, 23}) EXPECT_EQ(Trimmed(f, row), "") << row;
-                     // The sysop typed last: both cursors stand after "Hi!".
-                     EXPECT_EQ(s.cursorColumn, 4);
-                     EXPECT_EQ(s.cursorRow, 1);
-                     CallerTerminal caller;
-                     caller.Receive(f.line->AllSent());
-                     EXPECT_EQ(caller.CursorColumn(), 4);
-                     EXPECT_EQ(caller.CursorRow(), 1);
-                     EXPECT_EQ(DifferencesFromCaller(s, f.line->AllSent()), "");
-                   }),
-                   Caller("u"), Look([&] {
-                     // Back on the caller's side, where its cursor was.
-                     EXPECT_TRUE(ShowsAt(f.door.screen, 1, 12, "You", 11, 0));
-                     EXPECT_EQ(f.door.screen.cursorColumn, 4);
-                     EXPECT_EQ(f.door.screen.cursorRow, 12);
-                   }),
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  ChatThenEsc(f, {Sysop("Hi"), Caller("Yo"), Sysop("!"), Look([&] {
+                    const auto& s = f.door.screen;
+                    EXPECT_EQ(f.Row(11, 1, 32), kDividerLeft);
+                    EXPECT_TRUE(ShowsAt(s, 33, 11, "[", 14, 0));
+                    EXPECT_TRUE(ShowsAt(s, 34, 11, " Chat Mode ", 10, 0));
+                    EXPECT_TRUE(ShowsAt(s, 45, 11, "]", 14, 0));
+                    EXPECT_EQ(f.Row(11, 46, 80), kDividerRight);
+                    for (int column : {1, 32, 46, 80}) EXPECT_EQ(f.Attr(column, 11), 14);
+                    EXPECT_TRUE(ShowsAt(s, 1, 1, "Hi!", 15, 0));
+                    EXPECT_TRUE(ShowsAt(s, 1, 12, "Yo", 11, 0));
+                    for (int row : {2, 10, 13, 21, 22, 23}) EXPECT_EQ(Trimmed(f, row), "") << row;
+                    // The sysop typed last: both cursors stand after "Hi!".
+                    EXPECT_EQ(s.cursorColumn, 4);
+                    EXPECT_EQ(s.cursorRow, 1);
+                    CallerTerminal caller;
+                    caller.Receive(f.line->AllSent());
+                    EXPECT_EQ(caller.CursorColumn(), 4);
+                    EXPECT_EQ(caller.CursorRow(), 1);
+                    EXPECT_EQ(DifferencesFromCaller(s, f.line->AllSent()), "");
+                  }),
+                  Caller("u"), Look([&] {
+                    // Back on the caller's side, where its cursor was.
+                    EXPECT_TRUE(ShowsAt(f.door.screen, 1, 12, "You", 11, 0));
+                    EXPECT_EQ(f.door.screen.cursorColumn, 4);
+                    EXPECT_EQ(f.door.screen.cursorRow, 12);
+                  })});
 }
 
 // Rows are those of the side's area: the first row typed on and the next.
@@ -96,19 +114,13 @@ TEST_P(SplitScreenWrap, CarriesToTheNextRow) {
   RemoteChat f;
   const bool sysop = c.side == door::ChatSide::kSysop;
   const int top = sysop ? 1 : 12;
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f, {sysop ? Sysop(c.typed) : Caller(c.typed), Look([&] {
-                     looked = true;
-                     EXPECT_EQ(Trimmed(f, top), c.firstRow);
-                     EXPECT_EQ(Trimmed(f, top + 1), c.nextRow);
-                     EXPECT_EQ(f.door.screen.cursorColumn, c.cursorColumn);
-                     EXPECT_EQ(f.door.screen.cursorRow, top + 1);
-                     EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
-                   }),
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  ChatThenEsc(f, {sysop ? Sysop(c.typed) : Caller(c.typed), Look([&] {
+                    EXPECT_EQ(Trimmed(f, top), c.firstRow);
+                    EXPECT_EQ(Trimmed(f, top + 1), c.nextRow);
+                    EXPECT_EQ(f.door.screen.cursorColumn, c.cursorColumn);
+                    EXPECT_EQ(f.door.screen.cursorRow, top + 1);
+                    EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
+                  })});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,27 +154,21 @@ TEST_P(SplitScreenScroll, TheEleventhLineScrollsTheSideAlone) {
   RemoteChat f;
   std::string lines;
   for (int n = 1; n <= 10; ++n) lines += "line " + std::to_string(n) + "\r";
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f,
-               {sysop ? Caller("other side") : Sysop("other side"),
-                sysop ? Sysop(lines + "next") : Caller(lines + "next"), Look([&] {
-                  looked = true;
-                  const auto& s = f.door.screen;
-                  for (int n = 7; n <= 10; ++n)
-                    EXPECT_TRUE(ShowsAt(s, 1, top + n - 7, "line " + std::to_string(n), colour, 0));
-                  EXPECT_TRUE(ShowsAt(s, 1, top + 4, "next", colour, 0));
-                  for (int row = top + 5; row <= top + 9; ++row) EXPECT_EQ(Trimmed(f, row), "");
-                  EXPECT_EQ(s.cursorRow, top + 4);
-                  EXPECT_EQ(s.cursorColumn, 5);
-                  // The divider and the other side stay as they were.
-                  EXPECT_EQ(f.Row(11, 1, 32), kDividerLeft);
-                  EXPECT_EQ(Trimmed(f, sysop ? 12 : 1), "other side");
-                  EXPECT_EQ(DifferencesFromCaller(s, f.line->AllSent()), "");
-                }),
-                Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  ChatThenEsc(f,
+              {sysop ? Caller("other side") : Sysop("other side"),
+               sysop ? Sysop(lines + "next") : Caller(lines + "next"), Look([&] {
+                 const auto& s = f.door.screen;
+                 for (int n = 7; n <= 10; ++n)
+                   EXPECT_TRUE(ShowsAt(s, 1, top + n - 7, "line " + std::to_string(n), colour, 0));
+                 EXPECT_TRUE(ShowsAt(s, 1, top + 4, "next", colour, 0));
+                 for (int row = top + 5; row <= top + 9; ++row) EXPECT_EQ(Trimmed(f, row), "");
+                 EXPECT_EQ(s.cursorRow, top + 4);
+                 EXPECT_EQ(s.cursorColumn, 5);
+                 // The divider and the other side stay as they were.
+                 EXPECT_EQ(f.Row(11, 1, 32), kDividerLeft);
+                 EXPECT_EQ(Trimmed(f, sysop ? 12 : 1), "other side");
+                 EXPECT_EQ(DifferencesFromCaller(s, f.line->AllSent()), "");
+               })});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, SplitScreenScroll,
@@ -192,34 +198,22 @@ TEST(SplitScreenChat, OnlyTheSysopsEscEndsIt) {
 
 TEST(SplitScreenChat, AHotKeyDoesNotLetTheCallersNextBytePassForTheSysops) {
   RemoteChat f;
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f, {SysopSpecial(platform::scan::kF7), Caller(kEsc), Caller("ok"), Look([&] {
-                     looked = true;
-                     EXPECT_TRUE(f.door.supervision.inChat);
-                     EXPECT_EQ(f.door.session.timeLimit, 65);
-                     EXPECT_TRUE(TextAt(f.door.screen, 1, 12, "←ok"));
-                   }),
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  ChatThenEsc(f, {SysopSpecial(platform::scan::kF7), Caller(kEsc), Caller("ok"), Look([&] {
+                    EXPECT_TRUE(f.door.supervision.inChat);
+                    EXPECT_EQ(f.door.session.timeLimit, 65);
+                    EXPECT_TRUE(TextAt(f.door.screen, 1, 12, "←ok"));
+                  })});
 }
 
 TEST(SplitScreenChat, ASecondF10InsideTheChatIsIgnored) {
   RemoteChat f;
   PaintInterruptedScreen(f);
   const platform::ScreenCells interrupted = f.door.screen;
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f, {Sysop("a"), SysopSpecial(kF10), Sysop("b"), Look([&] {
-                     looked = true;
-                     EXPECT_EQ(Trimmed(f, 1), "ab");
-                     EXPECT_EQ(f.Row(11, 1, 32), kDividerLeft);
-                   }),
-                   // One Esc brings the interrupted screen back: no chat inside the chat.
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  // One Esc brings the interrupted screen back: no chat inside the chat.
+  ChatThenEsc(f, {Sysop("a"), SysopSpecial(kF10), Sysop("b"), Look([&] {
+                    EXPECT_EQ(Trimmed(f, 1), "ab");
+                    EXPECT_EQ(f.Row(11, 1, 32), kDividerLeft);
+                  })});
   EXPECT_EQ(WindowDifferences(interrupted, f.door.screen), "");
   EXPECT_FALSE(f.door.supervision.inChat);
 }
@@ -229,11 +223,9 @@ TEST(SplitScreenChat, TheInterruptedScreenReappearsOnBothSides) {
   PaintInterruptedScreen(f);
   const platform::ScreenCells interrupted = f.door.screen;
   const std::uint8_t colour = f.door.output.textAttribute;
-  f.console.Special(kF10);
   std::string lines;
   for (int n = 1; n <= 12; ++n) lines += "row " + std::to_string(n) + "\r";
-  PlayWhenIdle(f, {Sysop("hello there"), Caller(lines), Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
+  ChatThenEsc(f, {Sysop("hello there"), Caller(lines)});
 
   EXPECT_EQ(WindowDifferences(interrupted, f.door.screen), "");
   EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
@@ -250,21 +242,15 @@ TEST(SplitScreenChat, TheInterruptedScreenReappearsOnBothSides) {
 
 TEST(SplitScreenChat, ALongSilenceRefreshesTheStatusLineAndNeverEndsTheChat) {
   RemoteChat f;
-  f.console.Special(kF10);
   const auto nothing = Look([] {});
-  bool looked = false;
   // Each wait lasts until the next status-line refresh is due, 61 seconds;
   // the last refresh came after five of them.
-  PlayWhenIdle(f, {nothing, nothing, nothing, nothing, nothing, Look([&] {
-                     looked = true;
-                     EXPECT_EQ(f.clock.ms, 6 * 61000);
-                     EXPECT_TRUE(f.door.supervision.inChat);
-                     EXPECT_EQ(f.Row(24, 66, 79), "Time On  :   5");
-                     EXPECT_EQ(f.Row(25, 66, 79), "Time Left : 55");
-                   }),
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  ChatThenEsc(f, {nothing, nothing, nothing, nothing, nothing, Look([&] {
+                    EXPECT_EQ(f.clock.ms, 6 * 61000);
+                    EXPECT_TRUE(f.door.supervision.inChat);
+                    EXPECT_EQ(f.Row(24, 66, 79), "Time On  :   5");
+                    EXPECT_EQ(f.Row(25, 66, 79), "Time Left : 55");
+                  })});
 }
 
 TEST(SplitScreenChat, ALostCarrierEndsTheCall) {
@@ -311,70 +297,66 @@ door_test::Step ProbeUnanswered() {
 
 TEST(LineChat, CallerSilentOnTheProbeGetsTheLineChat) {
   LineChatCall f;
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f, {Sysop("hello\r"), Caller("there"), Look([&] {
-                     looked = true;
-                     EXPECT_NE(f.line->AllSent().find("\x1b[6n"), std::string::npos);
-                     const int row = f.door.screen.cursorRow;
-                     EXPECT_EQ(Trimmed(f, row), "there");
-                     // Enter gives one blank line between the lines of text.
-                     EXPECT_EQ(Trimmed(f, row - 1), "");
-                     EXPECT_EQ(Trimmed(f, row - 2), "hello");
-                     EXPECT_EQ(Trimmed(f, row - 4), "Chat mode entered..........");
-                     EXPECT_EQ(f.line->AllSent().find("Chat Mode"), std::string::npos);
-                   }),
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  ChatThenEsc(f, {Sysop("hello\r"), Caller("there"), Look([&] {
+                    EXPECT_NE(f.line->AllSent().find("\x1b[6n"), std::string::npos);
+                    const int row = f.door.screen.cursorRow;
+                    EXPECT_EQ(Trimmed(f, row), "there");
+                    // Enter gives one blank line between the lines of text.
+                    EXPECT_EQ(Trimmed(f, row - 1), "");
+                    EXPECT_EQ(Trimmed(f, row - 2), "hello");
+                    EXPECT_EQ(Trimmed(f, row - 4), "Chat mode entered..........");
+                    EXPECT_EQ(f.line->AllSent().find("Chat Mode"), std::string::npos);
+                  })});
   EXPECT_NE(f.line->AllSent().find("Chat mode ended..........\r\n"), std::string::npos);
   EXPECT_EQ(f.clock.sleeps.back(), 1000);
 }
 
-TEST(LineChat, AWordAtTheEndOfTheLineMovesToTheNext) {
-  LineChatCall f;
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f, {ProbeUnanswered(), Caller(Repeat('a', 70) + " bcdefghij"), Look([&] {
-                     looked = true;
-                     const int row = f.door.screen.cursorRow;
-                     EXPECT_EQ(Trimmed(f, row - 1), Repeat('a', 70));
-                     EXPECT_EQ(Trimmed(f, row), "bcdefghij");
-                     EXPECT_EQ(f.door.screen.cursorColumn, 10);
-                   }),
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+// The line typed on and the one before it, where the cursor stands.
+struct LineWrapCase {
+  const char* name;
+  door::ChatSide side;
+  std::string typed;
+  std::string lineBefore;
+  std::string line;
+  int cursorColumn;
+};
+
+void PrintTo(const LineWrapCase& c, std::ostream* os) {
+  *os << c.name;
 }
 
-TEST(LineChat, ALineWithoutABlankRunsOn) {
+class LineChatWrap : public ::testing::TestWithParam<LineWrapCase> {};
+
+TEST_P(LineChatWrap, CarriesToTheNextLine) {
+  const LineWrapCase& c = GetParam();
   LineChatCall f;
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f, {Sysop(Repeat('a', 79) + "bc"), Look([&] {
-                     looked = true;
-                     const int row = f.door.screen.cursorRow;
-                     EXPECT_EQ(Trimmed(f, row - 1), Repeat('a', 79) + "b");
-                     EXPECT_EQ(Trimmed(f, row), "c");
-                   }),
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  ChatThenEsc(f, {ProbeUnanswered(),
+                  c.side == door::ChatSide::kSysop ? Sysop(c.typed) : Caller(c.typed), Look([&] {
+                    const int row = f.door.screen.cursorRow;
+                    EXPECT_EQ(Trimmed(f, row - 1), c.lineBefore);
+                    EXPECT_EQ(Trimmed(f, row), c.line);
+                    EXPECT_EQ(f.door.screen.cursorColumn, c.cursorColumn);
+                  })});
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, LineChatWrap,
+                         ::testing::Values(
+                             // A word at the end of the line moves to the next.
+                             LineWrapCase{"WordCarried", door::ChatSide::kCaller,
+                                          Repeat('a', 70) + " bcdefghij", Repeat('a', 70),
+                                          "bcdefghij", 10},
+                             // A line without a blank runs on.
+                             LineWrapCase{"NoBlank", door::ChatSide::kSysop, Repeat('a', 79) + "bc",
+                                          Repeat('a', 79) + "b", "c", 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Chat, ANonAnsiCallerWhoAnswersTheProbeGetsTheSplitScreen) {
   LineChatCall f;
-  f.console.Special(kF10);
-  bool looked = false;
-  PlayWhenIdle(f, {Caller("\x1b[1;1R"), Sysop("hi"), Look([&] {
-                     looked = true;
-                     EXPECT_TRUE(ShowsAt(f.door.screen, 34, 11, " Chat Mode ", 10, 0));
-                     EXPECT_TRUE(ShowsAt(f.door.screen, 1, 1, "hi", 15, 0));
-                     EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
-                   }),
-                   Sysop(kEsc), Sysop("x")});
-  EXPECT_EQ(RunWaitKey(f).key, 'x');
-  EXPECT_TRUE(looked);
+  ChatThenEsc(f, {Caller("\x1b[1;1R"), Sysop("hi"), Look([&] {
+                    EXPECT_TRUE(ShowsAt(f.door.screen, 34, 11, " Chat Mode ", 10, 0));
+                    EXPECT_TRUE(ShowsAt(f.door.screen, 1, 1, "hi", 15, 0));
+                    EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
+                  })});
   // The session itself stays without ANSI.
   EXPECT_FALSE(f.door.session.ansiEnabled);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "door/supervision.h"
@@ -35,15 +37,50 @@ TEST(SetColour, SendsSequenceAndSetsAttribute) {
   EXPECT_EQ(door::BackgroundColour(f.door), 8);
 }
 
-TEST(SetColour, WithoutAnsiDoesNothingAtAll) {
-  DoorFixture f;
-  auto& line = f.MakeRemote();
-  f.door.session.ansiEnabled = false;
-  door::SetColour(f.door, 14, 1);
-  door::MoveCursor(f.door, 10, 5);
-  EXPECT_EQ(line.AllSent(), "");
-  EXPECT_EQ(f.door.output.textAttribute, 7);
-  EXPECT_EQ(f.door.screen.cursorColumn, 1);
+// A caller without ANSI gets text, line ends and form feeds, and no
+// sequence at all; the local screen goes on as ever.
+struct WithoutAnsiCase {
+  const char* name;
+  std::function<void(door::Door&)> write;
+  std::string sent;
+  std::function<void(const DoorFixture&)> local;
+};
+
+TEST(WithoutAnsi, TheCallerGetsNoSequences) {
+  const WithoutAnsiCase cases[] = {
+      {"colour and cursor",
+       [](door::Door& door) {
+         door::SetColour(door, 14, 1);
+         door::MoveCursor(door, 10, 5);
+       },
+       "",
+       [](const DoorFixture& f) {
+         EXPECT_EQ(f.door.output.textAttribute, 7);
+         EXPECT_EQ(f.door.screen.cursorColumn, 1);
+       }},
+      {"a line", [](door::Door& door) { door::WriteTextLine(door, "Hi"); }, "Hi\r\n",
+       [](const DoorFixture& f) { EXPECT_EQ(f.RowTrimmed(1), "Hi"); }},
+      // The form feed still clears the local screen.
+      {"a clear screen",
+       [](door::Door& door) {
+         door::WriteText(door, "junk");
+         door::ClearScreen(door);
+       },
+       "junk\f",
+       [](const DoorFixture& f) {
+         EXPECT_EQ(f.RowTrimmed(1), "");
+         EXPECT_NE(f.RowTrimmed(24), "");  // the status line was redrawn
+       }},
+  };
+  for (const WithoutAnsiCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    auto& line = f.MakeRemote();
+    f.door.session.ansiEnabled = false;
+    c.write(f.door);
+    EXPECT_EQ(line.AllSent(), c.sent);
+    c.local(f);
+  }
 }
 
 TEST(WriteTextLine, WrapsTheLineEndInGreyAndRestoresTheColour) {
@@ -55,25 +92,6 @@ TEST(WriteTextLine, WrapsTheLineEndInGreyAndRestoresTheColour) {
   EXPECT_EQ(line.AllSent(), "\x1b[0;37;40m\r\n\x1b[0;1;33;44m");
   EXPECT_EQ(f.door.output.textAttribute, 0x1E);
   EXPECT_EQ(f.door.screen.cursorRow, 2);
-}
-
-TEST(WriteTextLine, WithoutAnsiSendsOnlyTheText) {
-  DoorFixture f;
-  auto& line = f.MakeRemote();
-  f.door.session.ansiEnabled = false;
-  door::WriteTextLine(f.door, "Hi");
-  EXPECT_EQ(line.AllSent(), "Hi\r\n");
-}
-
-TEST(ClearScreen, FormFeedWithoutAnsiStillClearsLocally) {
-  DoorFixture f;
-  auto& line = f.MakeRemote();
-  f.door.session.ansiEnabled = false;
-  door::WriteText(f.door, "junk");
-  door::ClearScreen(f.door);
-  EXPECT_EQ(line.AllSent(), "junk\f");
-  EXPECT_EQ(f.RowTrimmed(1), "");
-  EXPECT_NE(f.RowTrimmed(24), "");  // the status line was redrawn
 }
 
 TEST(MoveCursor, SendsRowThenColumn) {
@@ -146,6 +164,16 @@ TEST(WaitCallerChar, LostCarrierEndsSilently) {
   EXPECT_EQ(line.AllSent(), "");
 }
 
+// The caller's terminal answers the position request within two seconds.
+void AnswerTheProbe(DoorFixture& f, testing_support::FakeLine& line, std::string answer) {
+  f.clock.maxWaitStepMs = 100;
+  f.clock.onWait = [&f, &line, answer = std::move(answer)] {
+    if (line.AllSent().find("\x1b[6n") != std::string::npos && line.input.empty() &&
+        f.clock.ms < 2000)
+      line.Receive(answer);
+  };
+}
+
 TEST(ProbeAnsi, LocalSessionIsAlwaysAnsi) {
   DoorFixture f;
   EXPECT_TRUE(door::ProbeAnsi(f.door));
@@ -156,12 +184,7 @@ TEST(ProbeAnsi, TerminalThatAnswers) {
   DoorFixture f;
   auto& line = f.MakeRemote(9600);
   line.Receive("old");  // discarded before asking
-  f.clock.maxWaitStepMs = 100;
-  f.clock.onWait = [&] {
-    if (line.AllSent().find("\x1b[6n") != std::string::npos && line.input.empty() &&
-        f.clock.ms < 2000)
-      line.Receive("\x1b[1;1R");
-  };
+  AnswerTheProbe(f, line, "\x1b[1;1R");
   EXPECT_TRUE(door::ProbeAnsi(f.door));
   EXPECT_EQ(line.AllSent(), "\x1b[6n\b \b\b \b\b \b\b \b");
   EXPECT_EQ(line.AllSent().size(), 16u);
@@ -245,12 +268,7 @@ TEST(LeanOutput, ProbeAsksForThePositionAfterThePicture) {
   door::Flush(f.door);
   line.sent.clear();
   door::WriteText(f.door, "Checking");
-  f.clock.maxWaitStepMs = 100;
-  f.clock.onWait = [&] {
-    if (line.AllSent().find("\x1b[6n") != std::string::npos && line.input.empty() &&
-        f.clock.ms < 2000)
-      line.Receive("\x1b[1;5R");
-  };
+  AnswerTheProbe(f, line, "\x1b[1;5R");
   EXPECT_TRUE(door::ProbeAnsi(f.door));
   const std::size_t request = line.sent.find("\x1b[6n");
   ASSERT_NE(request, std::string::npos) << line.sent;

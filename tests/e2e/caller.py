@@ -4,11 +4,13 @@ socket handed over by DOOR32.SYS, a pseudo-terminal as the serial device),
 and a pyte terminal playing the caller's ANSI terminal in CP437 or UTF-8."""
 
 import codecs
+import fcntl
 import os
 import pty
 import select
 import socket
 import subprocess
+import termios
 import time
 
 import pyte
@@ -88,6 +90,8 @@ class Caller:
             self.read_fd = self.write_fd = master
             stdin = stdout = slave
             self.keep.append(slave)
+            self.line_modes = termios.tcgetattr(slave)  # as the door finds them
+            self.line_flags = fcntl.fcntl(slave, fcntl.F_GETFL)
         elif kind == "serial":
             master, slave = pty.openpty()
             self.read_fd = self.write_fd = master
@@ -167,7 +171,21 @@ class Caller:
     def row(self, number):
         return self.screen.display[number - 1]
 
-    def wait_for(self, needle, timeout=20.0):
+    def cursor(self):
+        """The cursor's 1-based (column, row)."""
+        return self.screen.cursor.x + 1, self.screen.cursor.y + 1
+
+    def wait_until(self, condition, what, timeout=30.0):
+        """Reads until `condition()` holds, `what` naming it if it never does."""
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() >= deadline or not self.pump(0.05):
+                if condition():
+                    return
+                raise AssertionError(f"never saw {what} on the {self.kind} line; screen:\n"
+                                     f"{self.text()}\nstderr: {self.stderr_text()}")
+
+    def wait_for(self, needle, timeout=30.0):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             if needle in self.text():

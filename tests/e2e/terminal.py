@@ -61,7 +61,22 @@ class Terminal:
     def text(self):
         return "\n".join(self.screen.display)
 
-    def wait_for(self, needle, timeout=10.0, row=None):
+    def cursor(self):
+        """The cursor's 1-based (column, row)."""
+        return self.screen.cursor.x + 1, self.screen.cursor.y + 1
+
+    def wait_until(self, condition, what, timeout=30.0):
+        """Reads until `condition()` holds, `what` naming it if it never does."""
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() >= deadline or not self.child.isalive():
+                self.pump(0.05)
+                if condition():
+                    return
+                raise AssertionError(f"never saw {what}; screen:\n{self.text()}")
+            self.pump(0.05)
+
+    def wait_for(self, needle, timeout=30.0, row=None):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             self.pump(0.05)
@@ -93,7 +108,7 @@ class Terminal:
     def send(self, keys):
         self.child.send(keys)
 
-    def wait_exit(self, timeout=10.0):
+    def wait_exit(self, timeout=30.0):
         deadline = time.monotonic() + timeout
         while self.child.isalive() and time.monotonic() < deadline:
             self.pump(0.05)

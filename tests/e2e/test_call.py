@@ -6,9 +6,9 @@ bulletin are on disk with what the call put there."""
 import datetime
 import os
 import struct
+import re
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -77,7 +77,8 @@ class Call(unittest.TestCase):
         term.send(" ")
         term.wait_for("Round Number")
         term.send("4")  # off to the left, eating dots
-        time.sleep(0.6)
+        term.wait_until(lambda: re.search(r"\[\s+[1-9][\d,]*\s+\]", term.row(7)[60:]),
+                        "a score above 0")
         term.send("q")  # the game ends at once
         term.wait_for("PAUSE")
         term.send(" ")

@@ -18,6 +18,28 @@ from caller import DOOR_SYS, Caller, telnet_pair, write_door_dir  # noqa: E402
 # A hang-up must end the door within a second; the margin is for a loaded machine.
 HANG_UP_SECONDS = 1.0
 MARGIN = 1.5
+# While the caller holds output, the game draws nothing at all; in play, a
+# ghost's step goes out several times a second.
+HELD_QUIET_SECONDS = 1.5
+WAIT = 30.0  # generous: the machine may be loaded
+
+
+def opening_drawn(caller):
+    """The opening screen whole: its last row, the pause, with the cursor after it."""
+    return "[■] PAUSE [■]" in caller.row(23) and caller.cursor() == (46, 23)
+
+
+def main_menu_drawn(caller):
+    """The main menu whole: the input bar's shadow below it, the panel's
+    bottom edge, and the cursor back on the input bar."""
+    return ("Quit Nibblet" in caller.row(11) and "▀" * 26 in caller.row(15)
+            and caller.row(17).rstrip().endswith("▄█") and caller.cursor() == (36, 14))
+
+
+def score(caller):
+    """The score the game frame shows (row 7, right-hand box)."""
+    digits = "".join(c for c in caller.row(7)[60:] if c.isdigit())
+    return int(digits) if digits else None
 
 
 class CallerLine(unittest.TestCase):
@@ -56,28 +78,17 @@ class CallerLine(unittest.TestCase):
         caller.wait_for("Round Number")
 
     def play_a_few_moves(self, caller):
-        before = caller.text()
+        # The round starts with the first key; a dot eaten shows in the score.
+        caller.wait_until(lambda: score(caller) == 0, "the score box at 0", WAIT)
         for key in ("4", "\x1b[A", "6", "\x1b[B", "8"):
             caller.send(key)
-            caller.pump(0.2)
-        caller.pump(0.3)
-        self.assertNotEqual(before, caller.text())  # Nibblet and the ghosts moved
+            caller.pump(0.2)  # a moment's travel before the next turn
+        caller.wait_until(lambda: (score(caller) or 0) > 0, "Nibblet eating a dot", WAIT)
 
     def assert_prompt_end(self, caller):
         seconds, code = caller.hang_up()
         self.assertEqual(code, 0, caller.stderr_text())
         self.assertLess(seconds, HANG_UP_SECONDS + MARGIN)
-
-    def settled_text(self, caller, quiet=0.5, timeout=20.0):
-        """The caller's screen once the door has stopped drawing."""
-        deadline = time.monotonic() + timeout
-        seen = len(caller.received)
-        while time.monotonic() < deadline:
-            caller.pump(quiet)
-            if len(caller.received) == seen:
-                return caller.text()
-            seen = len(caller.received)
-        raise AssertionError("the door never stopped drawing")
 
     def test_stdio_on_a_socket_pair_plays_and_hangs_up_mid_game(self):
         # Lean output (the default) and the door's own bytes alike.
@@ -100,7 +111,7 @@ class CallerLine(unittest.TestCase):
         write_door_dir(self.path)
         caller = self.start("pty")
         slave = caller.keep[0]
-        modes = termios.tcgetattr(slave)
+        modes = caller.line_modes
         self.assertTrue(modes[3] & termios.ECHO and modes[3] & termios.ICANON)
         caller.wait_for("PAUSE")
         # Raw while the door runs: nothing the caller types is echoed by the terminal.
@@ -111,8 +122,8 @@ class CallerLine(unittest.TestCase):
         write_door_dir(self.path)
         caller = self.start("pty")
         slave = caller.keep[0]
-        modes = termios.tcgetattr(slave)
-        flags = fcntl.fcntl(slave, fcntl.F_GETFL)
+        modes = caller.line_modes
+        flags = caller.line_flags
         self.reach_main_menu(caller)
         caller.process.terminate()
         self.assertEqual(caller.process.wait(timeout=30), 0)
@@ -123,8 +134,8 @@ class CallerLine(unittest.TestCase):
         write_door_dir(self.path)
         caller = self.start("pty")
         slave = caller.keep[0]
-        modes = termios.tcgetattr(slave)
-        flags = fcntl.fcntl(slave, fcntl.F_GETFL)
+        modes = caller.line_modes
+        flags = caller.line_flags
         self.reach_main_menu(caller)
         self.start_a_game(caller)
         self.play_a_few_moves(caller)
@@ -164,15 +175,25 @@ class CallerLine(unittest.TestCase):
         caller = self.start("serial", ["door.cfg"])
         self.reach_main_menu(caller)
         self.start_a_game(caller)
-        caller.send("4")
-        caller.pump(0.3)
+        caller.send("4")  # the round is on: the ghosts move from now on
+        caller.wait_until(lambda: (score(caller) or 0) > 0, "the round under way", WAIT)
         caller.send(b"\x13")  # XOFF
-        caller.pump(0.3)  # what was on its way
+        # What was already on its way may still come; then the line falls
+        # silent, which in play only a hold explains.
+        last_arrival = [time.monotonic(), len(caller.received)]
+
+        def silent():
+            if len(caller.received) != last_arrival[1]:
+                last_arrival[:] = [time.monotonic(), len(caller.received)]
+            return time.monotonic() - last_arrival[0] >= HELD_QUIET_SECONDS
+
+        caller.wait_until(silent, f"{HELD_QUIET_SECONDS} s without output after XOFF", WAIT)
         held_at = len(caller.received)
-        caller.pump(1.0)
-        self.assertEqual(len(caller.received), held_at)  # the ghosts' moves are held
-        caller.send(b"\x11")  # XON
-        caller.pump(0.5)
+        held_screen = caller.text()
+        # XON lets the game go on from where it stood: the ghosts move again.
+        caller.send(b"\x11")
+        caller.wait_until(lambda: caller.text() != held_screen, "the game going on after XON",
+                          WAIT)
         self.assertGreater(len(caller.received), held_at)
         self.assert_prompt_end(caller)
 
@@ -183,11 +204,11 @@ class CallerLine(unittest.TestCase):
             for charset in ("cp437", "utf8"):
                 write_door_dir(self.path)
                 caller = self.start("socketpair", charset=charset, output=output)
-                caller.wait_for("PAUSE")
-                opening = self.settled_text(caller)
+                caller.wait_until(lambda: opening_drawn(caller), "the opening screen", WAIT)
+                opening = caller.text()
                 caller.send(" ")
-                caller.wait_for("Play Nibblet")
-                pictures[(output, charset)] = (opening, self.settled_text(caller))
+                caller.wait_until(lambda: main_menu_drawn(caller), "the main menu", WAIT)
+                pictures[(output, charset)] = (opening, caller.text())
                 self.assert_prompt_end(caller)
         self.assertIn("╦", pictures[("lean", "utf8")][0])
         for key, picture in pictures.items():

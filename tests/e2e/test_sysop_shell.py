@@ -59,18 +59,12 @@ class TelnetCaller(Caller):
         return "(the door's standard error is the sysop's terminal)"
 
 
-def settle(read, quiet=0.5, timeout=WAIT):
-    """Reads until nothing more arrives for `quiet` seconds: the door waits
-    for a key with everything drawn. `read(seconds)` pumps one terminal and
-    gives everything it has received so far."""
-    deadline = time.monotonic() + timeout
-    seen = read(0)
-    while time.monotonic() < deadline:
-        now = read(quiet)
-        if len(now) == len(seen):
-            return
-        seen = now
-    raise AssertionError("the door never stopped drawing")
+def main_menu_drawn(screen):
+    """The main menu whole on `screen` (a Terminal or a Caller): the input
+    bar's shadow below it, the panel's bottom edge, and the cursor back on
+    the input bar, where the door waits for a key."""
+    return ("Quit Nibblet" in screen.row(11) and "▀" * 26 in screen.row(15)
+            and screen.row(17).rstrip().endswith("▄█") and screen.cursor() == (36, 14))
 
 
 def caller_reader(caller):
@@ -118,8 +112,7 @@ class SysopShell(unittest.TestCase):
         term.send("Sam Sysop\r")
         term.wait_for("PAUSE", WAIT)  # the opening screen
         term.send(" ")
-        term.wait_for("Play Nibblet", WAIT)
-        settle(self.reader(term))
+        term.wait_until(lambda: main_menu_drawn(term), "the main menu", WAIT)
         return term
 
     def window(self, term):
@@ -188,9 +181,8 @@ class SysopShell(unittest.TestCase):
         caller.wait_for("PAUSE", WAIT)  # the opening screen
         caller.send(" ")
         caller.wait_for("Play Nibblet", WAIT)
-        term.wait_for("Play Nibblet", WAIT)
-        settle(caller_reader(caller))
-        settle(self.reader(term))
+        caller.wait_until(lambda: main_menu_drawn(caller), "the caller's main menu", WAIT)
+        term.wait_until(lambda: main_menu_drawn(term), "the sysop's main menu", WAIT)
         return term, caller
 
     def test_the_remote_caller_sees_the_notice_and_then_the_menu_again(self):

@@ -6,6 +6,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -24,6 +25,17 @@ class Wallplan(unittest.TestCase):
 
     def tearDown(self):
         self.directory.cleanup()
+
+    @staticmethod
+    def through_pauses_to(term, needle, timeout=30.0):
+        """Answers each pause with Enter until `needle` shows."""
+        deadline = time.monotonic() + timeout
+        while needle not in term.text():
+            if time.monotonic() >= deadline:
+                raise AssertionError(f"{needle!r} did not appear; screen:\n{term.text()}")
+            term.pump(0.25)
+            if "PAUSE" in term.text() and needle not in term.text():
+                term.send("\r")
 
     def draw_and_save(self, number="1"):
         term = Terminal(WALLPLAN, [], self.path)
@@ -51,9 +63,13 @@ class Wallplan(unittest.TestCase):
         term = Terminal(WALLPLAN, [], self.path)
         term.wait_for("The Cast")
 
-        def cursor():
-            term.pump(0.3)
-            return term.screen.cursor.x + 1, term.screen.cursor.y + 1
+        def cursor(expected):
+            """The cursor once it is where it should be, or where it stays."""
+            try:
+                term.wait_until(lambda: term.cursor() == expected, f"the cursor at {expected}")
+            except AssertionError:
+                pass
+            return term.cursor()
 
         for keys, expected in ((END, (60, 1)), ("\x1b[6~", (60, 23)), (HOME, (21, 23)),
                                ("\x1b[5~", (21, 1)), (RIGHT, (22, 1)), (LEFT, (21, 1)),
@@ -68,16 +84,16 @@ class Wallplan(unittest.TestCase):
                                # F5, of no use here: swallowed whole.
                                ("\x1b[15~", (21, 23))):
             term.send(keys)
-            self.assertEqual(cursor(), expected, repr(keys))
+            self.assertEqual(cursor(expected), expected, repr(keys))
             self.assertTrue(term.child.isalive(), repr(keys))
         term.send(HOME + "\x1bd")
-        self.assertEqual(cursor(), (22, 23))
+        self.assertEqual(cursor((22, 23)), (22, 23))
         self.assertEqual(term.row(23)[20], " ")
         self.assertTrue(term.child.isalive())
         term.send("\x1b[3~")
         term.wait_for("Clear Maze", row=24)
         term.send("n")
-        term.pump(0.5)
+        term.wait_for(" " * 79, row=24)  # the question gone
         self.assertEqual(term.row(23)[20], " ")  # not cleared
         # The maze was changed and not saved: Esc asks first.
         term.send(ESC)
@@ -111,19 +127,9 @@ class Wallplan(unittest.TestCase):
         term = Terminal(NIBBLET, ["door.cfg", "/L"], self.path)
         term.wait_for("Please enter your name:")
         term.send("Ann Tester\r")
-        for _ in range(40):
-            term.pump(0.25)
-            if "Play Nibblet" in term.text():
-                break
-            if "PAUSE" in term.text():
-                term.send("\r")
+        self.through_pauses_to(term, "Play Nibblet")
         term.send("P")
-        for _ in range(40):
-            term.pump(0.25)
-            if "Dots Left" in term.text():
-                break
-            if "PAUSE" in term.text():
-                term.send("\r")
+        self.through_pauses_to(term, "Dots Left")
         # The door draws the saved maze: the player waiting at its start,
         # the ten dots and the four ghosts, and walls all around.
         term.wait_for("◄∙∙∙∙∙∙∙∙∙∙ΩΩΩΩ", row=2)
@@ -131,11 +137,7 @@ class Wallplan(unittest.TestCase):
         self.assertIn("[   14     ]", term.row(4))
         # Off it goes to the right, eating dots.
         term.send("6")
-        for _ in range(40):
-            term.pump(0.25)
-            if re.search(r"\[\s+[1-9]\d*\s+\]", term.row(7)):
-                break
-        self.assertRegex(term.row(7), r"\[\s+[1-9]\d*\s+\]", "the score never rose")
+        term.wait_until(lambda: re.search(r"\[\s+[1-9]\d*\s+\]", term.row(7)), "the score rising")
         self.assertNotIn("[   14     ]", term.row(4))
         term.send(F9)
         self.assertEqual(term.wait_exit(), 0)

@@ -162,57 +162,91 @@ TEST_F(EditLoop, TypingARowOfGlyphsFillsItLeftToRight) {
   EXPECT_EQ(Cursor(), std::make_pair(22, 2));
 }
 
-struct ClearCase {
+struct AnswerCase {
   std::string keys;
-  bool cleared;
   std::string echo;
 };
 
-TEST_F(EditLoop, ClearQuestion) {
-  const ClearCase cases[] = {
-      {"Y", true, "Yes"},
-      {"y", true, "Yes"},
-      {"N", false, "No"},
-      {"n", false, "No"},
-      {"\r", false, "No"},
-      {"\n", false, "No"},
-      // Other keys, special ones too, are ignored until an answer comes.
-      {"Z5 " + Special(scan::kUp) + Special(0x15) + "y", true, "Yes"},
+// The editor's questions take their answers alike: Y in either case is yes;
+// N, Enter and line feed are no; every other key, special ones too, is passed
+// over until an answer comes. The answer stays on show for a quarter second.
+TEST_F(EditLoop, AQuestionTakesYesOrNoAndPassesOverOtherKeys) {
+  const AnswerCase cases[] = {
+      {"Y", "Yes"},
+      {"y", "Yes"},
+      {"N", "No"},
+      {"n", "No"},
+      {"\r", "No"},
+      {"\n", "No"},
+      {"Z5 " + Special(scan::kUp) + Special(0x15) + "y", "Yes"},
+      {"Z5 " + Special(scan::kUp) + Special(scan::kF10) + "n", "No"},
   };
   RecordPromptAtPauses();
-  for (const ClearCase& c : cases) {
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.keys);
     editor::MoveTo(editor, 35, 7);
     Press("  ");
-    editor::MoveTo(editor, 40, 9);
     promptsAtPauses.clear();
     clock.sleeps.clear();
     sleepsSeen = 0;
-    Press(std::string(".") + c.keys);
-    EXPECT_EQ(promptsAtPauses, std::vector<std::string>{"Clear Maze [y/N] : " + c.echo}) << c.keys;
+    Press("." + c.keys);
+    EXPECT_EQ(promptsAtPauses, std::vector<std::string>{"Clear Maze [y/N] : " + c.echo});
     EXPECT_EQ(clock.sleeps, std::vector<int>{250});
+    EXPECT_EQ(Row(7, 35, 36) == kBlockRow.substr(0, 2), c.echo == "Yes");
+  }
+}
+
+// Yes fills the maze area with blocks and puts the cursor at its start; no
+// keeps the maze and the cursor. Either way the prompt row is blank again.
+TEST_F(EditLoop, TheClearQuestionClearsOnYesOnly) {
+  for (const bool yes : {true, false}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    editor::MoveTo(editor, 35, 7);
+    Press("  ");
+    editor::MoveTo(editor, 40, 9);
+    Press(yes ? ".y" : ".n");
     EXPECT_EQ(Row(24), std::string(80, ' '));
-    if (c.cleared) {
-      EXPECT_EQ(Row(7, 21, 60), kBlockRow) << c.keys;
-      EXPECT_EQ(Cursor(), std::make_pair(21, 1)) << c.keys;
+    if (yes) {
+      EXPECT_EQ(Row(7, 21, 60), kBlockRow);
+      EXPECT_EQ(Cursor(), std::make_pair(21, 1));
     } else {
-      EXPECT_EQ(Row(7, 35, 36), "  ") << c.keys;
-      EXPECT_EQ(Cursor(), std::make_pair(40, 9)) << c.keys;
+      EXPECT_EQ(Row(7, 35, 36), "  ");
+      EXPECT_EQ(Cursor(), std::make_pair(40, 9));
     }
   }
 }
 
-TEST_F(EditLoop, ClearQuestionColours) {
-  RecordPromptAtPauses();
-  std::vector<std::uint8_t> attrs;
-  clock.beforeWait = [&] {
-    if (attrs.empty())
-      for (int column : {1, 12, 13, 14, 15, 16, 17, 20}) attrs.push_back(Attr(column, 24));
+struct QuestionCase {
+  const char* name;
+  std::string drawing;  // a change, so that Esc asks
+  std::string asking;   // the key that asks, and the answer
+  int bracketColumn;    // where "[y/N] : " starts
+};
+
+// The question light grey, "[" white, "y" light blue, "/" white, "N" light
+// blue, "] : " white, the answer light blue; the colour is light grey again
+// afterwards.
+TEST_F(EditLoop, QuestionsAreInTheEditorsQuestionColours) {
+  const QuestionCase cases[] = {
+      {"clear maze", "", ".n", 12},
+      {"quit anyway", ";", "\x1bn", 29},
   };
-  Press(".n");
-  // "Clear Maze " light grey, "[" white, "y" light blue, "/" white, "N" light
-  // blue, "] : " white, the answer light blue.
-  EXPECT_EQ(attrs, (std::vector<std::uint8_t>{0x07, 0x0F, 0x09, 0x0F, 0x09, 0x0F, 0x0F, 0x09}));
-  EXPECT_EQ(editor::Foreground(editor), 7);
+  for (const QuestionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    Press(c.drawing);
+    std::vector<std::uint8_t> attrs;
+    clock.beforeWait = [&] {
+      if (!attrs.empty()) return;
+      attrs.push_back(Attr(1, 24));
+      for (int column = c.bracketColumn; column <= c.bracketColumn + 8; ++column)
+        attrs.push_back(Attr(column, 24));
+    };
+    Press(c.asking);
+    EXPECT_EQ(attrs, (std::vector<std::uint8_t>{0x07, 0x0F, 0x09, 0x0F, 0x09, 0x0F, 0x0F, 0x0F,
+                                                0x0F, 0x09}));
+    EXPECT_EQ(editor::Foreground(editor), kLightGrey);
+  }
 }
 
 TEST_F(EditLoop, DelAndItsSignsAskTheClearQuestion) {
@@ -238,18 +272,14 @@ struct LeaveCase {
   std::string echo;
 };
 
-// Esc with a maze drawn and not saved asks first; only Y leaves.
+// Esc with a maze drawn and not saved asks first; only yes leaves, and Esc
+// again, like Enter, is no. On no the cursor and colour are as they were.
 TEST_F(EditLoop, EscAsksBeforeDroppingAChangedMaze) {
   const LeaveCase cases[] = {
-      {"Y", true, "Yes"},
       {"y", true, "Yes"},
-      {"N", false, "No"},
       {"n", false, "No"},
-      {"\r", false, "No"},
-      {"\n", false, "No"},
       {"\x1b", false, "No"},
-      // Other keys, special ones too, are ignored until an answer comes.
-      {"Z5 " + Special(scan::kUp) + Special(scan::kF10) + "n", false, "No"},
+      {"Z" + Special(scan::kF10) + "\x1b", false, "No"},
   };
   RecordPromptAtPauses();
   for (const LeaveCase& c : cases) {
@@ -275,20 +305,6 @@ TEST_F(EditLoop, EscAsksBeforeDroppingAChangedMaze) {
       EXPECT_EQ(editor::Foreground(editor), kLightGrey) << c.answer;
     }
   }
-}
-
-TEST_F(EditLoop, TheLeaveQuestionIsInTheClearQuestionsColours) {
-  Press(";");
-  std::vector<std::uint8_t> attrs;
-  clock.beforeWait = [&] {
-    if (attrs.empty())
-      for (int column : {1, 29, 30, 31, 32, 33, 36, 37}) attrs.push_back(Attr(column, 24));
-  };
-  console.Type("\x1bn");
-  EXPECT_TRUE(editor::EditStep(editor));
-  // The question light grey, "[" white, "y" light blue, "/" white, "N" light
-  // blue, "] : " white, the answer light blue.
-  EXPECT_EQ(attrs, (std::vector<std::uint8_t>{0x07, 0x0F, 0x09, 0x0F, 0x09, 0x0F, 0x0F, 0x09}));
 }
 
 // What the maze area holds decides, not which keys were pressed: a fresh

@@ -15,12 +15,16 @@ namespace {
 using testing_support::TempWorkDir;
 
 // A program of our own for the runner to start: a script that notes the
-// descriptors it holds and the signals it ignores or blocks.
+// descriptors and the signal mask and dispositions its programs start with.
+// Each program reads its own /proc/self: the shell's own entries change
+// while it starts a program (dash blocks every signal around fork()).
+// `ls` holds one descriptor of its own, the folder it lists; the last line
+// replaces the shell, so grep's signals are the ones the script was given.
 std::string WriteProbeScript(const TempWorkDir& dir) {
   dir.Write("probe",
             "#!/bin/sh\n"
-            "ls /proc/$$/fd > fds.txt\n"
-            "grep -E '^Sig(Ign|Blk)' /proc/$$/status > signals.txt\n");
+            "ls /proc/self/fd > fds.txt\n"
+            "exec grep -E '^Sig(Ign|Blk)' /proc/self/status > signals.txt\n");
   const std::string path = (dir.path() / "probe").string();
   chmod(path.c_str(), 0755);
   return path;
@@ -48,6 +52,9 @@ TEST(ChildProgramRunner, GivesFalseWhenTheProgramCannotStart) {
 TEST(ChildProgramRunner, TheChildGetsNoInheritedDescriptorsAndDefaultSignals) {
   TempWorkDir dir;
   const std::string probe = WriteProbeScript(dir);
+  // The child keeps standard input, output and error; a test program has
+  // all three open.
+  for (int fd = 0; fd <= 2; ++fd) ASSERT_NE(fcntl(fd, F_GETFD), -1) << fd;
   // A descriptor without close-on-exec, as a caller's line might be.
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -63,9 +70,8 @@ TEST(ChildProgramRunner, TheChildGetsNoInheritedDescriptorsAndDefaultSignals) {
   close(57);
   close(fds[0]);
   close(fds[1]);
-  const std::string listed = "\n" + dir.Read("fds.txt");
-  EXPECT_EQ(listed.find("\n57\n"), std::string::npos) << listed;
-  EXPECT_NE(listed.find("\n2\n"), std::string::npos) << listed;
+  // 0-2, and 3 for the folder ls reads: nothing of ours beyond them.
+  EXPECT_EQ(dir.Read("fds.txt"), "0\n1\n2\n3\n");
   // SIGINT (2), SIGQUIT (3), SIGPIPE (13) and SIGTSTP (20) are neither
   // ignored nor blocked in the child.
   const std::string signals = dir.Read("signals.txt");

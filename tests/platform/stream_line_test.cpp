@@ -209,7 +209,7 @@ TEST(StdioLine, CookedEchoingTerminalGoesRawAndComesBackAsFound) {
     // A caller's Enter arrives as CR alone, with no echo; CR LF leaves as it is.
     ASSERT_EQ(write(master, "\r", 1), 1);
     pollfd ready{slave, POLLIN, 0};
-    ASSERT_EQ(poll(&ready, 1, 5000), 1);
+    ASSERT_EQ(poll(&ready, 1, 30000), 1);  // at once, but a loaded machine may lag
     EXPECT_EQ(Drain(*line), "\r");
     line->Send("a\r\n");
     line->Flush();
@@ -247,7 +247,7 @@ TEST(SerialLine, RawEightBitsAtTheRateWithDtrKeptAndCarrierUntilHangUp) {
   EXPECT_EQ(cfgetospeed(&mode), static_cast<speed_t>(B19200));
   ASSERT_EQ(write(master, "8\x13", 2), 2);
   pollfd ready{line->InputFd(), POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 5000), 1);
+  ASSERT_EQ(poll(&ready, 1, 30000), 1);  // at once, but a loaded machine may lag
   EXPECT_EQ(Drain(*line), "8");
   EXPECT_TRUE(line->CarrierPresent());  // a pseudo-terminal has no DCD to drop
   close(master);

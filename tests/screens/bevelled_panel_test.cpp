@@ -4,27 +4,25 @@
 
 #include <string>
 
+#include "platform/pc_colours.h"
 #include "screen_checks.h"
 #include "support/fakes.h"
 
 namespace {
 
+using screens_test::RemoteDoor;
+using screens_test::Repeat;
 using screens_test::ShowsAt;
-using testing_support::DoorFixture;
 
-constexpr int kLightMagenta = 13, kMagenta = 5, kDarkGrey = 8, kBlack = 0;
-
-std::string Repeat(std::string_view glyph, int count) {
-  std::string run;
-  for (int i = 0; i < count; ++i) run += glyph;
-  return run;
-}
+using platform::kBlack;
+using platform::kDarkGrey;
+using platform::kLightMagenta;
+using platform::kMagenta;
 
 class BevelledPanelTest : public ::testing::TestWithParam<screens::Panel> {};
 
 TEST_P(BevelledPanelTest, DrawsEdgeShadowAndInnerBoxOnMagenta) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   const screens::Panel p = GetParam();
   screens::DrawPanel(f.door, p);
   const auto& s = f.door.screen;
@@ -71,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, BevelledPanelTest,
                                            screens::Panel{1, 3, 8, 7}));
 
 TEST(BevelledPanelDecorations, CornerMarksRuleAndDivider) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   const screens::Panel p{22, 7, 59, 18};
   screens::DrawPanel(f.door, p);
   screens::DrawCornerMarks(f.door, p);

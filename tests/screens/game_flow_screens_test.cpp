@@ -19,18 +19,14 @@ namespace {
 
 using screens_test::AnswerWaits;
 using screens_test::DifferencesFromCaller;
+using screens_test::RemoteDoor;
+using screens_test::Repeat;
 using screens_test::ShowsAt;
 using screens_test::TextAt;
 using testing_support::DoorFixture;
 
 // The PC colours as the screens name them.
 using namespace screens;  // NOLINT: kBlack, kRed, ... read like the screens' own code
-
-std::string Repeat(std::string_view glyph, int count) {
-  std::string run;
-  for (int i = 0; i < count; ++i) run += glyph;
-  return run;
-}
 
 int Fg(const platform::ScreenCells& s, int column, int row) {
   return s.AttrAt(column, row) & 15;
@@ -55,8 +51,7 @@ struct ScreenRun {
 class CallerSeesLocalScreen : public ::testing::TestWithParam<ScreenRun> {};
 
 TEST_P(CallerSeesLocalScreen, AtEveryWaitAndAtTheEnd) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   const ScreenRun& run = GetParam();
   screens_test::FillBoard(f);
   const auto waits = AnswerWaits(f, run.keys, [&] { run.show(f.door); });
@@ -81,8 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CallerSeesLocalScreenCheck, NoticesAPictureTheCallerDidNotGet) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   screens::WritingBulletinsScreen(f.door);
   const std::string sent = f.SentToCaller();
   EXPECT_NE(DifferencesFromCaller(f.door.screen, sent.substr(0, sent.size() / 2)), "");
@@ -92,8 +86,7 @@ TEST(CallerSeesLocalScreenCheck, NoticesAPictureTheCallerDidNotGet) {
 // The opening screen.
 
 TEST(OpeningScreen, NameBandsPictureCreditAndPause) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   const auto waits = AnswerWaits(f, " ", [&] { screens::OpeningScreen(f.door); });
   ASSERT_EQ(waits.size(), 1u);
   const auto& s = waits[0].screen;
@@ -216,8 +209,7 @@ constexpr Placed kFrameTexts[] = {
 };
 
 TEST(GameFrameScreen, PanelsLabelsValueBoxesKeysAndCast) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   screens::GameFrameScreen(f.door);
   const auto& s = f.door.screen;
   for (const Placed& t : kFrameTexts)
@@ -281,8 +273,7 @@ struct Overlay {
 class OverlayTest : public ::testing::TestWithParam<Overlay> {};
 
 TEST_P(OverlayTest, LeavesTheBoardAndPausesOnTheBoxBottom) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   screens_test::FillBoard(f);
   const Overlay& o = GetParam();
   const auto waits = AnswerWaits(f, " ", [&] { o.show(f.door); });
@@ -404,8 +395,7 @@ struct Notice {
 class NoticeTest : public ::testing::TestWithParam<Notice> {};
 
 TEST_P(NoticeTest, PanelTextsAndWait) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   const Notice& n = GetParam();
   const auto waits = AnswerWaits(f, " ", [&] { n.show(f.door); });
   const auto& s = waits.empty() ? f.door.screen : waits[0].screen;

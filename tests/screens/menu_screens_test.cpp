@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "door/console_output.h"
+#include "platform/pc_colours.h"
 #include "screen_checks.h"
 #include "support/fakes.h"
 #include "text/colour_writer.h"
@@ -14,11 +15,18 @@
 namespace {
 
 using screens_test::DifferencesFromCaller;
+using screens_test::RemoteDoor;
+using screens_test::Repeat;
 using screens_test::ShowsAt;
 using testing_support::DoorFixture;
 
-constexpr int kBlack = 0, kBlue = 1, kMagenta = 5, kLightGrey = 7, kLightBlue = 9, kWhite = 15;
-constexpr int kLightCyan = 11;
+using platform::kBlack;
+using platform::kBlue;
+using platform::kLightBlue;
+using platform::kLightCyan;
+using platform::kLightGrey;
+using platform::kMagenta;
+using platform::kWhite;
 
 struct Item {
   int row;
@@ -42,17 +50,10 @@ struct Menu {
   int shadowLast;
 };
 
-std::string Repeat(std::string_view glyph, int count) {
-  std::string run;
-  for (int i = 0; i < count; ++i) run += glyph;
-  return run;
-}
-
 class MenuScreenTest : public ::testing::TestWithParam<Menu> {};
 
 TEST_P(MenuScreenTest, ItemsInputBarAndCursor) {
-  DoorFixture f;
-  f.MakeRemote();
+  RemoteDoor f;
   const Menu& m = GetParam();
   m.show(f.door);
   const auto& s = f.door.screen;

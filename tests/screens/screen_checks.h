@@ -84,4 +84,16 @@ std::vector<WaitSnapshot> AnswerWaits(testing_support::DoorFixture& fixture, std
 // "#" in light green on black, the way a maze lies below an overlay.
 void FillBoard(testing_support::DoorFixture& fixture);
 
+// A door with a remote ANSI caller, the stage the screens are drawn on.
+struct RemoteDoor : testing_support::DoorFixture {
+  RemoteDoor() { MakeRemote(); }
+};
+
+// `glyph` (one character in UTF-8) `count` times over.
+inline std::string Repeat(std::string_view glyph, int count) {
+  std::string run;
+  for (int i = 0; i < count; ++i) run += glyph;
+  return run;
+}
+
 }  // namespace screens_test
