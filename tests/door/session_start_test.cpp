@@ -463,12 +463,14 @@ TEST(DoorStartUp, TheCallersTerminalIsDrawnAfreshWhenTheLineStarts) {
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(f.door.outputMode, door::OutputMode::kLean);
   door::Flush(f.door);
-  // Every cell of rows 1-23 went out, blanks included.
+  // The caller's screen was cleared whole, whatever the old model believed,
+  // and then every cell that is no blank went out.
   door::CallerScreen fresh;
   std::string everything;
+  door::ClearCallerScreen(fresh, 7, everything);
   door::SendScreenChanges(fresh, f.door.screen, everything);
   EXPECT_EQ(line->AllSent(), everything);
-  EXPECT_FALSE(everything.empty());
+  EXPECT_TRUE(everything.starts_with("\x1b[0;37;40m\x1b[2J\x1b[H")) << everything;
 }
 
 using door::Connection;
