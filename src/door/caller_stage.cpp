@@ -6,6 +6,7 @@
 #include "door/supervision.h"
 #include "platform/cp437.h"
 #include "platform/serial_line.h"
+#include "platform/signals.h"
 #include "platform/stdio_line.h"
 #include "platform/telnet_line.h"
 
@@ -193,7 +194,8 @@ void DiscardKeys(Door& door) {
 }
 
 bool CarrierPresent(Door& door) {
-  return door.Remote() && door.line->CarrierPresent();
+  // SIGHUP is the caller's line going away, as a closed pseudo-terminal.
+  return door.Remote() && !platform::HangUpSignalled() && door.line->CarrierPresent();
 }
 
 int InputFd(const Door& door) {

@@ -68,11 +68,11 @@ enum class CallEnd {
   kUnnoted,
   kLeft,           // the caller left through the menus
   kNoAnsi,         // a caller without ANSI declined to go on
-  kCarrierLost,    // the caller hung up
+  kCarrierLost,    // the caller hung up: the line closed, or SIGHUP
   kTimeUsedUp,     // the caller's minutes ran out
   kInactivity,     // three minutes without a key
   kSysopQuit,      // the sysop's quit key
-  kSignal,         // SIGTERM, SIGHUP or SIGINT
+  kSignal,         // SIGTERM or SIGINT, or SIGHUP in a local session
   kStartUpFailed,  // the door could not start the call
 };
 

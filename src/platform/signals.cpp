@@ -15,7 +15,7 @@ int wakePipe[2] = {-1, -1};
 
 extern "C" void OnTerminationSignal(int signal) {
   const int saved = errno;
-  pendingSignal = signal;
+  if (pendingSignal == 0) pendingSignal = signal;
   if (wakePipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] auto written = write(wakePipe[1], &byte, 1);
@@ -39,6 +39,10 @@ void InstallSignalHandlers() {
 
 int TerminationSignal() {
   return pendingSignal;
+}
+
+bool HangUpSignalled() {
+  return pendingSignal == SIGHUP;
 }
 
 int SignalWakeFd() {
