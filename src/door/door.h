@@ -117,6 +117,10 @@ struct Door {
   // the call ends, the farewell), in CP437. The terminal, once given back,
   // no longer shows it, so main repeats it on standard error.
   std::string lastMessage;
+  // Why the door could not start the call (CallEnd::kStartUpFailed), in
+  // plain ASCII with paths as they are on disk: for standard error, which a
+  // BBS may show its caller, and for the call log.
+  std::string startUpProblem;
   // Consulted by ReadLocalKey before the hot keys; empty everywhere but where
   // a caller of ReadLocalKey sets it for the keys it reads.
   std::span<const LocalKeyAlias> localKeyAliases;
