@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
   // failure went to standard error at once and the rest belongs to the BBS.
   if (!outcome.fatalMessage.empty())
     std::cerr << "nibblet: " << outcome.fatalMessage << '\n';
+  else if (console->Interactive() && door.summary.end == door::CallEnd::kStartUpFailed)
+    std::cerr << "nibblet: " << door.startUpProblem << '\n';
   else if (console->Interactive() && !door.lastMessage.empty())
     std::cerr << platform::Utf8FromCp437(door.lastMessage) << '\n';
   // With the caller on standard I/O, stderr is the caller's screen: not the place for

@@ -285,6 +285,15 @@ void ForgetCallerScreen(CallerScreen& caller) {
   caller.pen = CallerPen{};
 }
 
+void ClearCallerScreen(CallerScreen& caller, std::uint8_t attribute, std::string& out) {
+  SetCallerColour(caller, attribute, out);
+  out += "\x1b[2J\x1b[H";
+  // An erase takes the present background, never blink: the blank an erase
+  // to the end of a row leaves.
+  caller.cells.fill(ErasedCell((attribute >> 4) & 7));
+  caller.cursor = {CallerCursorState::kKnown, 1, 1};
+}
+
 void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen,
                        std::string& out) {
   RowWork work{&caller.glyphs, caller.cursor, caller.pen, {}, 1};

@@ -71,6 +71,12 @@ struct CallerScreen {
 // started, or something else drew on it): the next changes repaint it all.
 void ForgetCallerScreen(CallerScreen& caller);
 
+// Appends the bytes that clear the caller's whole screen (rows 24 and 25 as
+// well, which the model never holds) in `attribute`'s colours and home the
+// cursor; the model then knows every cell of rows 1-23 is a blank in that
+// background, so the next changes send only what is not such a blank.
+void ClearCallerScreen(CallerScreen& caller, std::uint8_t attribute, std::string& out);
+
 // Appends to `out` what brings the caller's terminal from the model to the
 // screen cells of rows 1-23, then puts the caller's cursor where the local
 // cursor is (when that lies in rows 1-23); the model then matches the screen.

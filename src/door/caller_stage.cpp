@@ -6,6 +6,7 @@
 #include "door/supervision.h"
 #include "platform/cp437.h"
 #include "platform/serial_line.h"
+#include "platform/signals.h"
 #include "platform/stdio_line.h"
 #include "platform/telnet_line.h"
 
@@ -39,7 +40,12 @@ struct HeldWatch {
 const std::string kBullet = platform::Cp437("■");
 
 // Brings the caller's terminal to the screen cells, after what `out` holds.
+// A terminal the model knows nothing of (the call's first picture, a repaint
+// from scratch) is cleared whole first: whatever the BBS left there, its
+// prompt on row 25 too, is gone, as it is in literal output.
 void AppendPicture(Door& door, std::string& out) {
+  if (!door.caller.screenModelled)
+    ClearCallerScreen(door.callerScreen, door.output.textAttribute, out);
   SendScreenChanges(door.callerScreen, door.screen, out);
   door.caller.screenModelled = true;
 }
@@ -179,8 +185,17 @@ std::optional<std::uint8_t> TakeChar(Door& door) {
   return key;
 }
 
+void DiscardKeys(Door& door) {
+  door.caller.keys.clear();
+  door.caller.partialKey.clear();
+  if (!door.Remote()) return;
+  auto& line = *door.line;
+  while (line.CharReady()) line.ReadChar();
+}
+
 bool CarrierPresent(Door& door) {
-  return door.Remote() && door.line->CarrierPresent();
+  // SIGHUP is the caller's line going away, as a closed pseudo-terminal.
+  return door.Remote() && !platform::HangUpSignalled() && door.line->CarrierPresent();
 }
 
 int InputFd(const Door& door) {

@@ -72,6 +72,9 @@ bool CharReady(Door& door);
 // The next key from the caller; none when nothing has arrived (unlike the
 // line's ReadChar, this cannot be mistaken for a real 0xFF).
 std::optional<std::uint8_t> TakeChar(Door& door);
+// Throws away every key the caller has sent so far, those still in the line
+// included.
+void DiscardKeys(Door& door);
 bool CarrierPresent(Door& door);
 // Descriptor to poll for the caller's bytes, or -1.
 int InputFd(const Door& door);

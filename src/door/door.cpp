@@ -34,6 +34,10 @@ void Delay(Door& door, int ms) {
 
 void CheckTermination(Door& door) {
   if (platform::TerminationSignal() == 0) return;
+  // SIGHUP is how a BBS that runs its doors on a pseudo-terminal (or a
+  // relay that closes one) tells the door the caller dropped: a lost
+  // carrier, whatever the line, not a BBS that stopped the door.
+  if (platform::HangUpSignalled() && door.Remote()) CheckCarrier(door);
   door.summary.end = CallEnd::kSignal;
   EndProgram(0);
 }

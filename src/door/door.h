@@ -68,11 +68,11 @@ enum class CallEnd {
   kUnnoted,
   kLeft,           // the caller left through the menus
   kNoAnsi,         // a caller without ANSI declined to go on
-  kCarrierLost,    // the caller hung up
+  kCarrierLost,    // the caller hung up: the line closed, or SIGHUP
   kTimeUsedUp,     // the caller's minutes ran out
   kInactivity,     // three minutes without a key
   kSysopQuit,      // the sysop's quit key
-  kSignal,         // SIGTERM, SIGHUP or SIGINT
+  kSignal,         // SIGTERM or SIGINT, or SIGHUP in a local session
   kStartUpFailed,  // the door could not start the call
 };
 
@@ -117,6 +117,10 @@ struct Door {
   // the call ends, the farewell), in CP437. The terminal, once given back,
   // no longer shows it, so main repeats it on standard error.
   std::string lastMessage;
+  // Why the door could not start the call (CallEnd::kStartUpFailed), in
+  // plain ASCII with paths as they are on disk: for standard error, which a
+  // BBS may show its caller, and for the call log.
+  std::string startUpProblem;
   // Consulted by ReadLocalKey before the hot keys; empty everywhere but where
   // a caller of ReadLocalKey sets it for the keys it reads.
   std::span<const LocalKeyAlias> localKeyAliases;

@@ -26,11 +26,12 @@ class LineFile {
     ++next_;
     return file_.ReadText();
   }
-  std::int32_t Number(int line) {
+  std::int32_t Number(int line,
+                     TextFileReader::Fraction fraction = TextFileReader::Fraction::kRefused) {
     SkipTo(line);
     ++next_;
     std::int32_t value = 0;
-    if (!file_.ReadNumber(value)) failed_ = true;
+    if (!file_.ReadNumber(value, fraction)) failed_ = true;
     return value;
   }
   // The port in a line such as COM1: or COM2, its 4th character; 0 when
@@ -147,7 +148,11 @@ std::optional<std::size_t> ReadDorinfo(const DropFileBytes& bytes, DropFile& dro
   drop.comPort = file.Port(4);
   drop.baudRate = file.Number(5);
   const std::string firstName = file.Text(7);
-  drop.callerName = (firstName + " " + file.Text(8)).substr(0, kTextCapacity);
+  // A BBS that gives an alias on line 7 leaves line 8 empty: the name has no
+  // blank at either end, or it would be another player than the same
+  // caller's name from another drop file.
+  drop.callerName =
+      std::string(TrimBlanks(CleanCallerName(firstName + " " + file.Text(8)))).substr(0, kTextCapacity);
   drop.ansiEnabled = file.Text(10) == "1";
   drop.securityLevel = Field16(file.Number(11));
   drop.timeLimit = Field16(file.Number(12));
@@ -191,7 +196,9 @@ std::optional<std::size_t> ReadChainTxt(const DropFileBytes& bytes, DropFile& dr
   drop.callerName = file.Text(3);
   drop.securityLevel = Field16(file.Number(11));
   drop.ansiEnabled = file.Text(14) == "1";
-  drop.timeLimit = Field16(file.Number(16) / 60);
+  // WWIV writes the seconds left with a fraction ("     595.00"): its whole
+  // seconds count.
+  drop.timeLimit = Field16(file.Number(16, TextFileReader::Fraction::kDropped) / 60);
   drop.baudRate = file.Number(20);
   drop.comPort = Field16(file.Number(21));
   return Outcome(file);
@@ -246,13 +253,25 @@ std::optional<std::size_t> ReadDoor32(const DropFileBytes& bytes, DropFile& drop
   drop.timeLimit = Field16(file.Number(9));
   drop.ansiEnabled = file.Number(10) != 0;
   file.Number(11);  // the node number
-  if (commType < 0 || commType > 2 || (commType == 2 && drop.commHandle < 0)) return 0;
+  // A handle of -1 with comm type 2 is what a BBS writes for a door it runs
+  // on standard I/O; it matters only where the door would use the socket.
+  if (commType < 0 || commType > 2) return 0;
   return Outcome(file);
 }
 
-std::variant<DropFile, std::string> LoadDropFile(const BbsType& type, std::string_view dropPath) {
+std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
+                                                     std::string_view dropPath) {
   const std::string shownPath = UpperAscii(dropPath);
   const std::string bullet(kBullet);
+  // The message without its leading square, for standard error.
+  const auto problem = [&](const std::string& lead, std::size_t file,
+                           std::string_view ending) -> DropFileProblem {
+    const std::string name(type.files[file].name);
+    std::string plain = lead.substr(bullet.size() + 1) +
+                        platform::HostPath(std::string(dropPath) + name) +
+                        std::string(ending.substr(name.size()));
+    return {lead + shownPath + std::string(ending), plain};
+  };
   std::vector<std::optional<platform::OpenFile>> opened;
   std::vector<int> errors;
   std::size_t count = 0;
@@ -267,10 +286,10 @@ std::variant<DropFile, std::string> LoadDropFile(const BbsType& type, std::strin
   // Every file must be there before any is read; then every one must open.
   for (std::size_t i = 0; i < count; ++i)
     if (errors[i] == ENOENT || errors[i] == ENOTDIR)
-      return bullet + " ERROR: " + shownPath + std::string(type.files[i].name) + " not found!";
+      return problem(bullet + " ERROR: ", i, std::string(type.files[i].name) + " not found!");
   for (std::size_t i = 0; i < count; ++i)
     if (!opened[i])
-      return bullet + " ERROR opening file:  " + shownPath + std::string(type.files[i].name) + "!";
+      return problem(bullet + " ERROR opening file:  ", i, std::string(type.files[i].name) + "!");
 
   const DropFileBytes bytes = [&](std::size_t file, std::int64_t offset,
                                   std::size_t length) -> std::optional<std::string> {
@@ -292,7 +311,7 @@ std::variant<DropFile, std::string> LoadDropFile(const BbsType& type, std::strin
   for (auto& file : opened) file->Close();
   if (failed) {
     const DropFileName& name = type.files[*failed];
-    return std::string(name.readLead) + shownPath + std::string(name.readEnding);
+    return problem(std::string(name.readLead), *failed, name.readEnding);
   }
   drop.callerName = CleanCallerName(drop.callerName);
   return drop;

@@ -70,10 +70,20 @@ std::optional<std::size_t> ReadChainTxt(const DropFileBytes& bytes, DropFile& dr
 std::optional<std::size_t> ReadTribbs(const DropFileBytes& bytes, DropFile& drop);
 std::optional<std::size_t> ReadDoor32(const DropFileBytes& bytes, DropFile& drop);
 
+// Why a drop file could not be read: the message for the local screen
+// (CP437, the path upper-cased as the BBS under DOS wrote it) and the same
+// in plain ASCII with the file's path as it is on disk, for standard error
+// and the call log.
+struct DropFileProblem {
+  std::string message;
+  std::string plain;
+};
+
 // Finds, opens and reads the drop file of `type` in `dropPath` (a DOS-style
 // directory ending in a separator). Gives the DropFile, or the failure
-// message (without the beeps) when a file is missing, cannot be opened or
-// cannot be read.
-std::variant<DropFile, std::string> LoadDropFile(const BbsType& type, std::string_view dropPath);
+// (without the beeps) when a file is missing, cannot be opened or cannot be
+// read.
+std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
+                                                     std::string_view dropPath);
 
 }  // namespace door

@@ -66,6 +66,10 @@ void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop)
     session.connection = Connection::kSerial;
     session.lineDevice = line.device;
   } else if (door32 && *drop.commType == 2) {
+    if (drop.commHandle < 0)
+      StartUpFailure(door,
+                     kBullet + " ERROR: DOOR32.SYS gives no telnet socket (handle " +
+                         std::to_string(drop.commHandle) + "); use --line!");
     session.connection = Connection::kTelnetSocket;
     session.socketHandle = drop.commHandle;
   } else if (remoteByDropFile) {
@@ -93,13 +97,25 @@ void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop)
 
 }  // namespace
 
-void StartUpFailure(Door& door, std::string_view message) {
+std::string PlainMessage(std::string_view message) {
+  if (message.starts_with(kBullet + " ")) message.remove_prefix(kBullet.size() + 1);
+  std::string plain(message);
+  for (char& c : plain)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return plain;
+}
+
+void StartUpFailure(Door& door, std::string_view message, std::string_view plain) {
   door.lastMessage = message;
+  // A BBS that runs the door on a pseudo-terminal shows standard error to
+  // the caller, whose terminal may not read UTF-8; and the path must be the
+  // one on disk, not the DOS-style one of the screen.
+  door.startUpProblem = plain.empty() ? PlainMessage(message) : std::string(plain);
   LocalWrite(door, "\a\a");
   LocalLine(door, message);
   // Without a terminal the message goes to standard error at once, for the
   // BBS's log; with one, main repeats it there once the terminal is given back.
-  if (!door.console.Interactive()) std::cerr << platform::Utf8FromCp437(message) << '\n';
+  if (!door.console.Interactive()) std::cerr << "nibblet: " << door.startUpProblem << std::endl;
   door.summary.end = CallEnd::kStartUpFailed;
   EndProgram(0);
 }
@@ -154,7 +170,8 @@ DropFile ReadDropFile(Door& door) {
     StartUpFailure(
         door, kBullet + " Error in configuration--invalid BBS type '" + session.bbsType + "'!");
   auto loaded = LoadDropFile(*type, session.dropPath);
-  if (const auto* message = std::get_if<std::string>(&loaded)) StartUpFailure(door, *message);
+  if (const auto* problem = std::get_if<DropFileProblem>(&loaded))
+    StartUpFailure(door, problem->message, problem->plain);
   const DropFile drop = std::get<DropFile>(std::move(loaded));
   // Every caller without a name would share one player record.
   if (WithoutBlanksAtEnds(drop.callerName).empty())

@@ -26,6 +26,12 @@ bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
 void LocalLogon(Door& door);
 DropFile ReadDropFile(Door& door);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
-[[noreturn]] void StartUpFailure(Door& door, std::string_view message);
+// Standard error and the call log get it as plain ASCII text: `plain`, or
+// else the message without its leading square.
+[[noreturn]] void StartUpFailure(Door& door, std::string_view message,
+                                 std::string_view plain = {});
+// A start-up failure's message as plain ASCII text: without the square that
+// leads it, any other character outside ASCII as "?".
+std::string PlainMessage(std::string_view message);
 
 }  // namespace door

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "door/caller_stage.h"
 #include "door/chat_mode.h"
 #include "door/console_output.h"
 #include "door/dos_shell.h"
@@ -187,6 +188,11 @@ void CheckTimeLeft(Door& door) {
 void EndForInactivity(Door& door) {
   door.summary.end = CallEnd::kInactivity;
   EndCall(door, "Keyboard input time has expired!", true);
+}
+
+void DiscardTypeAhead(Door& door) {
+  Flush(door);
+  caller::DiscardKeys(door);
 }
 
 std::uint8_t WaitKey(Door& door) {

@@ -12,6 +12,10 @@ namespace door {
 
 // One key from the local keyboard or one byte from the caller; may end the program.
 std::uint8_t WaitKey(Door& door);
+// Sends what the door has drawn so far and throws away the caller's keys
+// that arrived before it (the key that chose the door at the BBS, keys typed
+// ahead while the BBS started it), so that none answers the next wait.
+void DiscardTypeAhead(Door& door);
 // One local key; a special key is acted on here (hot keys) and gives 0,
 // unless door.localKeyAliases names it.
 std::uint8_t ReadLocalKey(Door& door);

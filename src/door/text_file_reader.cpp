@@ -20,7 +20,7 @@ void TextFileReader::SkipLine() {
   ReadText();
 }
 
-bool TextFileReader::ReadNumber(std::int32_t& value) {
+bool TextFileReader::ReadNumber(std::int32_t& value, Fraction fraction) {
   while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) <= ' ') ++pos_;
   if (pos_ >= text_.size()) {
     value = 0;
@@ -30,7 +30,14 @@ bool TextFileReader::ReadNumber(std::int32_t& value) {
   while (pos_ < text_.size() && text_[pos_] != ' ' && text_[pos_] != '\t' && text_[pos_] != '\r' &&
          text_[pos_] != '\n')
     ++pos_;
-  const auto number = ParseWholeNumber(std::string_view(text_).substr(begin, pos_ - begin));
+  std::string_view token = std::string_view(text_).substr(begin, pos_ - begin);
+  if (fraction == Fraction::kDropped) {
+    const std::size_t point = token.find('.');
+    if (point != std::string_view::npos && point > 0 &&
+        token.find_first_not_of("0123456789", point + 1) == std::string_view::npos)
+      token = token.substr(0, point);
+  }
+  const auto number = ParseWholeNumber(token);
   value = number.value_or(0);
   SkipLine();
   return number.has_value();

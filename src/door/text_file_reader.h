@@ -17,9 +17,12 @@ class TextFileReader {
 
   // The next line's text; at the end of the file an empty text.
   std::string ReadText();
+  // Whether a number may carry a decimal fraction, which is then dropped.
+  enum class Fraction { kRefused, kDropped };
   // The next number; 0 at the end of the file. False when the token is not a
-  // whole number that fits in 32 bits (a read error).
-  bool ReadNumber(std::int32_t& value);
+  // whole number that fits in 32 bits (a read error); with kDropped a token
+  // such as "595.00" gives its whole part.
+  bool ReadNumber(std::int32_t& value, Fraction fraction = Fraction::kRefused);
   void SkipLine();
   bool AtEnd() const { return pos_ >= text_.size(); }
 

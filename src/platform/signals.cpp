@@ -25,7 +25,9 @@ void Wake() {
 
 extern "C" void OnTerminationSignal(int signal) {
   const int saved = errno;
-  pendingSignal = signal;
+  // The first signal tells how the call ended: a hang-up's SIGHUP followed
+  // by the BBS's SIGTERM is still a hang-up.
+  if (pendingSignal == 0) pendingSignal = signal;
   Wake();
   errno = saved;
 }
@@ -60,6 +62,10 @@ void InstallSignalHandlers() {
 
 int TerminationSignal() {
   return pendingSignal;
+}
+
+bool HangUpSignalled() {
+  return pendingSignal == SIGHUP;
 }
 
 int SignalWakeFd() {

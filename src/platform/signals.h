@@ -9,8 +9,11 @@
 namespace platform {
 
 void InstallSignalHandlers();
-// The signal that asked the program to end, or 0.
+// The signal that asked the program to end, or 0; the first one counts.
 int TerminationSignal();
+// That signal is SIGHUP: the terminal or connection the program runs on went
+// away, which for a caller's line is a hang-up.
+bool HangUpSignalled();
 // Read end of the self-pipe; every wait polls it. -1 before installation.
 int SignalWakeFd();
 // Empties the self-pipe once a wait has seen it; the signals stay noted.

@@ -113,7 +113,10 @@ std::string CallLogLine(const door::Door& door, const door::LineRequest& request
   line += " exit=" + std::to_string(outcome.exitCode);
   line += " games=" + std::to_string(door.summary.gamesPlayed);
   line += " best=" + std::to_string(door.summary.bestScore);
-  if (!outcome.fatalMessage.empty()) line += " error=" + Quoted(outcome.fatalMessage);
+  if (!outcome.fatalMessage.empty())
+    line += " error=" + Quoted(outcome.fatalMessage);
+  else if (door.summary.end == door::CallEnd::kStartUpFailed && !door.startUpProblem.empty())
+    line += " error=" + Quoted(door.startUpProblem);
   line += '\n';
   return line;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/supervision.h"
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"
 #include "text/colour_writer.h"
@@ -104,6 +105,9 @@ void OpeningScreen(door::Door& door) {
   EndArt(door, 22);
   text::NewLine(door);
   text::WriteCoded(door, std::string(32, ' '));
+  // The key that chose the door at the BBS, or one typed ahead while it
+  // started, must not answer this pause.
+  door::DiscardTypeAhead(door);
   text::PausePrompt(door);
 }
 

@@ -174,7 +174,9 @@ TEST(Door32Sys, Fields) {
                     false, base},
                    {"comm type 3 is unknown", With(kDoor32, {{1, "3"}}), true, {}},
                    {"comm type not a number", With(kDoor32, {{1, "telnet"}}), true, {}},
-                   {"telnet without a socket", With(kDoor32, {{2, "-1"}}), true, {}},
+                   // What a BBS writes for a door it runs on standard I/O; the
+                   // handle matters only where the door would use the socket.
+                   {"telnet without a socket", With(kDoor32, {{2, "-1"}}), false, base},
                    {"node not a number", With(kDoor32, {{11, "three"}}), true, {}},
                });
   DropFile drop;
@@ -206,6 +208,14 @@ TEST(Dorinfo, Fields) {
            With(kDorinfo, {{10, "2"}}),
            false,
            {2, 2400, "JOHN DOE", 30, 45, false}},
+          {"an alias and an empty last name: no blank at the end",
+           With(kDorinfo, {{7, "ANNWWIV6"}, {8, ""}}),
+           false,
+           {2, 2400, "ANNWWIV6", 30, 45, true}},
+          {"blanks at the ends of the two lines go, those between stay",
+           With(kDorinfo, {{7, "  JOHN "}, {8, " DOE  "}}),
+           false,
+           {2, 2400, "JOHN   DOE", 30, 45, true}},
           {"speed without a blank after it", With(kDorinfo, {{5, "2400,N,8,1"}}), true, {}},
           {"minutes not a number", With(kDorinfo, {{12, "lots"}}), true, {}},
       });
@@ -299,7 +309,18 @@ TEST(ChainTxt, Fields) {
            With(ChainTxt("120"), {{14, "Y"}}),
            false,
            {1, 14400, "John Doe", 60, 2, false}},
-          {"seconds not a number", ChainTxt("3600.5"), true, {}},
+          // WWIV writes the seconds with a fraction: the whole seconds count.
+          {"seconds with a fraction", ChainTxt("     595.00"), false,
+           {1, 14400, "John Doe", 60, 9, true}},
+          {"a fraction of a second is dropped", ChainTxt("3599.99"), false,
+           {1, 14400, "John Doe", 60, 59, true}},
+          {"a point with no fraction", ChainTxt("120."), false,
+           {1, 14400, "John Doe", 60, 2, true}},
+          {"seconds not a number", ChainTxt("lots"), true, {}},
+          {"no whole part", ChainTxt(".50"), true, {}},
+          {"a fraction that is not digits", ChainTxt("595.0x"), true, {}},
+          {"two points", ChainTxt("5.9.5"), true, {}},
+          {"a comma is no point", ChainTxt("595,00"), true, {}},
       });
 }
 
@@ -401,7 +422,8 @@ TEST(LoadDropFile, FindsTheFileAndItsDirectoryWhateverTheirCase) {
   TempWorkDir dir;
   dir.Write("Node1/Door.Sys", Lines(With(kDoorSys, {{10, "JO\x1b[2JHN\a DOE"}})));
   auto loaded = door::LoadDropFile(*door::FindBbsType("GAP"), "node1\\");
-  ASSERT_TRUE(std::holds_alternative<DropFile>(loaded)) << std::get<std::string>(loaded);
+  ASSERT_TRUE(std::holds_alternative<DropFile>(loaded))
+      << std::get<door::DropFileProblem>(loaded).message;
   // The name is cleaned of control characters before anything uses it.
   EXPECT_EQ(std::get<DropFile>(loaded).callerName, "JO[2JHN DOE");
   loaded = door::LoadDropFile(*door::FindBbsType("GAP"), (dir.path() / "NODE1/").string());

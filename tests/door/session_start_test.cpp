@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -88,6 +89,25 @@ struct FailureCase {
 
 class StartUpFailures : public ::testing::TestWithParam<FailureCase> {};
 
+// What standard error gets: the message in plain text, without the square,
+// and with the drop file's path as it lies on disk rather than upper-cased
+// with a DOS separator.
+std::string PlainOf(const FailureCase& c) {
+  std::string plain = "nibblet: " + c.message.substr(kBullet.size() + 1);
+  const std::string shownDirectory = "NODE1\\";
+  const auto at = plain.find(shownDirectory);
+  if (at == std::string::npos) return plain;
+  plain.replace(at, shownDirectory.size(), "node1/");
+  const std::size_t nameAt = at + std::string("node1/").size();
+  for (const auto& [path, contents] : c.files) {
+    const std::string onDisk = path.substr(path.find('/') + 1);
+    std::string upper = onDisk;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (plain.compare(nameAt, upper.size(), upper) == 0) plain.replace(nameAt, upper.size(), onDisk);
+  }
+  return plain;
+}
+
 TEST_P(StartUpFailures, BeepTwiceShowTheMessageAndEndWithZero) {
   const auto& c = GetParam();
   TempWorkDir dir;
@@ -109,7 +129,9 @@ TEST_P(StartUpFailures, BeepTwiceShowTheMessageAndEndWithZero) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(StartUp(headless, c.arguments), 0);
   const std::string headlessErrors = ::testing::internal::GetCapturedStderr();
-  const std::string shown = platform::Utf8FromCp437(c.message);
+  // In plain text, as a BBS that shows standard error to its caller relays
+  // it to a terminal that may not read UTF-8.
+  const std::string shown = PlainOf(c);
   if (c.wholeMessage)
     EXPECT_EQ(headlessErrors, shown + "\n");
   else
@@ -179,7 +201,7 @@ const FailureCase kFailures[] = {
      Config("WWIV"),
      {"door.cfg"},
      kBullet + " ERROR reading from file: NODE1\\CHAIN.TXT!",
-     {{"node1/chain.txt", NumberLines(21, {{16, "1.5"}})}}},
+     {{"node1/chain.txt", NumberLines(21, {{16, "1,5"}})}}},
     {"chain_missing",
      Config("WWIV"),
      {"door.cfg"},
@@ -299,7 +321,8 @@ TEST(StartUp, ADropFileThatCannotBeOpened) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(StartUp(f, {"door.cfg"}), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            platform::Utf8FromCp437(kBullet + " ERROR opening file:  NODE1\\DOOR.SYS!") + "\n");
+            "nibblet: ERROR opening file:  node1/DOOR.SYS!\n");
+  EXPECT_TRUE(ScreenShows(f, kBullet + " ERROR opening file:  NODE1\\DOOR.SYS!"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpFailures, ::testing::ValuesIn(kFailures),
@@ -510,12 +533,14 @@ TEST(DoorStartUp, TheCallersTerminalIsDrawnAfreshWhenTheLineStarts) {
   ASSERT_NE(line, nullptr);
   ASSERT_EQ(f.door.outputMode, door::OutputMode::kLean);
   door::Flush(f.door);
-  // Every cell of rows 1-23 went out, blanks included.
+  // The caller's screen was cleared whole, whatever the old model believed,
+  // and then every cell that is no blank went out.
   door::CallerScreen fresh;
   std::string everything;
+  door::ClearCallerScreen(fresh, 7, everything);
   door::SendScreenChanges(fresh, f.door.screen, everything);
   EXPECT_EQ(line->AllSent(), everything);
-  EXPECT_FALSE(everything.empty());
+  EXPECT_TRUE(everything.starts_with("\x1b[0;37;40m\x1b[2J\x1b[H")) << everything;
 }
 
 using door::Connection;
@@ -691,7 +716,7 @@ TEST(Connections, ALocalCallWithoutAConsoleIsRefused) {
       EXPECT_FALSE(opened);
       EXPECT_EQ(f.door.summary.end, door::CallEnd::kStartUpFailed);
       // No terminal: the message goes to standard error, for the BBS's log.
-      EXPECT_EQ(errors, platform::Utf8FromCp437(message) + "\n");
+      EXPECT_EQ(errors, "nibblet: " + message.substr(kBullet.size() + 1) + "\n");
     } else {
       EXPECT_EQ(exitCode, std::nullopt);
       EXPECT_TRUE(opened);

@@ -9,6 +9,7 @@ import glob
 import os
 import re
 import shutil
+import signal
 import socket
 import subprocess
 import time
@@ -164,15 +165,47 @@ class CallerScreen:
 class PtyCaller(CallerScreen):
     """A node whose caller is on a pseudo-terminal the host leaves in cooked
     mode with echo on, the door started through the wrapper with the
-    package's environment: no terminal type, no locale."""
+    package's environment: no terminal type, no locale.
 
-    def __init__(self, args, cwd, charset="cp437", env=None):
+    `pty_rows` is the height of the package's terminal when it differs from
+    the caller's (Envy and Magicka run doors on 80 x 24); `shown_before` is
+    what the package showed the caller before it started the door (its menu,
+    its prompt), already on the caller's screen."""
+
+    def __init__(self, args, cwd, charset="cp437", env=None, pty_rows=None, shown_before=b""):
         super().__init__(charset)
+        if shown_before:
+            self.show(shown_before)
+        self.hung_up = False
         self.child = pexpect.spawn(WRAPPER, list(args), cwd=cwd, env=host_environment(env),
-                                   dimensions=(self.screen.lines, self.screen.columns),
+                                   dimensions=(pty_rows or self.screen.lines, self.screen.columns),
                                    echo=True)
 
+    def hang_up(self, signal_first=False):
+        """The caller drops: the package closes the pseudo-terminal, and the
+        kernel sends the door SIGHUP. `signal_first`: the package sends
+        SIGHUP itself before it closes the terminal (node-pty, WWIV's relay)."""
+        if signal_first:
+            os.kill(self.child.pid, signal.SIGHUP)
+        self.child.ptyproc.fileobj.close()
+        # pexpect must not close it again, nor signal the door on its own.
+        self.child.ptyproc.closed = True
+        self.child.closed = True
+        self.hung_up = True
+        self.closed = True
+
+    def _reap(self, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            pid, status = os.waitpid(self.child.pid, os.WNOHANG)
+            if pid:
+                return os.waitstatus_to_exitcode(status)
+            time.sleep(0.02)
+        return None
+
     def pump(self, seconds=0.05):
+        if self.hung_up:
+            return
         try:
             data = self.child.read_nonblocking(65536, timeout=seconds)
         except pexpect.TIMEOUT:
@@ -188,6 +221,12 @@ class PtyCaller(CallerScreen):
 
     def wait_exit(self, timeout=30.0):
         """The door's exit code once it has ended."""
+        if self.hung_up:
+            code = self._reap(timeout)
+            if code is None:
+                raise AssertionError("the door did not end after the hang-up")
+            self.reaped = True
+            return code
         deadline = time.monotonic() + timeout
         while self.child.isalive() and time.monotonic() < deadline:
             self.pump(0.05)
@@ -197,6 +236,12 @@ class PtyCaller(CallerScreen):
         return self.child.exitstatus
 
     def kill(self):
+        if self.hung_up:
+            if not getattr(self, "reaped", False) and self._reap(0) is None:
+                os.kill(self.child.pid, signal.SIGKILL)
+                os.waitpid(self.child.pid, 0)
+            self.reaped = True
+            return
         if self.child.isalive():
             self.child.terminate(force=True)
         self.child.close()

@@ -74,8 +74,9 @@ class DropFiles(unittest.TestCase):
         result = subprocess.run([NIBBLET, "door.cfg"], cwd=self.directory.name,
                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
         self.assertEqual(result.returncode, 0)
-        self.assertIn("■ ERROR: NODE1\\CHAIN.TXT not found!",
-                      result.stderr.decode("utf-8", "replace"))
+        # Plain text with the path as it is on disk: a BBS that runs the door
+        # on a pseudo-terminal shows this to its caller.
+        self.assertEqual(result.stderr, b"nibblet: ERROR: Node1/CHAIN.TXT not found!\n")
 
 
 if __name__ == "__main__":

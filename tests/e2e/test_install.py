@@ -1,6 +1,7 @@
 """Installing: cmake --install puts the programs, the wrapper, the stock
 mazes, the manual pages and the documents in their places; cpack builds a
-Debian package of the same files; man renders both manual pages cleanly."""
+Debian package of the same files that lintian passes without an error or a
+warning; man renders both manual pages cleanly."""
 
 import os
 import re
@@ -13,10 +14,14 @@ HERE = os.path.dirname(__file__)
 BUILD = os.path.abspath(os.environ.get("NIBBLET_BUILD", os.path.join(HERE, "../../build")))
 SOURCE = os.path.abspath(os.environ.get("NIBBLET_SOURCE", os.path.join(HERE, "../..")))
 
-PROGRAMS = ["bin/nibblet", "bin/nibblet-door", "bin/wallplan"]
-PAGES = ["share/man/man6/nibblet.6", "share/man/man6/nibblet-door.6",
-         "share/man/man6/wallplan.6"]
-DOCUMENTS = ["share/doc/nibblet/README.md", "share/doc/nibblet/BBS-SETUP.md"]
+# Games go to games/ (/usr/games in the package); manual pages and the
+# Debian changelog are compressed, the copyright file is machine-readable.
+PROGRAMS = ["games/nibblet", "games/nibblet-door", "games/wallplan"]
+PAGES = ["share/man/man6/nibblet.6.gz", "share/man/man6/nibblet-door.6.gz",
+         "share/man/man6/wallplan.6.gz"]
+DOCUMENTS = ["share/doc/nibblet/README.md", "share/doc/nibblet/BBS-SETUP.md",
+             "share/doc/nibblet/copyright", "share/doc/nibblet/changelog.Debian.gz",
+             "share/lintian/overrides/nibblet"]
 MAZES = [f"share/nibblet/mazes/MAZE.{n}" for n in range(1, 51)]
 EVERY_FILE = sorted(PROGRAMS + PAGES + DOCUMENTS + MAZES)
 
@@ -54,17 +59,17 @@ class Install(unittest.TestCase):
                 self.assertEqual(installed.read(), stock.read(), maze)
 
     def test_installed_programs_run(self):
-        version = subprocess.run([self.installed("bin/nibblet"), "--version"],
+        version = subprocess.run([self.installed("games/nibblet"), "--version"],
                                  capture_output=True, text=True, timeout=30)
         self.assertEqual(version.returncode, 0)
         self.assertIn("Nibblet v1.0", version.stdout)
         # The installed editor passes every installed stock maze.
-        check = subprocess.run([self.installed("bin/wallplan"), "--check"],
+        check = subprocess.run([self.installed("games/wallplan"), "--check"],
                                cwd=self.installed("share/nibblet/mazes"),
                                capture_output=True, text=True, timeout=60)
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
         self.assertIn("MAZE.50", check.stdout)
-        door = subprocess.run([self.installed("bin/nibblet-door"), "--help"],
+        door = subprocess.run([self.installed("games/nibblet-door"), "--help"],
                               capture_output=True, text=True, timeout=30)
         self.assertEqual(door.returncode, 0)
         self.assertIn("DOOR-DIR DROP-DIR", door.stdout)
@@ -72,14 +77,14 @@ class Install(unittest.TestCase):
     def test_manual_pages_render_without_warnings(self):
         environment = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat",
                            PAGER="cat")
-        # Each page reads the same installed and in the source tree, where
-        # nothing but the page itself is there to resolve.
+        # Each page reads the same installed (compressed, as Debian wants) and in
+        # the source tree, where nothing but the page itself is there to resolve.
         pages = (("nibblet.6", "nibblet [options] config-file"),
                  ("nibblet-door.6", "nibblet-door [options] door-dir drop-dir"),
                  ("wallplan.6", "wallplan --check"))
         for (page, synopsis), where in ((page, where) for page in pages
                                         for where in ("installed", "source")):
-            path = (self.installed("share/man/man6/" + page) if where == "installed"
+            path = (self.installed("share/man/man6/" + page + ".gz") if where == "installed"
                     else os.path.join(SOURCE, "docs", "man", page))
             with self.subTest(page=page, where=where):
                 shown = subprocess.run(
@@ -108,12 +113,40 @@ class Install(unittest.TestCase):
                        if not line.startswith("d"))
         self.assertEqual(files, EVERY_FILE)
         for line in listing.splitlines():
-            if line.split()[-1] in ("./usr/bin/nibblet", "./usr/bin/nibblet-door"):
+            if line.split()[-1] in ("./usr/games/nibblet", "./usr/games/nibblet-door"):
                 self.assertTrue(line.startswith("-rwxr-xr-x"), line)
         fields = subprocess.run(["dpkg-deb", "-f", package, "Package", "Depends"], check=True,
                                 capture_output=True, text=True).stdout
         self.assertIn("Package: nibblet", fields)
         self.assertIn("libncursesw6", fields)
+        self.assert_lintian_passes(package)
+
+    def assert_lintian_passes(self, package):
+        if shutil.which("lintian") is None:
+            self.skipTest("lintian is not available")
+        report = subprocess.run(["lintian", "--fail-on", "error,warning", package],
+                                capture_output=True, text=True, timeout=600)
+        tags = [line for line in report.stdout.splitlines() if re.match(r"[EW]: ", line)]
+        self.assertEqual(tags, [], report.stdout)
+        self.assertEqual(report.returncode, 0, report.stdout + report.stderr)
+
+    def test_debian_files_are_as_debian_wants_them(self):
+        """Compressed with gzip -9n, a changelog whose version is the
+        package's, and a copyright file in the machine-readable format."""
+        for name in PAGES + ["share/doc/nibblet/changelog.Debian.gz"]:
+            with open(self.installed(name), "rb") as compressed:
+                header = compressed.read(10)
+            self.assertEqual(header[:2], b"\x1f\x8b", name)
+            self.assertEqual(header[4:8], b"\0\0\0\0", name)  # no time stamp (-n)
+        changelog = subprocess.run(["zcat", self.installed("share/doc/nibblet/changelog.Debian.gz")],
+                                   check=True, capture_output=True, text=True).stdout
+        self.assertRegex(changelog.splitlines()[0], r"^nibblet \(\d+(\.\d+)*-1\) ")
+        self.assertNotIn("localhost", changelog)
+        with open(self.installed("share/doc/nibblet/copyright")) as copyright_file:
+            copyright_text = copyright_file.read()
+        self.assertTrue(copyright_text.startswith(
+            "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+        self.assertIn("\nFiles: *\n", copyright_text)
 
 
 if __name__ == "__main__":

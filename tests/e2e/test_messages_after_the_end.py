@@ -43,7 +43,7 @@ class MessagesAfterTheEnd(unittest.TestCase):
         self.assert_terminal_given_back(term)
         # ... and on standard error, once.
         self.assertEqual(self.standard_error(),
-                         "■ ERROR: Unable to open file 'nonexist.cfg'!\n")
+                         "nibblet: ERROR: Unable to open file 'nonexist.cfg'!\n")
 
     def test_the_farewell_of_a_normal_end(self):
         term = self.run_door(["door.cfg", "/L"])

@@ -239,6 +239,49 @@ class Wrapper(unittest.TestCase):
         self.assertIn("usage: nibblet-door [options] DOOR-DIR DROP-DIR", out)
         self.assertFalse(os.path.exists(self.record))
 
+    def test_finds_the_drop_file_in_the_directory_without_a_type(self):
+        looked_for = ("looked for DOOR.SYS, DOOR32.SYS, PCBOARD.SYS, SFDOORS.DAT, DORINFO1.DEF, "
+                      "CALLINFO.BBS, TRIBBS.SYS or CHAIN.TXT (in any case)")
+        # (files in the node's directory, the type word chosen or the error)
+        cases = [
+            (("DOOR.SYS",), "GAP"),
+            (("door.sys", "door32.sys", "chain.txt", "dorinfo1.def"), "GAP"),
+            ((("door32.sys", LOCAL_DOOR32), "CHAIN.TXT"), "DOOR32"),
+            ((("Door32.Sys", LOCAL_DOOR32),), "DOOR32"),
+            (("chain.txt",), "WWIV"),
+            (("DORINFO1.DEF", "nibblet.cfg", "notes.txt"), "RBBS"),
+            (("pcboard.sys", "users"), "PCB"),
+            (("sfdoors.dat",), "SF"),
+            (("CALLINFO.BBS",), "WC"),
+            (("tribbs.sys",), "TRIBBS"),
+            # The same file in two cases is still one drop file.
+            (("chain.txt", "CHAIN.TXT"), "WWIV"),
+            (("chain.txt", "DORINFO1.DEF"),
+             "found several drop files in '{drop}' (DORINFO1.DEF, chain.txt): say which with "
+             "--type (RBBS, WWIV)"),
+            ((), "no drop file in '{drop}': " + looked_for),
+            (("nibblet.cfg", "door.sys.bak", "DORINFO2.DEF"), "no drop file in '{drop}': " + looked_for),
+        ]
+        for number, (drop_files, outcome) in enumerate(cases):
+            with self.subTest(drop_files=drop_files):
+                drop = self.node(f"found{number}", drop_files)
+                process, _, err = self.run_wrapper([self.door, drop])
+                if outcome.isupper():
+                    self.assertEqual(process.returncode, 0, err)
+                    config = self.recorded()["config"]
+                    self.assertTrue(config.startswith(f"{outcome}\r\n{drop}\r\n"), config)
+                    os.remove(self.record)
+                else:
+                    self.assertEqual(process.returncode, 2)
+                    self.assertIn("nibblet-door: " + outcome.format(drop=drop), err)
+                    self.assertFalse(os.path.exists(self.record), "the door ran")
+
+    def test_a_type_given_still_wins_over_what_is_found(self):
+        drop = self.node("node1", ("door.sys", "chain.txt"))
+        process, _, err = self.run_wrapper(["--type", "WWIV", self.door, drop])
+        self.assertEqual(process.returncode, 0, err)
+        self.assertTrue(self.recorded()["config"].startswith("WWIV\r\n"))
+
 
 if __name__ == "__main__":
     unittest.main()

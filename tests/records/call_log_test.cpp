@@ -90,6 +90,16 @@ const LineCase kLineCases[] = {
      },
      "2026-12-03 09:05:07 line=/dev/serial/by-id/usb?modem caller=\"John Smith\" end=ended "
      "exit=0 games=0 best=0\n"},
+    // A failed start carries its reason, as a fatal error does.
+    {"StartFailedWithItsReason",
+     [](door::Door& d, door::LineRequest& requested, platform::RunOutcome&) {
+       d.session.callerName.clear();
+       requested.kind = door::LineKind::kStdio;
+       d.summary.end = door::CallEnd::kStartUpFailed;
+       d.startUpProblem = "ERROR reading from file: /bbs/e/1/temp/chain.txt!";
+     },
+     "2026-12-03 09:05:07 line=stdio caller=\"\" end=start-failed exit=0 games=0 best=0 "
+     "error=\"ERROR reading from file: /bbs/e/1/temp/chain.txt!\"\n"},
 };
 
 class CallLogLineTest : public RecordsTest, public ::testing::WithParamInterface<LineCase> {};

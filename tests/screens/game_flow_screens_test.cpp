@@ -456,4 +456,15 @@ TEST(MonthlyRolloverScreen, EndsThreeLinesBelowThePanel) {
   EXPECT_EQ(f.door.screen.cursorRow, 11);
 }
 
+TEST(OpeningScreen, KeysTypedBeforeItDoNotAnswerItsPause) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  // The Enter that chose the door at the BBS, and a key typed ahead.
+  line.Receive("\r ");
+  line.ReceiveAt(4000, "x");
+  screens::OpeningScreen(f.door);
+  EXPECT_GE(f.clock.ms, 4000);  // the pause waited for the key typed later
+  EXPECT_FALSE(line.CharReady());
+}
+
 }  // namespace
