@@ -84,6 +84,7 @@ struct ShellCall : DoorFixture {
 };
 
 struct ProgramCase {
+  const char* name;
   const char* comspec;
   const char* shell;
   const char* chosen;
@@ -98,12 +99,15 @@ TEST_P(ShellProgramChoice, ComspecThenShellThenBinSh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, ShellProgramChoice,
-    ::testing::Values(ProgramCase{"/usr/bin/fish", "/bin/bash", "/usr/bin/fish"},
-                      ProgramCase{nullptr, "/bin/bash", "/bin/bash"},
-                      ProgramCase{"", "/bin/bash", "/bin/bash"},
-                      ProgramCase{nullptr, nullptr, "/bin/sh"}, ProgramCase{"", "", "/bin/sh"},
+    ::testing::Values(ProgramCase{"ComspecFirst", "/usr/bin/fish", "/bin/bash", "/usr/bin/fish"},
+                      ProgramCase{"ShellWithoutComspec", nullptr, "/bin/bash", "/bin/bash"},
+                      ProgramCase{"ShellWhenComspecEmpty", "", "/bin/bash", "/bin/bash"},
+                      ProgramCase{"BinShWithoutEither", nullptr, nullptr, "/bin/sh"},
+                      ProgramCase{"BinShWhenBothEmpty", "", "", "/bin/sh"},
                       // A value is one program's name, spaces and all, never a command line.
-                      ProgramCase{"/bin/sh -c reboot", nullptr, "/bin/sh -c reboot"}));
+                      ProgramCase{"ComspecWithSpacesIsOneName", "/bin/sh -c reboot", nullptr,
+                                  "/bin/sh -c reboot"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DropToDos, RunsTheShellOnTheHandedOverTerminalWhileTheCallerWaits) {
   ScopedVariable comspec("COMSPEC", nullptr);

@@ -353,6 +353,7 @@ TEST(GameOverScreen, GraveCrossAndWords) {
 // The play-again question.
 
 struct Answer {
+  const char* name;
   const char* keys;
   bool again;
   const char* echo;
@@ -384,11 +385,15 @@ TEST_P(PlayAgainTest, ReadsOneAllowedKeyAndEchoesTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PlayAgainTest,
-                         ::testing::Values(Answer{"Y", true, "Yes"}, Answer{"y", true, "Yes"},
-                                           Answer{"\r", true, "Yes"}, Answer{"\n", true, "Yes"},
-                                           Answer{"n", false, "No"}, Answer{"N", false, "No"},
-                                           Answer{"x q?n", false, "No"},
-                                           Answer{"a\ry", true, "Yes"}));
+                         ::testing::Values(Answer{"UpperY", "Y", true, "Yes"},
+                                           Answer{"LowerY", "y", true, "Yes"},
+                                           Answer{"Enter", "\r", true, "Yes"},
+                                           Answer{"LineFeed", "\n", true, "Yes"},
+                                           Answer{"LowerN", "n", false, "No"},
+                                           Answer{"UpperN", "N", false, "No"},
+                                           Answer{"OtherKeysIgnoredThenN", "x q?n", false, "No"},
+                                           Answer{"OtherKeyIgnoredThenEnter", "a\ry", true, "Yes"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // The notices.
