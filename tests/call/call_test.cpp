@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnsiQuestionTest,
                                            AnsiAnswer{"OtherKeysIgnoredThenNo", "x7 n", 100, "No"},
                                            AnsiAnswer{"LowerCaseYes", "yQQ", 0, "Yes"},
                                            AnsiAnswer{"UpperCaseYes", "YQQ", 0, "Yes"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct SysopRight {
   const char* name;
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SysopRightTest,
                                            SysopRight{"NegativeBelowZero", -1, 0, false},
                                            SysopRight{"HighLevel", 32000, 100000, false},
                                            SysopRight{"NegativeSetting", -20, -20, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct DailyLimits {
   const char* name;
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         DailyLimits{"NoTimeIsToldBeforeNoGames", 25, 25, 25, 0, "You're out of time", false, 25, 2},
         DailyLimits{"RaisedSettingRaisesTodayAtOnce", 30, 25, 25, 40, "", true, 30, 40},
         DailyLimits{"LoweredSettingWaitsForTomorrow", 20, 22, 25, 40, "", true, 25, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CallTest, GraceMinutesRunFromTheDoorsStart) {
   StorePlayer(3, 25, 0);
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, LeavingTest,
                                            MenuKeys{"TwoQuits", " QQ", true},
                                            MenuKeys{"LowerCase", " qq", true},
                                            MenuKeys{"MixedCase", " qQ", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CallTest, KeysOutsideTheMenuAreIgnoredWithoutAnEcho) {
   // Main menu: x, z and 7 ignored, ? redraws; short menu: P (not offered
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "HighScores",
                  {"Quit to BBS", "H I G H   S C O R E S", "M o n t h l y   C h a m p s"}},
         MenuItem{"ShortYourInfo", " qY q", "Your Info", {"Quit to BBS", "Y O U R   I N F O"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CallTest, EchoesPauseAQuarterSecond) {
   Type(" ?QQ");
@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, ForcedEndTest,
     ::testing::Values(ForcedEnd{"Inactivity", 0, "Keyboard input time has expired!"},
                       ForcedEnd{"TimeUsedUp", 61 * 60 * 1000, "Sorry, your time has expired!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct WallClockSet {
   const char* name;
@@ -432,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WallClockSet{"BackAnHour", {1996, 10, 5, 11, 5, 0}, "1996-10-05 11:05"},
                       WallClockSet{"ForwardAnHour", {1996, 10, 5, 13, 5, 0}, "1996-10-05 13:05"},
                       WallClockSet{"BackADay", {1996, 10, 4, 12, 5, 0}, "1996-10-04 12:05"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CallTest, StaleBusyLockIsRemovedBeforeAnyWrite) {
   std::filesystem::create_directory("data");

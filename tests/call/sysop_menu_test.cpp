@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{"BellsOnce", "BQ", 25, 0, true},
                       Setting{"BellsTwiceIsAsBefore", "BbQ", 25, 0, false},
                       Setting{"OtherKeysIgnored", "xT7\rZQ", 7, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SysopMenuTest, SavesTheStatisticsAfterEveryKey) {
   // At every wait a saved file is counted and taken away; the next save

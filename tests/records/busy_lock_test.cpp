@@ -186,9 +186,9 @@ TEST_P(AppendLockTest, WaitIsBoundedAndSupervised) {
     records::SavePlayer(door, recs.player);
   } catch (const platform::ProgramEnd& end) {
     exitCode = end.exitCode;
-  } catch (const platform::FatalError& error) {
-    exitCode = error.exitCode;
-    fatal = error.message;
+  } catch (const platform::FatalError& failure) {
+    exitCode = failure.exitCode;
+    fatal = failure.message;
   }
   switch (GetParam()) {
     case AtOneSecond::kReleased:

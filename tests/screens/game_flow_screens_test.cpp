@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenRun{"NoTimeLeft", screens::NoTimeLeftScreen, " ", false},
                       ScreenRun{"MonthlyRollover", screens::MonthlyRolloverScreen, "", true},
                       ScreenRun{"WritingBulletins", screens::WritingBulletinsScreen, "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CallerSeesLocalScreenCheck, NoticesAPictureTheCallerDidNotGet) {
   DoorFixture f;
@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Overlay{"LevelCompleted", screens::LevelCompletedScreen, {22, 7, 59, 18}, 34, 17},
         Overlay{"GameOver", screens::GameOverScreen, {16, 4, 65, 19}, 34, 18}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LevelCompletedScreen, TextsMarksAndRule) {
   DoorFixture f;
@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {45, 5, "Please Hold...", kWhite, kMagenta},
                               {0, 0, nullptr, 0, 0}},
                              false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MonthlyRolloverScreen, EndsThreeLinesBelowThePanel) {
   DoorFixture f;
