@@ -122,7 +122,7 @@ class Install(unittest.TestCase):
                                      result.stdout)
                 self.assertIsNotNone(match, result.stdout)
                 dates.append(match.group(1))
-        self.assertEqual(dates[0], dates[1])
+        self.assertEqual(len(set(dates)), 1, dates)
         for page in ("nibblet.6", "wallplan.6"):
             with open(self.installed("share/man/man6/" + page), encoding="utf-8") as text:
                 self.assertIn(f'"Nibblet {version}"', text.readline(), page)
