@@ -2,6 +2,8 @@
 // screen cells and into the caller's send buffer.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include "door/console_output.h"
 #include "support/fakes.h"
 
@@ -13,7 +15,7 @@ void BM_WriteTextScreenOfColour(benchmark::State& state) {
   std::string screen;
   for (int row = 1; row <= 23; ++row) {
     screen += "\x1b[" + std::to_string(row) + ";1H";
-    for (int i = 0; i < 8; ++i) screen += door::AnsiColourSequence(0x1E + i) + "Nibblet!!";
+    for (int i = 0; i < 8; ++i) screen += door::AnsiColourSequence(static_cast<std::uint8_t>(0x1E + i)) + "Nibblet!!";
   }
   for (auto _ : state) {
     door::WriteText(fixture.door, screen);

@@ -16,6 +16,7 @@
 #include "platform/program_end.h"
 #include "platform/signals.h"
 #include "records/call_log.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (commandLine.version) {
-    std::cout << "Nibblet v1.0 (built " NIBBLET_BUILD_DATE ")\n";
+    std::cout << "Nibblet v" NIBBLET_VERSION " (built " NIBBLET_BUILD_DATE ")\n";
     return 0;
   }
 

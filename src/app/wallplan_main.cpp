@@ -11,6 +11,7 @@
 #include "platform/local_console.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
+#include "version.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (words.size() == 1 && words[0] == "--version") {
-    std::cout << "Wallplan v1.0, the Nibblet maze editor (built " NIBBLET_BUILD_DATE ")\n";
+    std::cout << "Wallplan v" NIBBLET_VERSION ", the Nibblet maze editor (built " NIBBLET_BUILD_DATE
+                 ")\n";
     return 0;
   }
   if (!words.empty()) {

@@ -5,12 +5,13 @@
 
 #include "game/game.h"
 #include "records/records.h"
+#include "version.h"
 
 namespace call {
 
 // Fixed texts of the program.
 inline constexpr std::string_view kProductName = "Nibblet";
-inline constexpr std::string_view kProgramTitle = "Nibblet v1.0";
+inline constexpr std::string_view kProgramTitle = "Nibblet v" NIBBLET_VERSION;
 inline constexpr std::string_view kBuildDate = "10/05/96";
 
 // Minutes a caller with none left today gets for the short menu.

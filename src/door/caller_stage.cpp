@@ -32,7 +32,7 @@ void Pull(Door& door) {
 
 // Clears the stage's mark when a held flush ends, however it ends.
 struct HeldWatch {
-  explicit HeldWatch(CallerStage& stage) : stage(stage) { stage.watchingHeldOutput = true; }
+  explicit HeldWatch(CallerStage& watched) : stage(watched) { stage.watchingHeldOutput = true; }
   ~HeldWatch() { stage.watchingHeldOutput = false; }
   CallerStage& stage;
 };

@@ -92,7 +92,8 @@ struct LocalKeyAlias {
 };
 
 struct Door {
-  Door(platform::Clock& clock, platform::LocalConsole& console) : clock(clock), console(console) {}
+  Door(platform::Clock& doorClock, platform::LocalConsole& localConsole)
+      : clock(doorClock), console(localConsole) {}
 
   platform::Clock& clock;
   platform::LocalConsole& console;

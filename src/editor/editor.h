@@ -26,8 +26,8 @@ inline constexpr int kPromptRow = 24;
 using enum platform::Colour;
 
 struct Editor {
-  Editor(platform::Clock& clock, platform::LocalConsole& console)
-      : clock(clock), console(console) {}
+  Editor(platform::Clock& editorClock, platform::LocalConsole& localConsole)
+      : clock(editorClock), console(localConsole) {}
 
   platform::Clock& clock;
   platform::LocalConsole& console;

@@ -90,8 +90,8 @@ using SkippedMazes = std::vector<SkippedMaze>;
 struct Game {
   // `skipped`, when given, collects the mazes passed over; it belongs to the
   // call, which reports them when it ends.
-  explicit Game(records::Records& records, SkippedMazes* skipped = nullptr)
-      : records(records), skippedMazes(skipped) {}
+  explicit Game(records::Records& callRecords, SkippedMazes* skipped = nullptr)
+      : records(callRecords), skippedMazes(skipped) {}
 
   records::Records& records;
   SkippedMazes* skippedMazes;

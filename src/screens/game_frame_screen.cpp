@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"
 #include "text/colour_writer.h"
+#include "version.h"
 
 namespace screens {
 
@@ -103,8 +104,8 @@ constexpr std::array<Label, 14> kCastList = {{
     {69, 15, kLightBlue, kBlack, "Cheezy"},
     {67, 16, kWhite, kBlack, "∙ "},
     {69, 16, kLightBlue, kBlack, "Dot"},
-    {8, 22, kWhite, kMagenta, "v 1.0"},
-    {68, 22, kWhite, kMagenta, "v 1.0"},
+    {8, 22, kWhite, kMagenta, "v " NIBBLET_VERSION},
+    {68, 22, kWhite, kMagenta, "v " NIBBLET_VERSION},
 }};
 
 // "■" marks around the name and the version, on rows 21 and 22.

@@ -8,6 +8,7 @@
 #include "platform/cp437.h"
 #include "text/colour_writer.h"
 #include "text/number_text.h"
+#include "version.h"
 
 namespace screens {
 
@@ -16,7 +17,7 @@ namespace {
 // The lines of the two pages, colour codes and all; an empty line is a
 // line end alone. Cyan text, light cyan punctuation, yellow bullets.
 constexpr std::array<std::string_view, 3> kHeading = {{
-    R"(^\0ENibblet v1.0)",
+    R"(^\0ENibblet v)" NIBBLET_VERSION,
     R"(^\09──────────────)",
     "",
 }};

@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"
 #include "text/colour_writer.h"
+#include "version.h"
 
 namespace screens {
 
@@ -80,7 +81,7 @@ constexpr int kChaseRow = 9;
 
 constexpr int kBandWidth = 79;
 constexpr std::string_view kCreditLine =
-    "Nibblet v1.0  ∙  a maze door for hungry callers  ∙  eat every dot!";
+    "Nibblet v" NIBBLET_VERSION "  ∙  a maze door for hungry callers  ∙  eat every dot!";
 
 // A band across the screen: a light magenta rim, a magenta stripe, a dark
 // grey shadow.
@@ -95,7 +96,7 @@ void DrawBand(door::Door& door, int top) {
 void OpeningScreen(door::Door& door) {
   text::FreshScreen(door);
   DrawPicture(door, kTitleColumn, kTitleRow, {kTitleGlyphs, kTitleColours, kTitleInks});
-  WriteLabel(door, {48, 4, kWhite, kBlack, "v1.0"});
+  WriteLabel(door, {48, 4, kWhite, kBlack, "v" NIBBLET_VERSION});
   DrawBand(door, 5);
   DrawPicture(door, kChaseColumn, kChaseRow, {kChaseGlyphs, kChaseColours, kChaseInks});
   DrawBand(door, 20);

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Games, BestScoreTest,
                                            ScoreCase{"EarlierGameWasBetter", 2, 5000, 120, 5000},
                                            ScoreCase{"GameCutShortWasBetter", 2, 300, 4400, 4400},
                                            ScoreCase{"OnlyAGameCutShort", 1, 0, 870, 870}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace call_test

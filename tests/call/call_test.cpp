@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnsiQuestionTest,
                                            AnsiAnswer{"OtherKeysIgnoredThenNo", "x7 n", 100, "No"},
                                            AnsiAnswer{"LowerCaseYes", "yQQ", 0, "Yes"},
                                            AnsiAnswer{"UpperCaseYes", "YQQ", 0, "Yes"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Who is at the other end: a caller on the BBS, or the sysop at the console
 // in a local session (the local logon, or a drop file that gives a local call).
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         SysopRight{"ConsoleAtTheHighestSetting", Seat::kConsole, 0, 100000, true},
         SysopRight{"ConsoleBelowTheSetting", Seat::kConsole, 10, 11, true},
         SysopRight{"ConsoleNegativeLevel", Seat::kConsole, -5, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The sysop lowers the setting at the console to the BBS's sysop level; from
 // then on a caller at exactly that level is offered the item, one below is not.
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, LoweredSysopLevelTest,
                          ::testing::Values(LoweredLevel{"AtTheLevel", 250, true},
                                            LoweredLevel{"OneBelow", 249, false},
                                            LoweredLevel{"HighestDropFileLevel", 32767, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct DailyLimits {
   const char* name;
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         DailyLimits{"NoTimeIsToldBeforeNoGames", 25, 25, 25, 0, "You're out of time", false, 25, 2},
         DailyLimits{"RaisedSettingRaisesTodayAtOnce", 30, 25, 25, 40, "", true, 30, 40},
         DailyLimits{"LoweredSettingWaitsForTomorrow", 20, 22, 25, 40, "", true, 25, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CallTest, GraceMinutesRunFromTheDoorsStart) {
   StorePlayer(3, 25, 0);
@@ -293,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, LeavingTest,
                                            MenuKeys{"TwoQuits", " QQ", true},
                                            MenuKeys{"LowerCase", " qq", true},
                                            MenuKeys{"MixedCase", " qQ", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CallTest, KeysOutsideTheMenuAreIgnoredWithoutAnEcho) {
   // Main menu: x, z and 7 ignored, ? redraws; short menu: P (not offered
@@ -377,7 +377,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "HighScores",
                  {"Quit to BBS", "H I G H   S C O R E S", "M o n t h l y   C h a m p s"}},
         MenuItem{"ShortYourInfo", " qY q", "Your Info", {"Quit to BBS", "Y O U R   I N F O"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CallTest, EchoesPauseAQuarterSecond) {
   Type(" ?QQ");
@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, ForcedEndTest,
     ::testing::Values(ForcedEnd{"Inactivity", 0, "Keyboard input time has expired!"},
                       ForcedEnd{"TimeUsedUp", 61 * 60 * 1000, "Sorry, your time has expired!"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct WallClockSet {
   const char* name;
@@ -498,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(WallClockSet{"BackAnHour", {1996, 10, 5, 11, 5, 0}, "1996-10-05 11:05"},
                       WallClockSet{"ForwardAnHour", {1996, 10, 5, 13, 5, 0}, "1996-10-05 13:05"},
                       WallClockSet{"BackADay", {1996, 10, 4, 12, 5, 0}, "1996-10-04 12:05"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CallTest, StaleBusyLockIsRemovedBeforeAnyWrite) {
   std::filesystem::create_directory("data");

@@ -99,7 +99,7 @@ TEST_P(HangUpTest, EndsTheCallAtOnceAndKeepsTheMinutes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, HangUpTest, ::testing::ValuesIn(kPlaces),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace call_test

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{"BellsOnce", "BQ", 25, kNewFileLevel, true},
                       Setting{"BellsTwiceIsAsBefore", "BbQ", 25, kNewFileLevel, false},
                       Setting{"OtherKeysIgnored", "xT7\rZQ", 7, kNewFileLevel, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(SysopMenuTest, SavesTheStatisticsAfterEveryKey) {
   // At every wait a saved file is counted and taken away; the next save

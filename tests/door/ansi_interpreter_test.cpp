@@ -67,7 +67,7 @@ const InterpreterCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, InterpreterTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Interpreter, SequenceSplitAcrossTextsCompletes) {
   DoorFixture f;

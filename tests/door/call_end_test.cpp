@@ -69,6 +69,6 @@ TEST_P(CallEndNoted, BeforeTheProgramEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, CallEndNoted, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace

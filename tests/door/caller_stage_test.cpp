@@ -159,7 +159,7 @@ TEST_P(LeanCharset, ThePictureCarriesTheCharsetsGlyphs) {
 INSTANTIATE_TEST_SUITE_P(Charsets, LeanCharset,
                          ::testing::Values(LeanCharsetCase{"cp437", Charset::kCp437, "\x10\xFE"},
                                            LeanCharsetCase{"utf8", Charset::kUtf8, "►■"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CallerStage, LiteralBytesSentBehindTheModelMakeTheNextPictureWhole) {
   DoorFixture f;

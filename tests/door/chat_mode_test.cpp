@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Repeat('a', 79), "bc", 3},
         // Enter and Backspace.
         WrapCase{"EnterAndBackspace", door::ChatSide::kCaller, "abc\b\bX\rnext", "aX", "next", 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class SplitScreenScroll : public ::testing::TestWithParam<door::ChatSide> {};
 
@@ -173,8 +173,8 @@ TEST_P(SplitScreenScroll, TheEleventhLineScrollsTheSideAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, SplitScreenScroll,
                          ::testing::Values(door::ChatSide::kSysop, door::ChatSide::kCaller),
-                         [](const auto& info) {
-                           return std::string(info.param == door::ChatSide::kSysop ? "Sysop"
+                         [](const auto& test) {
+                           return std::string(test.param == door::ChatSide::kSysop ? "Sysop"
                                                                                    : "Caller");
                          });
 
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineChatWrap,
                              // A line without a blank runs on.
                              LineWrapCase{"NoBlank", door::ChatSide::kSysop, Repeat('a', 79) + "bc",
                                           Repeat('a', 79) + "b", "c", 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Chat, ANonAnsiCallerWhoAnswersTheProbeGetsTheSplitScreen) {
   LineChatCall f;
@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WithoutLocalConsole,
     ::testing::Values(NoConsoleCase{"Headless", false, door::Connection::kSerial},
                       NoConsoleCase{"CallerOnStandardIo", true, door::Connection::kStdio}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(HelpForm, OffersChatAndShellAtALocalConsole) {
   DoorFixture f;

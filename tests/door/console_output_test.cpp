@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
     Callers, LiteralCallerTest,
     ::testing::Values(LiteralCaller{"LiteralOutput", door::OutputMode::kLiteral, true},
                       LiteralCaller{"LeanWithoutAnsi", door::OutputMode::kLean, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LeanOutput, EndSendsTheLastPictureAndTheDoorsColour) {
   DoorFixture f;

@@ -84,6 +84,7 @@ struct ShellCall : DoorFixture {
 };
 
 struct ProgramCase {
+  const char* name;
   const char* comspec;
   const char* shell;
   const char* chosen;
@@ -98,12 +99,15 @@ TEST_P(ShellProgramChoice, ComspecThenShellThenBinSh) {
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, ShellProgramChoice,
-    ::testing::Values(ProgramCase{"/usr/bin/fish", "/bin/bash", "/usr/bin/fish"},
-                      ProgramCase{nullptr, "/bin/bash", "/bin/bash"},
-                      ProgramCase{"", "/bin/bash", "/bin/bash"},
-                      ProgramCase{nullptr, nullptr, "/bin/sh"}, ProgramCase{"", "", "/bin/sh"},
+    ::testing::Values(ProgramCase{"ComspecFirst", "/usr/bin/fish", "/bin/bash", "/usr/bin/fish"},
+                      ProgramCase{"ShellWithoutComspec", nullptr, "/bin/bash", "/bin/bash"},
+                      ProgramCase{"ShellWhenComspecEmpty", "", "/bin/bash", "/bin/bash"},
+                      ProgramCase{"BinShWithoutEither", nullptr, nullptr, "/bin/sh"},
+                      ProgramCase{"BinShWhenBothEmpty", "", "", "/bin/sh"},
                       // A value is one program's name, spaces and all, never a command line.
-                      ProgramCase{"/bin/sh -c reboot", nullptr, "/bin/sh -c reboot"}));
+                      ProgramCase{"ComspecWithSpacesIsOneName", "/bin/sh -c reboot", nullptr,
+                                  "/bin/sh -c reboot"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DropToDos, RunsTheShellOnTheHandedOverTerminalWhileTheCallerWaits) {
   ScopedVariable comspec("COMSPEC", nullptr);
@@ -188,7 +192,7 @@ TEST_P(ShellNotStarted, TheScreenIsRebuiltAndTheCallGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Cases, ShellNotStarted,
                          ::testing::Values(UnstartedCase{"ProgramMissing", true},
                                            UnstartedCase{"NoWayToStartOne", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DropToDos, InsideAChatRebuildsTheChatAndTheChatGoesOn) {
   ShellCall f;
@@ -294,9 +298,9 @@ INSTANTIATE_TEST_SUITE_P(
     BothModes, InterruptedScreen,
     ::testing::Combine(::testing::Values(Interruption::kShell, Interruption::kChat),
                        ::testing::Values(door::OutputMode::kLean, door::OutputMode::kLiteral)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param) == Interruption::kShell ? "Shell" : "Chat") +
-             (std::get<1>(info.param) == door::OutputMode::kLean ? "Lean" : "Literal");
+    [](const auto& test) {
+      return std::string(std::get<0>(test.param) == Interruption::kShell ? "Shell" : "Chat") +
+             (std::get<1>(test.param) == door::OutputMode::kLean ? "Lean" : "Literal");
     });
 
 class InterruptedScreenLean : public ::testing::TestWithParam<Interruption> {};
@@ -317,8 +321,8 @@ TEST_P(InterruptedScreenLean, LooksOnTheCallersTerminalAsInLiteralOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Interruptions, InterruptedScreenLean,
                          ::testing::Values(Interruption::kShell, Interruption::kChat),
-                         [](const auto& info) {
-                           return std::string(info.param == Interruption::kShell ? "Shell"
+                         [](const auto& test) {
+                           return std::string(test.param == Interruption::kShell ? "Shell"
                                                                                  : "Chat");
                          });
 
@@ -327,7 +331,7 @@ TEST(ReplayScreen, ControlBytesInCellsAreShownAsBlanksAndKeepTheRowInPlace) {
   f.MakeRemote();
   std::vector<std::uint8_t> saved(platform::kScreenBytes);
   for (std::size_t i = 0; i < saved.size(); i += 2) {
-    saved[i] = 'a' + (i / 2) % 26;
+    saved[i] = static_cast<unsigned char>('a' + (i / 2) % 26);
     saved[i + 1] = 0x07;
   }
   const std::uint8_t controls[] = {0, 7, 8, 9, 10, 12, 13, 27, 127};

@@ -87,6 +87,6 @@ TEST_P(SignalEndsTheCall, AsTheSignalSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalEndsTheCall, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 }  // namespace

@@ -326,7 +326,7 @@ TEST(StartUp, ADropFileThatCannotBeOpened) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpFailures, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   TempWorkDir dir;
@@ -648,7 +648,7 @@ const ConnectionCase kConnections[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Connections, ::testing::ValuesIn(kConnections),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Connections, ARemoteDropFileWithoutAPortIsRefused) {
   for (const auto& [type, name, contents] :

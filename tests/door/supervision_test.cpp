@@ -248,7 +248,7 @@ TEST_P(ClockJumpTest, InactivityCountsTheTimeReallyPassed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jumps, ClockJumpTest, ::testing::ValuesIn(kClockJumps),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DrawStatusLine, CallerFormTextsAndPositions) {
   DoorFixture f;

@@ -148,6 +148,25 @@ class Install(unittest.TestCase):
             "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         self.assertIn("\nFiles: *\n", copyright_text)
 
+    def test_every_version_shown_is_the_projects(self):
+        with open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8") as lists:
+            version = re.search(r"project\(nibblet VERSION ([0-9.]+)", lists.read()).group(1)
+        dates = []
+        for program, shown in (("bin/nibblet", f"Nibblet v{version}"),
+                               ("bin/wallplan", f"Wallplan v{version}, the Nibblet maze editor")):
+            with self.subTest(program=program):
+                result = subprocess.run([self.installed(program), "--version"],
+                                        capture_output=True, text=True, timeout=30)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                match = re.fullmatch(re.escape(shown) + r" \(built (\d{4}-\d{2}-\d{2})\)\n",
+                                     result.stdout)
+                self.assertIsNotNone(match, result.stdout)
+                dates.append(match.group(1))
+        self.assertEqual(len(set(dates)), 1, dates)
+        for page in ("nibblet.6", "wallplan.6"):
+            with open(self.installed("share/man/man6/" + page), encoding="utf-8") as text:
+                self.assertIn(f'"Nibblet {version}"', text.readline(), page)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -159,7 +159,8 @@ TEST_P(StockMaze, EveryGhostCanHuntThePlayerEverywhereAwayFromTheEdges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFifty, StockMaze, testing::Range(1, kStockMazeCount + 1));
+INSTANTIATE_TEST_SUITE_P(AllFifty, StockMaze, testing::Range(1, kStockMazeCount + 1),
+                         [](const auto& test) { return "Maze" + std::to_string(test.param); });
 
 TEST(StockMazes, TheFirstIsTheBuiltInDefaultMaze) {
   EXPECT_EQ(StockMazeBytes(1), game::MazeFileText(game::DefaultMazeLines()));
@@ -200,6 +201,10 @@ TEST_P(ReachAcrossTheEdge, FollowsTheGhostsBoundsAtTheSideEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ReachAcrossTheEdge,
                          testing::Values(EdgeCase{4, true}, EdgeCase{20, true}, EdgeCase{11, false},
-                                         EdgeCase{3, false}));
+                                         EdgeCase{3, false}),
+                         [](const auto& test) {
+                           return "Row" + std::to_string(test.param.row) +
+                                  (test.param.ghostCrosses ? "GhostCrosses" : "GhostStops");
+                         });
 
 }  // namespace

@@ -186,9 +186,9 @@ TEST_P(AppendLockTest, WaitIsBoundedAndSupervised) {
     records::SavePlayer(door, recs.player);
   } catch (const platform::ProgramEnd& end) {
     exitCode = end.exitCode;
-  } catch (const platform::FatalError& error) {
-    exitCode = error.exitCode;
-    fatal = error.message;
+  } catch (const platform::FatalError& failure) {
+    exitCode = failure.exitCode;
+    fatal = failure.message;
   }
   switch (GetParam()) {
     case AtOneSecond::kReleased:
@@ -215,7 +215,16 @@ TEST_P(AppendLockTest, WaitIsBoundedAndSupervised) {
 
 INSTANTIATE_TEST_SUITE_P(Holders, AppendLockTest,
                          ::testing::Values(AtOneSecond::kReleased, AtOneSecond::kNothing,
-                                           AtOneSecond::kHangUp, AtOneSecond::kQuitKey));
+                                           AtOneSecond::kHangUp, AtOneSecond::kQuitKey),
+                         [](const auto& test) {
+                           switch (test.param) {
+                             case AtOneSecond::kReleased: return std::string("Released");
+                             case AtOneSecond::kNothing: return std::string("NeverReleased");
+                             case AtOneSecond::kHangUp: return std::string("HangUp");
+                             case AtOneSecond::kQuitKey: return std::string("QuitKey");
+                           }
+                           return std::string("Unknown");
+                         });
 
 TEST_F(BusyLockTest, TerminationSignalEndsTheWaitForTheAppendLock) {
   WritePlayers({{.name = "John Smith"}});

@@ -112,7 +112,7 @@ TEST_P(CallLogLineTest, Reads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, CallLogLineTest, ::testing::ValuesIn(kLineCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 class CallLogTest : public RecordsTest {
  protected:

@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,28 +80,28 @@ const FaultPlan kFullAtEveryWrite = FaultPlan::DiskFull();
 const FaultPlan kReadOnly = FaultPlan::ReadOnly();
 
 TEST_F(FileFaultsTest, AFailedSaveEndsTheDoorNamingItAndKeepsEveryRecord) {
-  const auto rewritePlayer = [](door::Door& door, records::Records& recs) {
-    records::ReadPlayer(3, recs.player);
-    recs.player.recordNo = 2;
-    recs.player.bestScore = 99999;
-    records::SavePlayer(door, recs.player);
+  const auto rewritePlayer = [](door::Door& callDoor, records::Records& callRecords) {
+    records::ReadPlayer(3, callRecords.player);
+    callRecords.player.recordNo = 2;
+    callRecords.player.bestScore = 99999;
+    records::SavePlayer(callDoor, callRecords.player);
   };
-  const auto addPlayer = [](door::Door& door, records::Records& recs) {
-    door.session.callerName = "New Caller";
-    records::FindOrCreatePlayer(door, recs);
+  const auto addPlayer = [](door::Door& callDoor, records::Records& callRecords) {
+    callDoor.session.callerName = "New Caller";
+    records::FindOrCreatePlayer(callDoor, callRecords);
   };
-  const auto saveHighScores = [](door::Door& door, records::Records& recs) {
-    recs.highScores.names[1] = "New Caller";
-    recs.highScores.scores[1] = 777;
-    records::SaveHighScores(door, recs.highScores);
+  const auto saveHighScores = [](door::Door& callDoor, records::Records& callRecords) {
+    callRecords.highScores.names[1] = "New Caller";
+    callRecords.highScores.scores[1] = 777;
+    records::SaveHighScores(callDoor, callRecords.highScores);
   };
-  const auto saveStats = [](door::Door& door, records::Records& recs) {
-    recs.stats.turnsPerDay = 12;
-    records::SaveStats(door, recs.stats);
+  const auto saveStats = [](door::Door& callDoor, records::Records& callRecords) {
+    callRecords.stats.turnsPerDay = 12;
+    records::SaveStats(callDoor, callRecords.stats);
   };
-  const auto saveHall = [](door::Door& door, records::Records& recs) {
-    recs.hallOfFame.championNames[4] = "New Caller";
-    records::SaveHallOfFame(door, recs.hallOfFame);
+  const auto saveHall = [](door::Door& callDoor, records::Records& callRecords) {
+    callRecords.hallOfFame.championNames[4] = "New Caller";
+    records::SaveHallOfFame(callDoor, callRecords.hallOfFame);
   };
   const auto takeBusyLock = [](door::Door&, records::Records&) { records::CreateBusyLock(); };
   const char* players = "data\\NIBBLET.DAT";
@@ -229,7 +228,9 @@ TEST_F(FileFaultsTest, DamagedDataFilesLoadWithoutACrash) {
       // Only whole records count: the half record is written over by the next player.
       {"NIBBLET.DAT",
        records::kPlayerRecordSize,
-       [](door::Door& door, records::Records& recs) { records::FindOrCreatePlayer(door, recs); },
+       [](door::Door& callDoor, records::Records& callRecords) {
+         records::FindOrCreatePlayer(callDoor, callRecords);
+       },
        {"", "", isDirectory}},
       // A short table is one that another node is creating: the defaults are written.
       {"HighScor.Dat",
@@ -273,8 +274,9 @@ TEST_F(FileFaultsTest, DamagedDataFilesLoadWithoutACrash) {
       records::Records loaded;
       door.session.callerName = "John Smith";
       const auto outcome = platform::RunUntilEnd([&] { load.load(door, loaded); });
-      char expected[200];
-      std::snprintf(expected, sizeof expected, load.expected[damage], load.file);
+      std::string expected = load.expected[damage];
+      if (const auto name = expected.find("%s"); name != std::string::npos)
+        expected.replace(name, 2, load.file);
       EXPECT_EQ(outcome.fatalMessage, expected);
       EXPECT_EQ(outcome.exitCode == 0, outcome.fatalMessage.empty());
       if (damage == kTruncatedMidRecord && players) {

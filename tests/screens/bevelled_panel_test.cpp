@@ -66,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Panels, BevelledPanelTest,
                          ::testing::Values(screens::Panel{22, 7, 59, 18},
                                            screens::Panel{10, 2, 71, 8},
                                            screens::Panel{8, 1, 71, 23},
-                                           screens::Panel{1, 3, 8, 7}));
+                                           screens::Panel{1, 3, 8, 7}),
+                         [](const auto& test) {
+                           const screens::Panel& p = test.param;
+                           return "Columns" + std::to_string(p.left) + "To" +
+                                  std::to_string(p.right) + "Rows" + std::to_string(p.top) +
+                                  "To" + std::to_string(p.bottom);
+                         });
 
 TEST(BevelledPanelDecorations, CornerMarksRuleAndDivider) {
   RemoteDoor f;

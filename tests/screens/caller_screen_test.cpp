@@ -50,7 +50,7 @@ const Change kChanges[] = {
     {"EmptyToFullScreen", Nothing,
      [](door::Door& d) {
        for (int row = 1; row <= 23; ++row)
-         WriteAt(d, 1, row, row % 16, (row / 3) % 8, std::string(row < 23 ? 80 : 79, 'A' + row));
+         WriteAt(d, 1, row, row % 16, (row / 3) % 8, std::string(row < 23 ? 80 : 79, static_cast<char>('A' + row)));
      },
      23 * 80 + 23 * 20},
     {"EmptyToBusy", Nothing, Busy, 1400},
@@ -134,7 +134,7 @@ TEST_P(LeanOutputTest, ShowsWhatTheDoorsOwnBytesShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, LeanOutputTest, ::testing::ValuesIn(kChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // Cells put on the screen directly (as a restored screen puts them): the
 // last cell of row 23 is written without scrolling, rows 24 and 25 are never
@@ -284,6 +284,6 @@ TEST_P(SmallChangeTest, TakesTheShortestBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SmallChangeTest, ::testing::ValuesIn(kSmallChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

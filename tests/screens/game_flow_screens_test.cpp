@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenRun{"NoTimeLeft", screens::NoTimeLeftScreen, " ", false},
                       ScreenRun{"MonthlyRollover", screens::MonthlyRolloverScreen, "", true},
                       ScreenRun{"WritingBulletins", screens::WritingBulletinsScreen, "", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CallerSeesLocalScreenCheck, NoticesAPictureTheCallerDidNotGet) {
   RemoteDoor f;
@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Overlay{"LevelCompleted", screens::LevelCompletedScreen, {22, 7, 59, 18}, 34, 17},
         Overlay{"GameOver", screens::GameOverScreen, {16, 4, 65, 19}, 34, 18}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LevelCompletedScreen, TextsMarksAndRule) {
   DoorFixture f;
@@ -344,6 +344,7 @@ TEST(GameOverScreen, GraveCrossAndWords) {
 // The play-again question.
 
 struct Answer {
+  const char* name;
   const char* keys;
   bool again;
   const char* echo;
@@ -375,11 +376,15 @@ TEST_P(PlayAgainTest, ReadsOneAllowedKeyAndEchoesTheAnswer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, PlayAgainTest,
-                         ::testing::Values(Answer{"Y", true, "Yes"}, Answer{"y", true, "Yes"},
-                                           Answer{"\r", true, "Yes"}, Answer{"\n", true, "Yes"},
-                                           Answer{"n", false, "No"}, Answer{"N", false, "No"},
-                                           Answer{"x q?n", false, "No"},
-                                           Answer{"a\ry", true, "Yes"}));
+                         ::testing::Values(Answer{"UpperY", "Y", true, "Yes"},
+                                           Answer{"LowerY", "y", true, "Yes"},
+                                           Answer{"Enter", "\r", true, "Yes"},
+                                           Answer{"LineFeed", "\n", true, "Yes"},
+                                           Answer{"LowerN", "n", false, "No"},
+                                           Answer{"UpperN", "N", false, "No"},
+                                           Answer{"OtherKeysIgnoredThenN", "x q?n", false, "No"},
+                                           Answer{"OtherKeyIgnoredThenEnter", "a\ry", true, "Yes"}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // The notices.
@@ -447,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
                               {45, 5, "Please Hold...", kWhite, kMagenta},
                               {0, 0, nullptr, 0, 0}},
                              false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MonthlyRolloverScreen, EndsThreeLinesBelowThePanel) {
   DoorFixture f;

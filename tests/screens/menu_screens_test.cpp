@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                            kLightBlue,
                            28,
                            53}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(MainMenuScreen, WithoutTheSysopRightRowNineIsARule) {
   DoorFixture f;

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "version.h"
+
 namespace testing_support {
 
 platform::CivilTime FakeClock::Now() {
@@ -119,7 +121,7 @@ std::uint8_t FakeLine::ReadChar() {
 DoorFixture::DoorFixture() : door(clock, console) {
   console.clock = &clock;
   door.session.callerName = "Test Caller";
-  door.session.programTitle = "Nibblet v1.0";
+  door.session.programTitle = "Nibblet v" NIBBLET_VERSION;
   // The call starts when the fake clock does.
   door.session.startHour = static_cast<std::int16_t>(clock.start.hour);
   door.session.startMinute = static_cast<std::int16_t>(clock.start.minute);

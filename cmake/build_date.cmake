@@ -1,0 +1,13 @@
+# The build date that --version shows, as YYYY-MM-DD in UTC: the day of
+# SOURCE_DATE_EPOCH when it is set (the Debian convention, so that two
+# builds of one commit are the same to the byte), else the day of the
+# configure. string(TIMESTAMP) reads SOURCE_DATE_EPOCH itself.
+#   cmake -P cmake/build_date.cmake   prints the date a configure would use
+if(DEFINED ENV{SOURCE_DATE_EPOCH} AND NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
+  message(FATAL_ERROR
+    "SOURCE_DATE_EPOCH must be a number of seconds since 1970, not '$ENV{SOURCE_DATE_EPOCH}'")
+endif()
+string(TIMESTAMP NIBBLET_BUILD_DATE "%Y-%m-%d" UTC)
+if(CMAKE_SCRIPT_MODE_FILE)
+  message("${NIBBLET_BUILD_DATE}")
+endif()
