@@ -3,6 +3,7 @@ mazes, the manual pages and the documents in their places; cpack builds a
 Debian package of the same files that lintian passes without an error or a
 warning; man renders both manual pages cleanly."""
 
+import gzip
 import os
 import re
 import shutil
@@ -152,8 +153,8 @@ class Install(unittest.TestCase):
         with open(os.path.join(SOURCE, "CMakeLists.txt"), encoding="utf-8") as lists:
             version = re.search(r"project\(nibblet VERSION ([0-9.]+)", lists.read()).group(1)
         dates = []
-        for program, shown in (("bin/nibblet", f"Nibblet v{version}"),
-                               ("bin/wallplan", f"Wallplan v{version}, the Nibblet maze editor")):
+        for program, shown in (("games/nibblet", f"Nibblet v{version}"),
+                               ("games/wallplan", f"Wallplan v{version}, the Nibblet maze editor")):
             with self.subTest(program=program):
                 result = subprocess.run([self.installed(program), "--version"],
                                         capture_output=True, text=True, timeout=30)
@@ -163,8 +164,9 @@ class Install(unittest.TestCase):
                 self.assertIsNotNone(match, result.stdout)
                 dates.append(match.group(1))
         self.assertEqual(len(set(dates)), 1, dates)
-        for page in ("nibblet.6", "wallplan.6"):
-            with open(self.installed("share/man/man6/" + page), encoding="utf-8") as text:
+        for page in ("nibblet.6", "nibblet-door.6", "wallplan.6"):
+            with gzip.open(self.installed("share/man/man6/" + page + ".gz"), "rt",
+                           encoding="utf-8") as text:
                 self.assertIn(f'"Nibblet {version}"', text.readline(), page)
 
 
