@@ -170,16 +170,27 @@ class PtyCaller(CallerScreen):
     `pty_rows` is the height of the package's terminal when it differs from
     the caller's (Envy and Magicka run doors on 80 x 24); `shown_before` is
     what the package showed the caller before it started the door (its menu,
-    its prompt), already on the caller's screen."""
+    its prompt), already on the caller's screen. `menu_choice`: the package
+    first reads the caller's menu line on the same terminal (as a shell
+    `read` does), and the caller has typed that line and `typed_ahead`
+    before the door starts, so what is typed ahead waits in the terminal for
+    the door, however fast or slow the door starts."""
 
-    def __init__(self, args, cwd, charset="cp437", env=None, pty_rows=None, shown_before=b""):
+    def __init__(self, args, cwd, charset="cp437", env=None, pty_rows=None, shown_before=b"",
+                 menu_choice=None, typed_ahead=b""):
         super().__init__(charset)
         if shown_before:
             self.show(shown_before)
         self.hung_up = False
-        self.child = pexpect.spawn(WRAPPER, list(args), cwd=cwd, env=host_environment(env),
+        command, arguments = WRAPPER, list(args)
+        if menu_choice is not None:
+            command = "/bin/sh"
+            arguments = ["-c", 'read -r choice && exec "$0" "$@"', WRAPPER] + arguments
+        self.child = pexpect.spawn(command, arguments, cwd=cwd, env=host_environment(env),
                                    dimensions=(pty_rows or self.screen.lines, self.screen.columns),
                                    echo=True)
+        if menu_choice is not None:
+            self.child.send(self.encode(menu_choice) + b"\r" + self.encode(typed_ahead))
 
     def hang_up(self, signal_first=False):
         """The caller drops: the package closes the pseudo-terminal, and the

@@ -31,23 +31,22 @@ class PtyPackages(unittest.TestCase):
             caller.kill()
         self.directory.cleanup()
 
-    def node(self, number, name):
+    def node(self, number, name, **typing):
         """Node `number` as the package leaves it: door.sys and door32.sys in
         lower case under tmp/<node>, the door on an 80 x 24 terminal."""
         node_dir = make_node_dir(self.root, number, "tmp/{}")
         write_door_sys(node_dir, name, number, file_name="door.sys")
         write_door32_sys(node_dir, 0, 0, name, number, file_name="door32.sys")
         caller = PtyCaller([self.door, node_dir], self.root, pty_rows=24,
-                           shown_before=PACKAGE_SCREEN)
+                           shown_before=PACKAGE_SCREEN, **typing)
         self.callers.append(caller)
         return caller
 
     def test_the_packages_screen_is_gone_and_its_key_does_not_answer_the_pause(self):
-        caller = self.node(1, "Ann Tester")
+        # The package reads the caller's "N" and Enter, and a second Enter
+        # typed ahead waits in its terminal (cooked, so echoed) for the door.
+        caller = self.node(1, "Ann Tester", menu_choice="N", typed_ahead="\r")
         self.assertIn("[Time Left 240m]-> N", caller.row(25))
-        # The Enter that chose the door reaches it while it starts (the
-        # terminal echoes it, cooked).
-        caller.send("\r")
         caller.wait_for("PAUSE")
         for row in (24, 25):
             self.assertEqual(caller.row(row).strip(), "", caller.text())
