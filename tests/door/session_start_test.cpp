@@ -721,7 +721,6 @@ TEST(DoorStartUp, TheWholeScreenIsClearedBeforeTheStatusLineIsDrawn) {
   dir.Write("node1/DOOR.SYS", DoorSys("COM0:", "0"));
   DoorFixture f;
   // Whatever the rows held before the door started, the status line among them.
-  platform::SetWindow(f.door.screen, 1, 25);
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) f.door.screen.Set(column, row, 0xB2, 0x4E);
   EXPECT_EQ(StartUp(f, {"door.cfg"}), std::nullopt);
@@ -731,6 +730,11 @@ TEST(DoorStartUp, TheWholeScreenIsClearedBeforeTheStatusLineIsDrawn) {
       EXPECT_NE(f.door.screen.AttrAt(column, row), 0x4E) << column << "," << row;
     }
   }
+  // The status rows were cleared in their own colour before the form was
+  // drawn: black on grey even where the form writes nothing.
+  for (int row = 24; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column)
+      EXPECT_EQ(f.door.screen.AttrAt(column, row) >> 4, 7) << column << "," << row;
   EXPECT_NE(f.Row(24).find("JOHN DOE"), std::string::npos);
 }
 
