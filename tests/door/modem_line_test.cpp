@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "door/caller_stage.h"
@@ -82,6 +83,10 @@ struct WaitCase {
   std::function<void(DoorFixture&, Pty&)> wait;
 };
 
+void PrintTo(const WaitCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ModemHangUp : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(ModemHangUp, EndsTheCallWithinASecond) {
@@ -128,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                    door::WriteText(f.door, "held back");
                    door::WaitKey(f.door);
                  }}),
-    [](const auto& info) {
-      std::string name = info.param.name;
+    [](const auto& param) {
+      std::string name = param.param.name;
       for (char& ch : name)
         if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return name;
