@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   if (size > 2 && (data[0] & 0x80) != 0) {
     const std::size_t length = std::min<std::size_t>(data[0] & 0x0F, size - 2);
-    const std::string sequence = "\x1b" + std::string(reinterpret_cast<const char*>(data + 2), length);
+    const std::string sequence =
+        "\x1b" + std::string(reinterpret_cast<const char*>(data + 2), length);
     decoder.AddSequence(sequence, platform::PcKey{0, data[1]});
     at = 2 + length;
   }
@@ -59,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     char32_t character = byte;
     if (byte > 0xF0 && at + 1 < size) {
-      character = (static_cast<char32_t>(byte & 0x0F) << 16) | (static_cast<char32_t>(data[at]) << 8) |
-                  data[at + 1];
+      character = (static_cast<char32_t>(byte & 0x0F) << 16) |
+                  (static_cast<char32_t>(data[at]) << 8) | data[at + 1];
       at += 2;
     }
     decoder.Feed(character);

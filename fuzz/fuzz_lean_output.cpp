@@ -39,8 +39,8 @@ std::string Number(Input& in, int most) {
 
 // One piece of the door's output.
 std::string NextPiece(Input& in) {
-  static constexpr int kColourParameters[] = {0, 1, 5, 30, 31, 32, 33, 34, 35, 36, 37,
-                                              40, 41, 42, 43, 44, 45, 46, 47};
+  static constexpr int kColourParameters[] = {0,  1,  5,  30, 31, 32, 33, 34, 35, 36,
+                                              37, 40, 41, 42, 43, 44, 45, 46, 47};
   switch (in.Next() % 16) {
     case 0:
     case 1:

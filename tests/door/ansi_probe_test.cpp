@@ -14,7 +14,7 @@ TEST(ProbeAnsi, WaitsSixSecondsBelow2400AndThreeFrom2400) {
     std::int32_t baud;
     std::int64_t waitedMs;
   };
-  const Case cases[] = {{300, 6000}, {1200, 6000}, {2399, 6000},
+  const Case cases[] = {{300, 6000},  {1200, 6000}, {2399, 6000},
                         {2400, 3000}, {9600, 3000}, {38400, 3000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.baud);

@@ -97,9 +97,8 @@ TEST(SplitScreenChat, ACallersNulIsIgnored) {
                      looked = true;
                      EXPECT_EQ(f.RowTrimmed(12), "abc");
                      EXPECT_EQ(f.door.screen.cursorColumn, 4);
-                     EXPECT_EQ(screens_test::DifferencesFromCaller(f.door.screen,
-                                                                    f.line->AllSent()),
-                               "");
+                     EXPECT_EQ(
+                         screens_test::DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
                    }),
                    Sysop("\x1b"), Sysop("q")});
   EXPECT_EQ(RunWaitKey(f).key, 'q');

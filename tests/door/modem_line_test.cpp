@@ -119,20 +119,19 @@ TEST_P(ModemHangUp, EndsTheCallWithinASecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWait, ModemHangUp,
-    ::testing::Values(
-        WaitCase{"key wait", [](DoorFixture& f, Pty&) { door::WaitKey(f.door); }},
-        WaitCase{"delay", [](DoorFixture& f, Pty&) { door::Delay(f.door, 60000); }},
-        WaitCase{"caller's byte",
-                 [](DoorFixture& f, Pty&) { door::WaitCallerChar(f.door, 6); }},
-        WaitCase{"split chat", [](DoorFixture& f, Pty&) { door::ChatMode(f.door); }},
-        WaitCase{"output held by XOFF",
-                 [](DoorFixture& f, Pty& pty) {
-                   ASSERT_EQ(write(pty.master, "\x13", 1), 1);
-                   pollfd ready{pty.slave, POLLIN, 0};
-                   ASSERT_EQ(poll(&ready, 1, 5000), 1);
-                   door::WriteText(f.door, "held back");
-                   door::WaitKey(f.door);
-                 }}),
+    ::testing::Values(WaitCase{"key wait", [](DoorFixture& f, Pty&) { door::WaitKey(f.door); }},
+                      WaitCase{"delay", [](DoorFixture& f, Pty&) { door::Delay(f.door, 60000); }},
+                      WaitCase{"caller's byte",
+                               [](DoorFixture& f, Pty&) { door::WaitCallerChar(f.door, 6); }},
+                      WaitCase{"split chat", [](DoorFixture& f, Pty&) { door::ChatMode(f.door); }},
+                      WaitCase{"output held by XOFF",
+                               [](DoorFixture& f, Pty& pty) {
+                                 ASSERT_EQ(write(pty.master, "\x13", 1), 1);
+                                 pollfd ready{pty.slave, POLLIN, 0};
+                                 ASSERT_EQ(poll(&ready, 1, 5000), 1);
+                                 door::WriteText(f.door, "held back");
+                                 door::WaitKey(f.door);
+                               }}),
     [](const auto& param) {
       std::string name = param.param.name;
       for (char& ch : name)

@@ -21,9 +21,9 @@ TEST(TextFileReader, NumberFields) {
   struct Case {
     const char* name;
     std::string text;
-    bool read;              // false: a read error
-    std::int32_t first;     // the number read
-    std::int32_t second;    // the number of the field after it
+    bool read;            // false: a read error
+    std::int32_t first;   // the number read
+    std::int32_t second;  // the number of the field after it
   };
   const Case cases[] = {
       {"a tab ends the number", "12\t34\r\n56\r\n", true, 12, 56},

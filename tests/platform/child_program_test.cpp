@@ -99,14 +99,15 @@ std::string WriteShell(const TempWorkDir& dir, const std::string& body) {
 
 TEST(ChildProgramRunner, AStoppedShellIsContinued) {
   TempWorkDir dir;
-  const std::string shell = WriteShell(dir,
-                                       "me=$$\n"
-                                       "(trap 'kill $s; exit' TERM; sleep 20 & s=$!; wait $s;\n"
-                                       " echo late > late; kill -CONT $me) </dev/null >/dev/null 2>&1 &\n"
-                                       "watchdog=$!\n"
-                                       "kill -STOP $$\n"
-                                       "echo continued > continued\n"
-                                       "kill $watchdog\n");
+  const std::string shell =
+      WriteShell(dir,
+                 "me=$$\n"
+                 "(trap 'kill $s; exit' TERM; sleep 20 & s=$!; wait $s;\n"
+                 " echo late > late; kill -CONT $me) </dev/null >/dev/null 2>&1 &\n"
+                 "watchdog=$!\n"
+                 "kill -STOP $$\n"
+                 "echo continued > continued\n"
+                 "kill $watchdog\n");
   EXPECT_TRUE(platform::MakeChildProgramRunner()->Run(shell, ""));
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "continued"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "late"));

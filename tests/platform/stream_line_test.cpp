@@ -359,11 +359,11 @@ TEST(StdioLine, TheTerminalsModesAreGivenBackAtOnceAtTheEnd) {
     tcflag_t lflag;
   };
   std::vector<Setting> settings;
-  auto line = platform::OpenStdioLine(clock, slave, slave,
-                                      [&](int fd, int when, const termios& modes) {
-                                        settings.push_back({when, modes.c_lflag});
-                                        return tcsetattr(fd, when, &modes);
-                                      });
+  auto line =
+      platform::OpenStdioLine(clock, slave, slave, [&](int fd, int when, const termios& modes) {
+        settings.push_back({when, modes.c_lflag});
+        return tcsetattr(fd, when, &modes);
+      });
   // Output the caller has not taken yet must not hold the modes back.
   ASSERT_EQ(write(master, "\x13", 1), 1);
   line->Send("pending");
