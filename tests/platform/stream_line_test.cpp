@@ -396,6 +396,17 @@ TEST(TelnetLine, BinaryIsNegotiatedBothWays) {
   const std::string replies = pair.CallerReceives();
   EXPECT_EQ(replies.find(std::string("\xFF\xFC\x00", 3)), std::string::npos);  // IAC WONT BINARY
   EXPECT_EQ(replies.find(std::string("\xFF\xFE\x00", 3)), std::string::npos);  // IAC DONT BINARY
+  // A caller who turns BINARY off and asks for it again is answered yes.
+  pair.CallerSends(std::string("\xFF\xFE\x00\xFF\xFC\x00", 6));  // IAC DONT, IAC WONT BINARY
+  EXPECT_FALSE(line->CharReady());
+  line->Flush();
+  pair.CallerReceives();
+  pair.CallerSends(std::string("\xFF\xFD\x00\xFF\xFB\x00", 6));  // IAC DO, IAC WILL BINARY
+  EXPECT_FALSE(line->CharReady());
+  line->Flush();
+  const std::string again = pair.CallerReceives();
+  EXPECT_NE(again.find(std::string("\xFF\xFB\x00", 3)), std::string::npos);  // IAC WILL BINARY
+  EXPECT_NE(again.find(std::string("\xFF\xFD\x00", 3)), std::string::npos);  // IAC DO BINARY
   // 8-bit bytes pass both ways.
   pair.CallerSends("\xE9\x80");
   EXPECT_EQ(Drain(*line), "\xE9\x80");
