@@ -114,29 +114,40 @@ TEST(ChildProgramRunner, AStoppedShellIsContinued) {
 }
 
 TEST(ChildProgramRunner, ARequestToEndTheDoorHangsTheShellUp) {
-  TempWorkDir dir;
-  // The shell asks the door to end (as the BBS's SIGTERM would) and waits;
-  // its hang-up is what lets it go.
-  const std::string shell = WriteShell(dir,
-                                       "trap 'echo hung-up > hung-up; kill $pid; exit 0' HUP\n"
-                                       "sleep 20 </dev/null >/dev/null 2>&1 & pid=$!\n"
-                                       "kill -TERM $PPID\n"
-                                       "wait $pid\n"
-                                       "echo late > late\n");
-  // A signal, once caught, stays for the process: the door is a child.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    platform::InstallSignalHandlers();
-    const bool ran = platform::MakeChildProgramRunner()->Run(shell, "");
-    _exit(ran && platform::TerminationSignal() == SIGTERM ? 0 : 1);
+  struct Case {
+    const char* name;
+    bool beforeTheShell;  // the request came as the shell was being started
+  };
+  for (const Case& c : {Case{"while the shell runs", false}, Case{"as it starts", true}}) {
+    SCOPED_TRACE(c.name);
+    TempWorkDir dir;
+    // The shell asks the door to end (as the BBS's SIGTERM would) and waits;
+    // its hang-up is what lets it go.
+    const std::string shell =
+        WriteShell(dir, std::string("trap 'echo hung-up > hung-up; kill $pid; exit 0' HUP\n"
+                                    "sleep 20 </dev/null >/dev/null 2>&1 & pid=$!\n") +
+                            (c.beforeTheShell ? "" : "kill -TERM $PPID\n") +
+                            "wait $pid\n"
+                            "echo late > late\n");
+    // A signal, once caught, stays for the process: the door is a child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::InstallSignalHandlers();
+      if (c.beforeTheShell) raise(SIGTERM);
+      const bool ran = platform::MakeChildProgramRunner()->Run(shell, "");
+      _exit(ran && platform::TerminationSignal() == SIGTERM ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // A shell hung up before its trap was set simply ended.
+    if (!c.beforeTheShell) {
+      EXPECT_TRUE(std::filesystem::exists(dir.path() / "hung-up"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "late"));
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "hung-up"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "late"));
 }
 
 }  // namespace
