@@ -4,11 +4,13 @@ socket handed over by DOOR32.SYS, a pseudo-terminal as the serial device),
 and a pyte terminal playing the caller's ANSI terminal in CP437 or UTF-8."""
 
 import codecs
+import fcntl
 import os
 import pty
 import select
 import socket
 import subprocess
+import termios
 import time
 
 import pyte
@@ -88,6 +90,9 @@ class Caller:
             self.read_fd = self.write_fd = master
             stdin = stdout = slave
             self.keep.append(slave)
+            # As the BBS left the terminal, taken before the door can change it.
+            self.found_modes = termios.tcgetattr(slave)
+            self.found_flags = fcntl.fcntl(slave, fcntl.F_GETFL)
         elif kind == "serial":
             master, slave = pty.openpty()
             self.read_fd = self.write_fd = master

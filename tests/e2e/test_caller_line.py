@@ -100,7 +100,7 @@ class CallerLine(unittest.TestCase):
         write_door_dir(self.path)
         caller = self.start("pty")
         slave = caller.keep[0]
-        modes = termios.tcgetattr(slave)
+        modes = caller.found_modes
         self.assertTrue(modes[3] & termios.ECHO and modes[3] & termios.ICANON)
         caller.wait_for("PAUSE")
         # Raw while the door runs: nothing the caller types is echoed by the terminal.
@@ -111,8 +111,8 @@ class CallerLine(unittest.TestCase):
         write_door_dir(self.path)
         caller = self.start("pty")
         slave = caller.keep[0]
-        modes = termios.tcgetattr(slave)
-        flags = fcntl.fcntl(slave, fcntl.F_GETFL)
+        modes = caller.found_modes
+        flags = caller.found_flags
         self.reach_main_menu(caller)
         caller.process.terminate()
         self.assertEqual(caller.process.wait(timeout=30), 0)
@@ -123,8 +123,8 @@ class CallerLine(unittest.TestCase):
         write_door_dir(self.path)
         caller = self.start("pty")
         slave = caller.keep[0]
-        modes = termios.tcgetattr(slave)
-        flags = fcntl.fcntl(slave, fcntl.F_GETFL)
+        modes = caller.found_modes
+        flags = caller.found_flags
         self.reach_main_menu(caller)
         self.start_a_game(caller)
         self.play_a_few_moves(caller)
