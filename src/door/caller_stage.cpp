@@ -1,5 +1,7 @@
 #include "door/caller_stage.h"
 
+#include <algorithm>
+
 #include "door/console_output.h"
 #include "door/door.h"
 #include "door/session_start.h"
@@ -146,6 +148,12 @@ void Send(Door& door, std::string_view cp437) {
   door.line->Send(Encode(door.caller.charset, cp437));
 }
 
+void SendGlyph(Door& door, std::uint8_t glyph) {
+  if (!door.Remote() || Lean(door)) return;
+  if (door.caller.screenModelled) ForgetScreen(door);
+  door.line->Send(door.callerScreen.glyphs[glyph]);
+}
+
 void Flush(Door& door) {
   if (!door.line) return;
   if (Lean(door)) SendPicture(door);
@@ -200,6 +208,11 @@ bool CarrierPresent(Door& door) {
 
 int InputFd(const Door& door) {
   return door.Remote() ? door.line->InputFd() : -1;
+}
+
+int WaitSliceMs(const Door& door, int timeoutMs) {
+  const int watch = door.Remote() ? door.line->CarrierWatchMs() : 0;
+  return watch > 0 ? std::min(timeoutMs, watch) : timeoutMs;
 }
 
 void Close(Door& door) {

@@ -61,6 +61,10 @@ void ForgetScreen(Door& door);
 // stream: bells and the cursor-position request, each after the picture so
 // far.
 void Send(Door& door, std::string_view cp437);
+// Queues the bytes that show one CP437 glyph on the caller's terminal, even
+// that of a byte the terminal would act on (an escape shows as an arrow).
+// Nothing in lean output, where the changed cell carries the glyph.
+void SendGlyph(Door& door, std::uint8_t glyph);
 // Hands the queued output (in lean output first the picture) to the line
 // and writes it. This is where output leaves the door for the caller, once
 // per burst. While the caller holds
@@ -78,6 +82,10 @@ void DiscardKeys(Door& door);
 bool CarrierPresent(Door& door);
 // Descriptor to poll for the caller's bytes, or -1.
 int InputFd(const Door& door);
+// How long a wait of `timeoutMs` may block before it looks at the carrier
+// again: a modem's lost carrier wakes no wait, so a serial line with modem
+// lines cuts every wait short (a hang-up ends the call within a second).
+int WaitSliceMs(const Door& door, int timeoutMs);
 // Flushes (in lean output the last picture, and the door's colour as the
 // BBS expects it) and leaves the line as the BBS needs it.
 void Close(Door& door);

@@ -54,6 +54,29 @@ std::string OneChar(std::uint8_t c) {
   return std::string(1, static_cast<char>(c));
 }
 
+// A caller's byte that the local interpreter would act on (an escape that
+// starts a sequence, a bell, a tab, a line feed, DEL) is shown as its glyph
+// on both screens, so the caller can neither clear nor recolour the sysop's
+// screen nor move either cursor. CR and BS are the chat's own; NUL shows
+// nothing anyway.
+bool ShownAsGlyph(std::uint8_t c) {
+  return c != kNul && c != kEnter && c != kBackspace && InterpreterControl(c);
+}
+
+// Writes chat text whose bytes are all to be seen: text the chat takes back
+// from the screen may hold such glyphs.
+void WriteChatText(Door& door, std::string_view text) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    if (!ShownAsGlyph(c)) continue;
+    WriteText(door, text.substr(plain, i - plain));
+    WriteGlyph(door, c);
+    plain = i + 1;
+  }
+  WriteText(door, text.substr(plain));
+}
+
 enum class Arrival { kSysopKey, kCallerByte };
 
 // Waits, without spinning, until the sysop or the caller has typed
@@ -114,7 +137,7 @@ void WrapToNextRow(Door& door, SideCursor& cursor, std::uint8_t c) {
   std::string carried;
   WrapWord(door, line, carried, c);
   NextRow(door, cursor);
-  WriteText(door, carried);
+  WriteChatText(door, carried);
   cursor.column = static_cast<int>(carried.size()) + 1;
 }
 
@@ -127,7 +150,7 @@ void TypeOnSide(Door& door, SideCursor& cursor, std::uint8_t c) {
       --cursor.column;
     }
   } else if (cursor.column < kWrapColumn) {
-    WriteText(door, OneChar(c));
+    WriteChatText(door, OneChar(c));
     ++cursor.column;
   } else {
     WrapToNextRow(door, cursor, c);
@@ -213,8 +236,8 @@ void ScrollChatArea(Door& door, ChatSide side) {
   SetColour(door, area.colour, 0);
   std::string kept;
   for (std::size_t cell = 0; cell < rowsBuffer.size(); cell += 2)
-    kept += static_cast<char>(ReplayableChar(rowsBuffer[cell]));
-  WriteText(door, kept);
+    kept += static_cast<char>(rowsBuffer[cell]);
+  WriteChatText(door, kept);
 }
 
 void WrapWord(Door& door, std::string& line, std::string& carried, std::uint8_t c) {
@@ -235,7 +258,7 @@ void WrapWord(Door& door, std::string& line, std::string& carried, std::uint8_t 
 void WrapLine(Door& door, std::uint8_t c) {
   const auto& screen = door.screen;
   if (screen.cursorColumn != kWrapColumn) {
-    WriteText(door, OneChar(c));
+    WriteChatText(door, OneChar(c));
     return;
   }
   const std::string line = screen.RowText(screen.cursorRow, 1, kWrapColumn - 1);
@@ -247,13 +270,13 @@ void WrapLine(Door& door, std::uint8_t c) {
     }
   }
   if (blankColumn == 0) {
-    WriteText(door, OneChar(c));
+    WriteChatText(door, OneChar(c));
     return;
   }
   for (int n = kWrapColumn - 1 - blankColumn; n > 0; --n) WriteText(door, "\b \b");
   WriteTextLine(door, " ");
-  WriteText(door, line.substr(static_cast<std::size_t>(blankColumn)));
-  WriteText(door, OneChar(c));
+  WriteChatText(door, line.substr(static_cast<std::size_t>(blankColumn)));
+  WriteChatText(door, OneChar(c));
 }
 
 void ChatMode(Door& door) {

@@ -30,6 +30,11 @@ void WriteText(Door& door, std::string_view text) {
   SendToCaller(door, text);
 }
 
+void WriteGlyph(Door& door, std::uint8_t ch) {
+  platform::ConsolePutGlyph(door.screen, ch, door.output.textAttribute);
+  caller::SendGlyph(door, ch);
+}
+
 void SetColour(Door& door, int foreground, int background) {
   if (!door.session.ansiEnabled) return;
   const auto attribute = static_cast<std::uint8_t>((foreground + 16 * background) & 0xFF);
@@ -82,7 +87,7 @@ std::uint8_t ReadCallerChar(Door& door) {
 void WaitForKeyOrCallerByte(Door& door, int timeoutMs) {
   Flush(door);
   const std::array<int, 2> fds{door.console.InputFd(), door.Remote() ? door.line->InputFd() : -1};
-  door.clock.WaitForInput(fds, timeoutMs);
+  door.clock.WaitForInput(fds, caller::WaitSliceMs(door, timeoutMs));
 }
 
 int WaitCallerChar(Door& door, int seconds) {
@@ -101,7 +106,7 @@ int WaitCallerChar(Door& door, int seconds) {
     if (used >= budget) return -1;
     const int ticksLeft = static_cast<int>(budget - used);
     const int fd = caller::InputFd(door);
-    door.clock.WaitForInput({&fd, 1}, (ticksLeft * 10000 + 181) / 182);
+    door.clock.WaitForInput({&fd, 1}, caller::WaitSliceMs(door, (ticksLeft * 10000 + 181) / 182));
   }
 }
 

@@ -26,6 +26,10 @@ void ClearScreen(Door& door);
 void MoveCursor(Door& door, int column, int row);
 std::string AnsiColourSequence(std::uint8_t attribute);
 
+// Shows `ch` as its CP437 glyph on both screens, also a byte the local
+// interpreter and the caller's terminal would act on (an escape, a bell).
+void WriteGlyph(Door& door, std::uint8_t ch);
+
 // The local interpreter: the text onto the screen cells only.
 void LocalWrite(Door& door, std::string_view text);
 void LocalWriteChar(Door& door, std::uint8_t ch);

@@ -26,7 +26,7 @@ void Delay(Door& door, int ms) {
     if (fd < 0) {
       door.clock.Sleep(static_cast<int>(left));
     } else {
-      door.clock.WaitForInput({&fd, 1}, static_cast<int>(left));
+      door.clock.WaitForInput({&fd, 1}, caller::WaitSliceMs(door, static_cast<int>(left)));
       caller::CharReady(door);
     }
   }

@@ -218,7 +218,8 @@ std::uint8_t WaitKey(Door& door) {
       CheckTimeLeft(door);
       Flush(door);
       std::array<int, 2> fds{door.console.InputFd(), caller::InputFd(door)};
-      door.clock.WaitForInput(fds, MillisecondsUntilDue(door, start, now));
+      door.clock.WaitForInput(fds,
+                              caller::WaitSliceMs(door, MillisecondsUntilDue(door, start, now)));
     }
     if (door.console.KeyWaiting()) {
       const std::uint8_t key = ReadLocalKey(door);

@@ -27,6 +27,9 @@ class CallerLine {
   // Output is queued and the caller holds it with XOFF.
   virtual bool OutputHeld() const { return false; }
   virtual bool CarrierPresent() = 0;
+  // How often, in milliseconds, a wait must look at CarrierPresent because a
+  // loss of carrier would not wake it (a modem's DCD); 0 when it would.
+  virtual int CarrierWatchMs() const { return 0; }
   // Descriptor to poll for the caller's bytes, or -1.
   virtual int InputFd() const = 0;
   // Flushes and leaves the line as the BBS needs it.

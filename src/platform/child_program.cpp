@@ -4,6 +4,7 @@
 #include "platform/child_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,27 +75,44 @@ void WriteAll(int fd, std::string_view text) {
   _exit(127);
 }
 
+extern "C" void OnChildChanged(int) {}
+
 // Waits for the child to end. A child stopped by a stop key is given the
 // terminal and continued, as nothing else could continue it; a request to
 // end the door hangs the child up, and the door ends once it is gone.
+// The end signals and SIGCHLD are held back except while ppoll sleeps, so a
+// request that arrives at any moment, even before the wait began, wakes it.
 void WaitForChild(pid_t pid) {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signal : {SIGCHLD, SIGTERM, SIGHUP, SIGINT}) sigaddset(&held, signal);
+  sigset_t previous;
+  sigprocmask(SIG_BLOCK, &held, &previous);
+  struct sigaction wake {};
+  wake.sa_handler = OnChildChanged;
+  sigemptyset(&wake.sa_mask);
+  struct sigaction savedChild {};
+  sigaction(SIGCHLD, &wake, &savedChild);
   bool hungUp = false;
   for (;;) {
-    int status = 0;
-    const pid_t ended = waitpid(pid, &status, WUNTRACED);
-    if (ended == pid && WIFSTOPPED(status)) {
-      if (isatty(STDIN_FILENO)) tcsetpgrp(STDIN_FILENO, getpgid(pid));
-      kill(pid, SIGCONT);
-      continue;
-    }
-    if (ended == pid) return;
-    if (errno != EINTR) return;
     if (TerminationSignal() != 0 && !hungUp) {
       hungUp = true;
       kill(pid, SIGHUP);
       kill(pid, SIGCONT);
     }
+    int status = 0;
+    const pid_t changed = waitpid(pid, &status, WUNTRACED | WNOHANG);
+    if (changed == pid && WIFSTOPPED(status)) {
+      if (isatty(STDIN_FILENO)) tcsetpgrp(STDIN_FILENO, getpgid(pid));
+      kill(pid, SIGCONT);
+      continue;
+    }
+    if (changed == pid || (changed < 0 && errno != EINTR)) break;
+    // Sleeps until a signal: the child stopped or ended, or the door is asked to end.
+    if (changed == 0) ppoll(nullptr, 0, nullptr, &previous);
   }
+  sigaction(SIGCHLD, &savedChild, nullptr);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
 // A shell with job control may leave its own process group in the

@@ -44,8 +44,12 @@ void ConsolePutChar(ScreenCells& screen, std::uint8_t ch, std::uint8_t attr) {
       LineFeed(screen, attr);
       return;
     default:
-      break;
+      ConsolePutGlyph(screen, ch, attr);
+      return;
   }
+}
+
+void ConsolePutGlyph(ScreenCells& screen, std::uint8_t ch, std::uint8_t attr) {
   screen.Set(screen.cursorColumn, screen.cursorRow, ch, attr);
   if (++screen.cursorColumn > kScreenColumns) {
     screen.cursorColumn = 1;

@@ -42,6 +42,9 @@ struct ScreenCells {
 // column 1, LF moves down, any other byte is shown as its glyph; past column
 // 80 the cursor wraps and below the window's last row the window scrolls.
 void ConsolePutChar(ScreenCells& screen, std::uint8_t ch, std::uint8_t attr);
+// Shows the glyph of `ch` at the cursor and moves on, whatever the byte
+// (CR and LF too).
+void ConsolePutGlyph(ScreenCells& screen, std::uint8_t ch, std::uint8_t attr);
 void ConsoleWrite(ScreenCells& screen, std::string_view text, std::uint8_t attr);
 // Blanks in `attr` over the window; cursor to its top left corner.
 void ClearWindow(ScreenCells& screen, std::uint8_t attr);

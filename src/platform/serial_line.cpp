@@ -5,36 +5,28 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "platform/serial_rate.h"
 
 namespace platform {
 namespace {
 
-struct Rate {
-  std::int32_t bps;
-  speed_t speed;
+class DeviceLines final : public ModemLines {
+ public:
+  std::optional<bool> Carrier(int fd) override {
+    int lines = 0;
+    if (ioctl(fd, TIOCMGET, &lines) != 0) return std::nullopt;
+    return (lines & TIOCM_CD) != 0;
+  }
 };
-
-constexpr std::array<Rate, 12> kRates = {{
-    {300, B300},
-    {600, B600},
-    {1200, B1200},
-    {2400, B2400},
-    {4800, B4800},
-    {9600, B9600},
-    {19200, B19200},
-    {38400, B38400},
-    {57600, B57600},
-    {115200, B115200},
-    {230400, B230400},
-    {460800, B460800},
-}};
 
 class SerialEnds final : public LineEnds {
  public:
-  explicit SerialEnds(int fd) : fd_(fd) {}
+  SerialEnds(int fd, std::unique_ptr<ModemLines> modem)
+      : fd_(fd), modem_(std::move(modem)), modemLines_(modem_->Carrier(fd_).has_value()) {}
   ~SerialEnds() override { Release(); }
 
   int ReadFd() const override { return fd_; }
@@ -42,10 +34,10 @@ class SerialEnds final : public LineEnds {
 
   bool ModemCarrier() override {
     if (fd_ < 0) return false;
-    int lines = 0;
-    if (ioctl(fd_, TIOCMGET, &lines) != 0) return true;  // no modem lines
-    return (lines & TIOCM_CD) != 0;
+    return modem_->Carrier(fd_).value_or(true);  // no modem lines: the hang-up tells
   }
+
+  int CarrierWatchMs() const override { return modemLines_ ? kCarrierWatchMs : 0; }
 
   // The descriptor is closed with HUPCL off, so DTR stays raised and the
   // modem keeps the call for the BBS.
@@ -56,9 +48,15 @@ class SerialEnds final : public LineEnds {
 
  private:
   int fd_;
+  std::unique_ptr<ModemLines> modem_;
+  bool modemLines_;
 };
 
 }  // namespace
+
+std::unique_ptr<ModemLines> DeviceModemLines() {
+  return std::make_unique<DeviceLines>();
+}
 
 std::string SerialDeviceOfPort(int comPort) {
   if (comPort < 1 || comPort > 4) return "";
@@ -66,7 +64,8 @@ std::string SerialDeviceOfPort(int comPort) {
 }
 
 std::unique_ptr<StreamLine> OpenSerialLine(Clock& clock, const std::string& device,
-                                           std::int32_t rate, std::string& problem) {
+                                           std::int32_t rate, std::string& problem,
+                                           std::unique_ptr<ModemLines> modem) {
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     problem = std::strerror(errno);
@@ -84,18 +83,18 @@ std::unique_ptr<StreamLine> OpenSerialLine(Clock& clock, const std::string& devi
   mode.c_cflag |= CS8 | CREAD | CLOCAL | CRTSCTS;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  // The nearest standard rate at or below the one asked for.
-  const Rate* chosen = nullptr;
-  for (const Rate& r : kRates)
-    if (rate > 0 && r.bps <= rate) chosen = &r;
-  if (chosen) {
-    cfsetispeed(&mode, chosen->speed);
-    cfsetospeed(&mode, chosen->speed);
-  }
   tcsetattr(fd, TCSANOW, &mode);
+  // The rate a UART divisor gives, exactly: a caller at 14400 gets 14400.
+  const std::int32_t portRate = UartRate(rate);
+  if (portRate > 0 && !SetPortSpeed(fd, portRate)) {
+    problem = "cannot run at " + std::to_string(portRate) + " bps (" + std::strerror(errno) + ")";
+    close(fd);
+    return nullptr;
+  }
   const int raise = TIOCM_DTR | TIOCM_RTS;
   ioctl(fd, TIOCMBIS, &raise);  // fails harmlessly on a device without modem lines
-  return std::make_unique<StreamLine>(clock, std::make_unique<SerialEnds>(fd));
+  if (!modem) modem = DeviceModemLines();
+  return std::make_unique<StreamLine>(clock, std::make_unique<SerialEnds>(fd, std::move(modem)));
 }
 
 }  // namespace platform

@@ -7,17 +7,38 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/stream_line.h"
 
 namespace platform {
 
+// The modem's status lines of a serial device; tests replace them.
+class ModemLines {
+ public:
+  virtual ~ModemLines() = default;
+  // The modem's carrier (DCD) on the device `fd`; none when the device has
+  // no modem lines (a pseudo-terminal).
+  virtual std::optional<bool> Carrier(int fd) = 0;
+};
+
+// The status lines as the device reports them (TIOCMGET).
+std::unique_ptr<ModemLines> DeviceModemLines();
+
+// A modem that drops its carrier wakes no wait (the port ignores DCD so that
+// opening it never blocks), so while the door waits a serial line with modem
+// lines has its DCD looked at this often.
+inline constexpr int kCarrierWatchMs = 250;
+
 // The device of COM1-COM4, or "" for another port number.
 std::string SerialDeviceOfPort(int comPort);
 // None, with `problem` set to the system's reason, when the device cannot be
-// opened or is not a terminal. A `rate` of 0 keeps the device's speed.
+// opened or is not a terminal. The port runs at UartRate(`rate`)
+// (platform/serial_rate.h); a `rate` of 0 keeps the device's speed. Without
+// `modem` the device's own status lines are read.
 std::unique_ptr<StreamLine> OpenSerialLine(Clock& clock, const std::string& device,
-                                           std::int32_t rate, std::string& problem);
+                                           std::int32_t rate, std::string& problem,
+                                           std::unique_ptr<ModemLines> modem = nullptr);
 
 }  // namespace platform

@@ -4,12 +4,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace platform {
 namespace {
 
 class StdioEnds final : public LineEnds {
  public:
-  StdioEnds(int inputFd, int outputFd) : in_(inputFd), out_(outputFd) {
+  StdioEnds(int inputFd, int outputFd, TerminalModeSetter setModes)
+      : in_(inputFd), out_(outputFd), setModes_(std::move(setModes)) {
     inFlags_ = fcntl(in_, F_GETFL);
     outFlags_ = fcntl(out_, F_GETFL);
     if (isatty(in_) && tcgetattr(in_, &saved_) == 0) {
@@ -26,7 +29,7 @@ class StdioEnds final : public LineEnds {
       raw.c_cflag |= CS8;
       raw.c_cc[VMIN] = 1;
       raw.c_cc[VTIME] = 0;
-      tcsetattr(in_, TCSANOW, &raw);
+      setModes_(in_, TCSANOW, raw);
     }
     if (inFlags_ != -1) fcntl(in_, F_SETFL, inFlags_ | O_NONBLOCK);
     if (outFlags_ != -1 && out_ != in_) fcntl(out_, F_SETFL, outFlags_ | O_NONBLOCK);
@@ -38,7 +41,7 @@ class StdioEnds final : public LineEnds {
   void Release() override {
     // At once: waiting for the output to drain could hang on a caller who
     // has stopped reading.
-    if (terminal_) tcsetattr(in_, TCSANOW, &saved_);
+    if (terminal_) setModes_(in_, TCSANOW, saved_);
     // The BBS shares these descriptions with the door: it gets them back
     // blocking or not, as it gave them.
     if (inFlags_ != -1) fcntl(in_, F_SETFL, inFlags_);
@@ -50,14 +53,19 @@ class StdioEnds final : public LineEnds {
   int out_;
   int inFlags_ = -1;
   int outFlags_ = -1;
+  TerminalModeSetter setModes_;
   bool terminal_ = false;
   termios saved_{};
 };
 
 }  // namespace
 
-std::unique_ptr<StreamLine> OpenStdioLine(Clock& clock, int inputFd, int outputFd) {
-  return std::make_unique<StreamLine>(clock, std::make_unique<StdioEnds>(inputFd, outputFd));
+std::unique_ptr<StreamLine> OpenStdioLine(Clock& clock, int inputFd, int outputFd,
+                                          TerminalModeSetter setModes) {
+  if (!setModes)
+    setModes = [](int fd, int when, const termios& modes) { return tcsetattr(fd, when, &modes); };
+  return std::make_unique<StreamLine>(
+      clock, std::make_unique<StdioEnds>(inputFd, outputFd, std::move(setModes)));
 }
 
 }  // namespace platform

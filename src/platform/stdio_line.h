@@ -5,12 +5,21 @@
 // closes.
 #pragma once
 
+#include <termios.h>
+
+#include <functional>
 #include <memory>
 
 #include "platform/stream_line.h"
 
 namespace platform {
 
-std::unique_ptr<StreamLine> OpenStdioLine(Clock& clock, int inputFd = 0, int outputFd = 1);
+// Sets a terminal's modes as tcsetattr does; tests stand in for it to see
+// when the modes take effect.
+using TerminalModeSetter = std::function<int(int fd, int when, const termios& modes)>;
+
+// Without `setModes`, tcsetattr itself.
+std::unique_ptr<StreamLine> OpenStdioLine(Clock& clock, int inputFd = 0, int outputFd = 1,
+                                          TerminalModeSetter setModes = nullptr);
 
 }  // namespace platform

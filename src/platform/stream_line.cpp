@@ -99,7 +99,7 @@ void StreamLine::Flush() {
       // gets control back every so often to watch the call.
       const std::int64_t left = started + kHeldWaitMs - now;
       if (left <= 0 || TerminationSignal() != 0) break;
-      clock_.WaitForInput({&readFd, 1}, static_cast<int>(left));
+      clock_.WaitForInput({&readFd, 1}, Watched(left));
       lastProgress = clock_.MonotonicMs();
       continue;
     }
@@ -122,7 +122,7 @@ void StreamLine::Flush() {
       }
       // In slices, so a modem that drops carrier meanwhile is noticed.
       clock_.WaitForOutput(ends_->WriteFd(), {&readFd, 1},
-                           static_cast<int>(std::min<std::int64_t>(left, 1000)));
+                           Watched(std::min<std::int64_t>(left, 1000)));
       continue;
     }
     LoseCarrier();  // EPIPE, EIO, a reset: the caller is gone
@@ -147,6 +147,15 @@ bool StreamLine::CarrierPresent() {
   }
   if (!ends_->ModemCarrier()) LoseCarrier();
   return carrier_;
+}
+
+int StreamLine::CarrierWatchMs() const {
+  return ends_->CarrierWatchMs();
+}
+
+int StreamLine::Watched(std::int64_t ms) const {
+  const int watch = ends_->CarrierWatchMs();
+  return static_cast<int>(watch > 0 ? std::min<std::int64_t>(ms, watch) : ms);
 }
 
 int StreamLine::InputFd() const {

@@ -36,6 +36,9 @@ class LineEnds {
   virtual void Encode(std::string_view data, std::string& raw) { raw.append(data); }
   // The modem's carrier where the connection has modem lines; true elsewhere.
   virtual bool ModemCarrier() { return true; }
+  // How often ModemCarrier must be asked while the line waits; 0 where a
+  // hang-up wakes a wait by itself.
+  virtual int CarrierWatchMs() const { return 0; }
   // Leaves the connection as the BBS needs it; called once, when the line closes.
   virtual void Release() {}
 };
@@ -66,6 +69,7 @@ class StreamLine final : public CallerLine {
   bool OutputHeld() const override { return xoff_ && !outgoing_.empty(); }
   bool CarrierPresent() override;
   int InputFd() const override;
+  int CarrierWatchMs() const override;
   void Close() override;
 
   const LineStats& Stats() const { return stats_; }
@@ -74,6 +78,8 @@ class StreamLine final : public CallerLine {
   void Fill();
   void Store(std::uint8_t byte);
   void LoseCarrier();
+  // `ms`, cut to the carrier watch where the line has one.
+  int Watched(std::int64_t ms) const;
 
   Clock& clock_;
   std::unique_ptr<LineEnds> ends_;

@@ -186,8 +186,8 @@ TEST(SplitScreenChat, OnlyTheSysopsEscEndsIt) {
                {Caller(kEsc + "Q"), Look([&] {
                   looked = true;
                   EXPECT_TRUE(f.door.supervision.inChat);
-                  // The caller's Esc was written as it came.
-                  EXPECT_NE(f.line->AllSent().find("\x1bQ"), std::string::npos);
+                  // The caller's Esc shows as its glyph; it is not sent on as an escape.
+                  EXPECT_EQ(f.line->AllSent().find("\x1bQ"), std::string::npos);
                   EXPECT_TRUE(TextAt(f.door.screen, 1, 12, "←Q"));
                   EXPECT_EQ(f.Row(11, 1, 32), kDividerLeft);
                 }),

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_faults.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -428,6 +429,32 @@ TEST(LoadDropFile, FindsTheFileAndItsDirectoryWhateverTheirCase) {
   EXPECT_EQ(std::get<DropFile>(loaded).callerName, "JO[2JHN DOE");
   loaded = door::LoadDropFile(*door::FindBbsType("GAP"), (dir.path() / "NODE1/").string());
   EXPECT_TRUE(std::holds_alternative<DropFile>(loaded));
+}
+
+TEST(Pcboard, ANameOfExactly25CharactersKeepsItsLastLetter) {
+  std::string pcboard = Pcboard(1, " 2400");
+  const std::string name = "JOHNATHAN Q PUBLIC-SMITHZ";
+  ASSERT_EQ(name.size(), 25u);
+  pcboard.replace(84, 25, name);
+  DropFile drop;
+  ASSERT_FALSE(door::ReadPcboard(InMemory({pcboard, Users(1)}), drop));
+  EXPECT_EQ(drop.callerName, name);
+}
+
+TEST(LoadDropFile, DropFilesAreOpenedForReadingOnly) {
+  // On a disk where nothing may be opened for writing every drop file still
+  // reads: the door never asks the BBS's files for more than reading.
+  TempWorkDir dir;
+  dir.Write("node1/DOOR.SYS", Lines(kDoorSys));
+  dir.Write("node1/PCBOARD.SYS", Pcboard(2, " 9600"));
+  dir.Write("node1/USERS", Users(2));
+  testing_support::ScopedFileFaults readOnly(testing_support::FaultPlan::ReadOnly());
+  for (const char* word : {"GAP", "PCB"}) {
+    const auto loaded = door::LoadDropFile(*door::FindBbsType(word), "node1\\");
+    ASSERT_TRUE(std::holds_alternative<DropFile>(loaded))
+        << word << ": " << std::get<std::string>(loaded);
+    EXPECT_EQ(std::get<DropFile>(loaded).callerName, "JOHN DOE") << word;
+  }
 }
 
 }  // namespace

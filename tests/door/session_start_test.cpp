@@ -787,4 +787,27 @@ TEST(CommandLine, LineRequests) {
   EXPECT_EQ(door::ParseCommandLine({"x"}).output, door::OutputMode::kLean);
 }
 
+TEST(DoorStartUp, TheWholeScreenIsClearedBeforeTheStatusLineIsDrawn) {
+  TempWorkDir dir;
+  dir.Write("door.cfg", Config("GAP"));
+  dir.Write("node1/DOOR.SYS", DoorSys("COM0:", "0"));
+  DoorFixture f;
+  // Whatever the rows held before the door started, the status line among them.
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column) f.door.screen.Set(column, row, 0xB2, 0x4E);
+  EXPECT_EQ(StartUp(f, {"door.cfg"}), std::nullopt);
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_NE(f.door.screen.CharAt(column, row), 0xB2) << column << "," << row;
+      EXPECT_NE(f.door.screen.AttrAt(column, row), 0x4E) << column << "," << row;
+    }
+  }
+  // The status rows were cleared in their own colour before the form was
+  // drawn: black on grey even where the form writes nothing.
+  for (int row = 24; row <= 25; ++row)
+    for (int column = 1; column <= 80; ++column)
+      EXPECT_EQ(f.door.screen.AttrAt(column, row) >> 4, 7) << column << "," << row;
+  EXPECT_NE(f.Row(24).find("JOHN DOE"), std::string::npos);
+}
+
 }  // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
+#include "platform/signals.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -88,6 +91,69 @@ TEST(ChildProgramRunner, TheDoorsOwnSignalHandlingIsPutBack) {
   struct sigaction after {};
   sigaction(SIGINT, nullptr, &after);
   EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// Writes an executable script; the ones below stand in for the sysop's
+// shell. Each ends by itself after a while should the door fail to act, and
+// then leaves "late" behind, so a broken runner fails the test, not hangs it.
+std::string WriteShell(const TempWorkDir& dir, const std::string& body) {
+  dir.Write("shell", "#!/bin/sh\n" + body);
+  const std::string path = (dir.path() / "shell").string();
+  chmod(path.c_str(), 0755);
+  return path;
+}
+
+TEST(ChildProgramRunner, AStoppedShellIsContinued) {
+  TempWorkDir dir;
+  const std::string shell =
+      WriteShell(dir,
+                 "me=$$\n"
+                 "(trap 'kill $s; exit' TERM; sleep 20 & s=$!; wait $s;\n"
+                 " echo late > late; kill -CONT $me) </dev/null >/dev/null 2>&1 &\n"
+                 "watchdog=$!\n"
+                 "kill -STOP $$\n"
+                 "echo continued > continued\n"
+                 "kill $watchdog\n");
+  EXPECT_TRUE(platform::MakeChildProgramRunner()->Run(shell, ""));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "continued"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "late"));
+}
+
+TEST(ChildProgramRunner, ARequestToEndTheDoorHangsTheShellUp) {
+  struct Case {
+    const char* name;
+    bool beforeTheShell;  // the request came as the shell was being started
+  };
+  for (const Case& c : {Case{"while the shell runs", false}, Case{"as it starts", true}}) {
+    SCOPED_TRACE(c.name);
+    TempWorkDir dir;
+    // The shell asks the door to end (as the BBS's SIGTERM would) and waits;
+    // its hang-up is what lets it go.
+    const std::string shell =
+        WriteShell(dir, std::string("trap 'echo hung-up > hung-up; kill $pid; exit 0' HUP\n"
+                                    "sleep 20 </dev/null >/dev/null 2>&1 & pid=$!\n") +
+                            (c.beforeTheShell ? "" : "kill -TERM $PPID\n") +
+                            "wait $pid\n"
+                            "echo late > late\n");
+    // A signal, once caught, stays for the process: the door is a child.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::InstallSignalHandlers();
+      if (c.beforeTheShell) raise(SIGTERM);
+      const bool ran = platform::MakeChildProgramRunner()->Run(shell, "");
+      _exit(ran && platform::TerminationSignal() == SIGTERM ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // A shell hung up before its trap was set simply ended.
+    if (!c.beforeTheShell) {
+      EXPECT_TRUE(std::filesystem::exists(dir.path() / "hung-up"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "late"));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/serial_line.h"
 #include "platform/stdio_line.h"
@@ -326,6 +327,89 @@ TEST(TelnetLine, AClosedDescriptorIsAProblemNotACrash) {
   std::string problem;
   EXPECT_EQ(platform::OpenTelnetLine(clock, 987, problem), nullptr);
   EXPECT_NE(problem.find("987"), std::string::npos);
+}
+
+TEST(StreamLine, AStuckBurstIsGivenUpAfter119Seconds) {
+  FakeClock clock;
+  int output[2];
+  int input[2];
+  ASSERT_EQ(pipe(output), 0);
+  ASSERT_EQ(pipe(input), 0);
+  fcntl(output[1], F_SETPIPE_SZ, 4096);
+  auto line = platform::OpenStdioLine(clock, input[0], output[1]);
+  line->Send(std::string(20000, 'z'));
+  line->Flush();
+  // About 119 seconds (2160 ticks of the PC timer), whatever a constant says.
+  EXPECT_GE(clock.ms, 119000);
+  EXPECT_LE(clock.ms, 120000);
+  EXPECT_GT(line->Stats().bytesDropped, 0);
+  line.reset();
+  for (int fd : {output[0], output[1], input[0], input[1]}) close(fd);
+}
+
+TEST(StdioLine, TheTerminalsModesAreGivenBackAtOnceAtTheEnd) {
+  FakeClock clock;
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios cooked{};
+  tcgetattr(slave, &cooked);
+  struct Setting {
+    int when;
+    tcflag_t lflag;
+  };
+  std::vector<Setting> settings;
+  auto line =
+      platform::OpenStdioLine(clock, slave, slave, [&](int fd, int when, const termios& modes) {
+        settings.push_back({when, modes.c_lflag});
+        return tcsetattr(fd, when, &modes);
+      });
+  // Output the caller has not taken yet must not hold the modes back.
+  ASSERT_EQ(write(master, "\x13", 1), 1);
+  line->Send("pending");
+  line->Close();
+  ASSERT_EQ(settings.size(), 2u);
+  EXPECT_EQ(settings.back().when, TCSANOW);
+  EXPECT_EQ(settings.back().lflag, cooked.c_lflag);
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, cooked.c_lflag);
+  line.reset();
+  close(master);
+  close(slave);
+}
+
+TEST(TelnetLine, BinaryIsNegotiatedBothWays) {
+  FakeClock clock;
+  SocketPair pair;
+  std::string problem;
+  auto line = platform::OpenTelnetLine(clock, pair.door(), problem);
+  ASSERT_NE(line, nullptr) << problem;
+  line->Flush();
+  const std::string greeting = pair.CallerReceives();
+  EXPECT_NE(greeting.find(std::string("\xFF\xFB\x00", 3)), std::string::npos);  // IAC WILL BINARY
+  EXPECT_NE(greeting.find(std::string("\xFF\xFD\x00", 3)), std::string::npos);  // IAC DO BINARY
+  // The caller agrees both ways and asks again: the door never refuses.
+  pair.CallerSends(std::string("\xFF\xFD\x00\xFF\xFB\x00\xFF\xFD\x00\xFF\xFB\x00", 12));
+  EXPECT_FALSE(line->CharReady());
+  line->Flush();
+  const std::string replies = pair.CallerReceives();
+  EXPECT_EQ(replies.find(std::string("\xFF\xFC\x00", 3)), std::string::npos);  // IAC WONT BINARY
+  EXPECT_EQ(replies.find(std::string("\xFF\xFE\x00", 3)), std::string::npos);  // IAC DONT BINARY
+  // A caller who turns BINARY off and asks for it again is answered yes.
+  pair.CallerSends(std::string("\xFF\xFE\x00\xFF\xFC\x00", 6));  // IAC DONT, IAC WONT BINARY
+  EXPECT_FALSE(line->CharReady());
+  line->Flush();
+  pair.CallerReceives();
+  pair.CallerSends(std::string("\xFF\xFD\x00\xFF\xFB\x00", 6));  // IAC DO, IAC WILL BINARY
+  EXPECT_FALSE(line->CharReady());
+  line->Flush();
+  const std::string again = pair.CallerReceives();
+  EXPECT_NE(again.find(std::string("\xFF\xFB\x00", 3)), std::string::npos);  // IAC WILL BINARY
+  EXPECT_NE(again.find(std::string("\xFF\xFD\x00", 3)), std::string::npos);  // IAC DO BINARY
+  // 8-bit bytes pass both ways.
+  pair.CallerSends("\xE9\x80");
+  EXPECT_EQ(Drain(*line), "\xE9\x80");
 }
 
 }  // namespace

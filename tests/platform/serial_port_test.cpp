@@ -1,0 +1,158 @@
+// The serial port on a pseudo-terminal: the rate a UART divisor gives, set
+// exactly and read back, HUPCL cleared so DTR stays raised, and the modem's
+// carrier through a stand-in for its status lines.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/serial_line.h"
+#include "platform/serial_rate.h"
+#include "support/fakes.h"
+
+namespace {
+
+using testing_support::FakeClock;
+
+struct Pty {
+  Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  std::string Device() const { return ttyname(slave); }
+  int master = -1;
+  int slave = -1;
+};
+
+// The modem's carrier as a test sets it; none for a device without modem lines.
+struct FakeModem final : platform::ModemLines {
+  explicit FakeModem(std::optional<bool>& carrier) : carrier(carrier) {}
+  std::optional<bool> Carrier(int) override { return carrier; }
+  std::optional<bool>& carrier;
+};
+
+TEST(SerialRate, TheRateAWholeDivisorOf115200Gives) {
+  struct Case {
+    std::int32_t asked;
+    std::int32_t port;
+  };
+  const Case cases[] = {
+      {300, 300},       {1200, 1200},     {2400, 2400},     {9600, 9600},   {14400, 14400},
+      {16800, 19200},   {28800, 28800},   {33600, 38400},   {38400, 38400}, {57600, 57600},
+      {115200, 115200}, {100000, 115200}, {230400, 115200}, {0, 0},         {-5, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::UartRate(c.asked), c.port) << c.asked;
+}
+
+TEST(SerialLine, ThePortRunsAtTheDivisorsRateReadBackFromTheDevice) {
+  struct Case {
+    std::int32_t asked;
+    std::int32_t port;
+  };
+  const Case cases[] = {{14400, 14400}, {16800, 19200},   {28800, 28800},
+                        {33600, 38400}, {115200, 115200}, {2400, 2400}};
+  for (const Case& c : cases) {
+    FakeClock clock;
+    Pty pty;
+    ASSERT_TRUE(platform::SetPortSpeed(pty.slave, 300));
+    std::string problem;
+    auto line = platform::OpenSerialLine(clock, pty.Device(), c.asked, problem);
+    ASSERT_NE(line, nullptr) << problem;
+    EXPECT_EQ(platform::PortSpeed(pty.slave), c.port) << c.asked;
+  }
+}
+
+TEST(SerialLine, ARateOfZeroKeepsTheDevicesSpeed) {
+  FakeClock clock;
+  Pty pty;
+  ASSERT_TRUE(platform::SetPortSpeed(pty.slave, 4800));
+  std::string problem;
+  auto line = platform::OpenSerialLine(clock, pty.Device(), 0, problem);
+  ASSERT_NE(line, nullptr) << problem;
+  EXPECT_EQ(platform::PortSpeed(pty.slave), 4800);
+}
+
+TEST(SerialLine, HangUpOnCloseIsTurnedOffSoDtrStaysRaised) {
+  FakeClock clock;
+  Pty pty;
+  termios mode{};
+  ASSERT_EQ(tcgetattr(pty.slave, &mode), 0);
+  mode.c_cflag |= HUPCL;
+  ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &mode), 0);
+  ASSERT_EQ(tcgetattr(pty.slave, &mode), 0);
+  ASSERT_TRUE(mode.c_cflag & HUPCL);
+  std::string problem;
+  auto line = platform::OpenSerialLine(clock, pty.Device(), 2400, problem);
+  ASSERT_NE(line, nullptr) << problem;
+  ASSERT_EQ(tcgetattr(pty.slave, &mode), 0);
+  EXPECT_FALSE(mode.c_cflag & HUPCL);
+  line->Close();
+  ASSERT_EQ(tcgetattr(pty.slave, &mode), 0);
+  EXPECT_FALSE(mode.c_cflag & HUPCL);
+}
+
+TEST(SerialLine, TheModemsCarrierIsItsDcd) {
+  struct Case {
+    const char* name;
+    std::optional<bool> atOpen;
+    std::optional<bool> later;
+    bool presentAtOpen;
+    bool presentLater;
+    int watchMs;
+  };
+  const Case cases[] = {
+      {"present", true, true, true, true, platform::kCarrierWatchMs},
+      {"absent", false, false, false, false, platform::kCarrierWatchMs},
+      {"dropping", true, false, true, false, platform::kCarrierWatchMs},
+      // A device without modem lines keeps its carrier until a hang-up, and
+      // a hang-up wakes its waits by itself.
+      {"no modem lines", std::nullopt, std::nullopt, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    Pty pty;
+    std::optional<bool> carrier = c.atOpen;
+    std::string problem;
+    auto line = platform::OpenSerialLine(clock, pty.Device(), 2400, problem,
+                                         std::make_unique<FakeModem>(carrier));
+    ASSERT_NE(line, nullptr) << problem;
+    EXPECT_EQ(line->CarrierWatchMs(), c.watchMs) << c.name;
+    EXPECT_EQ(line->CarrierPresent(), c.presentAtOpen) << c.name;
+    carrier = c.later;
+    EXPECT_EQ(line->CarrierPresent(), c.presentLater) << c.name;
+    // Once lost, the carrier stays lost.
+    carrier = c.atOpen;
+    if (!c.presentLater) {
+      EXPECT_FALSE(line->CarrierPresent()) << c.name;
+      EXPECT_EQ(line->InputFd(), -1) << c.name;
+    }
+  }
+}
+
+TEST(SerialLine, OutputHeldByXoffNoticesTheModemsLostCarrierWithinItsWatch) {
+  FakeClock clock;
+  Pty pty;
+  std::optional<bool> carrier = true;
+  std::string problem;
+  auto line = platform::OpenSerialLine(clock, pty.Device(), 2400, problem,
+                                       std::make_unique<FakeModem>(carrier));
+  ASSERT_NE(line, nullptr) << problem;
+  ASSERT_EQ(write(pty.master, "\x13", 1), 1);
+  pollfd ready{pty.slave, POLLIN, 0};
+  ASSERT_EQ(poll(&ready, 1, 5000), 1);
+  clock.onWait = [&] {
+    if (clock.ms >= 100) carrier = false;
+  };
+  line->Send("held");
+  line->Flush();
+  EXPECT_FALSE(line->CarrierPresent());
+  EXPECT_LE(clock.ms, 100 + platform::kCarrierWatchMs);
+}
+
+}  // namespace
