@@ -452,7 +452,7 @@ TEST(LoadDropFile, DropFilesAreOpenedForReadingOnly) {
   for (const char* word : {"GAP", "PCB"}) {
     const auto loaded = door::LoadDropFile(*door::FindBbsType(word), "node1\\");
     ASSERT_TRUE(std::holds_alternative<DropFile>(loaded))
-        << word << ": " << std::get<std::string>(loaded);
+        << word << ": " << std::get<door::DropFileProblem>(loaded).message;
     EXPECT_EQ(std::get<DropFile>(loaded).callerName, "JOHN DOE") << word;
   }
 }

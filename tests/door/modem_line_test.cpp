@@ -43,7 +43,7 @@ struct Pty {
 
 // The modem's DCD, as the test's function of the moment says.
 struct ScriptedModem final : platform::ModemLines {
-  explicit ScriptedModem(std::function<bool()> carrier) : carrier(std::move(carrier)) {}
+  explicit ScriptedModem(std::function<bool()> dcd) : carrier(std::move(dcd)) {}
   std::optional<bool> Carrier(int) override { return carrier(); }
   std::function<bool()> carrier;
 };

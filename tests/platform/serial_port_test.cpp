@@ -32,7 +32,7 @@ struct Pty {
 
 // The modem's carrier as a test sets it; none for a device without modem lines.
 struct FakeModem final : platform::ModemLines {
-  explicit FakeModem(std::optional<bool>& carrier) : carrier(carrier) {}
+  explicit FakeModem(std::optional<bool>& setting) : carrier(setting) {}
   std::optional<bool> Carrier(int) override { return carrier; }
   std::optional<bool>& carrier;
 };
