@@ -8,7 +8,7 @@
 #include "game/board_drawing.h"
 #include "game/game.h"
 #include "game/ghost_movement.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 #include "game/maze_set.h"
 #include "game/player_movement.h"
 #include "platform/clock.h"
@@ -19,7 +19,7 @@
 namespace {
 
 void PlaceDefaultMaze(game::Game& game) {
-  game::PlaceMaze(game.board, game::ParseMaze(game::DefaultMazeLines()));
+  game::PlaceMaze(game.board, maze::ParseMaze(maze::DefaultMazeLines()));
   game.board.lives = 3;
   game.board.level = 1;
   game.chaseFactor = game::ChaseFactor(1);

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <functional>
 
-#include "door/caller_screen.h"
+#include "caller/caller_screen.h"
 #include "door/console_output.h"
 #include "game/board_drawing.h"
 #include "game/game.h"
 #include "game/ghost_movement.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 #include "game/maze_set.h"
 #include "game/player_movement.h"
 #include "records/records.h"
@@ -35,7 +35,7 @@ void RemoteDoor(testing_support::DoorFixture& fixture, const benchmark::State& s
 }
 
 void PlaceDefaultMaze(game::Game& game) {
-  game::PlaceMaze(game.board, game::ParseMaze(game::DefaultMazeLines()));
+  game::PlaceMaze(game.board, maze::ParseMaze(maze::DefaultMazeLines()));
   game.board.lives = 3;
   game.board.level = 1;
   game.chaseFactor = game::ChaseFactor(1);

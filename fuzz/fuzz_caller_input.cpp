@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "door/caller_stage.h"
+#include "caller/caller_stage.h"
 #include "platform/telnet_line.h"
 #include "support/fakes.h"
 

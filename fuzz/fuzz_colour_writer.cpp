@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "support/fakes.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string statusBefore = fixture.Row(24) + fixture.Row(25);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 2)
-    text::WriteCodedLine(fixture.door, text);
+    prompts::WriteCodedLine(fixture.door, text);
   else
-    text::WriteCoded(fixture.door, text);
+    prompts::WriteCoded(fixture.door, text);
   const auto& screen = fixture.door.screen;
   if (screen.cursorColumn < 1 || screen.cursorColumn > 80 || screen.cursorRow < 1 ||
       screen.cursorRow > 23)

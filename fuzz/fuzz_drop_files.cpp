@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "door/drop_files.h"
+#include "session/drop_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "door/caller_stage.h"
+#include "caller/caller_stage.h"
 #include "door/console_output.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"

@@ -5,14 +5,14 @@
 #include <string_view>
 
 #include "editor/maze_check.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto lines =
-      game::SplitMazeLines(std::string_view(reinterpret_cast<const char*>(data), size));
-  const auto layout = game::ParseMaze(lines);
-  auto inside = [](const game::Position& p) {
-    return p.column >= 0 && p.column < game::kMazeColumns && p.row >= 0 && p.row < game::kMazeRows;
+      maze::SplitMazeLines(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto layout = maze::ParseMaze(lines);
+  auto inside = [](const maze::Position& p) {
+    return p.column >= 0 && p.column < maze::kMazeColumns && p.row >= 0 && p.row < maze::kMazeRows;
   };
   if (layout.playerFound && !inside(layout.playerStart)) std::abort();
   for (int g = 0; g < layout.ghostsFound; ++g)

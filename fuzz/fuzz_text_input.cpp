@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "door/command_line.h"
-#include "door/session_start.h"
-#include "door/text_file_reader.h"
+#include "session/command_line.h"
+#include "session/session_start.h"
+#include "text/text_file_reader.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
 #include "text/number_text.h"
@@ -41,7 +41,7 @@ void ReadAsConfigFile(const std::string& bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   ReadAsConfigFile(bytes);
-  door::TextFileReader reader(bytes);
+  text::TextFileReader reader(bytes);
   for (int turn = 0; !reader.AtEnd(); ++turn) {
     if (turn > static_cast<int>(size) + 1) std::abort();  // every read must make progress
     if (turn % 2 == 0) {

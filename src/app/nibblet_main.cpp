@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "call/call_flow.h"
-#include "door/caller_stage.h"
-#include "door/command_line.h"
-#include "door/session_start.h"
-#include "door/supervision.h"
+#include "caller/caller_stage.h"
+#include "session/command_line.h"
+#include "session/session_start.h"
+#include "sysop/supervision.h"
 #include "platform/child_program.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"

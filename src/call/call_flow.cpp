@@ -6,7 +6,7 @@
 #include "call/call_setup.h"
 #include "call/end_of_call.h"
 #include "call/menus.h"
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"

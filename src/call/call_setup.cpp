@@ -6,12 +6,12 @@
 #include "call/end_of_call.h"
 #include "call/menus.h"
 #include "call/sysop_menu.h"
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "game/maze_set.h"
 #include "records/records.h"
 #include "screens/game_flow_screens.h"
 #include "screens/opening_screen.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 #include "text/date_text.h"
 
 namespace call {
@@ -70,12 +70,12 @@ void CheckDailyLimits(door::Door& door, Call& call) {
 
 void CheckAnsi(door::Door& door, Call& call) {
   if (door.session.ansiEnabled) return;
-  text::FreshScreen(door);
-  text::NewLines(door, 3);
-  text::WriteCodedLine(door, text::Centred("Ansi was NOT detected, you MUST have Ansi to play " +
+  prompts::FreshScreen(door);
+  prompts::NewLines(door, 3);
+  prompts::WriteCodedLine(door, prompts::Centred("Ansi was NOT detected, you MUST have Ansi to play " +
                                            std::string(kProductName) + "..."));
-  text::WriteCodedLine(door, text::Centred("Do you wish to continue [y/N]: "));
-  if (text::ReadChoice(door, "YN\r\n") == 'Y') {
+  prompts::WriteCodedLine(door, prompts::Centred("Do you wish to continue [y/N]: "));
+  if (prompts::ReadChoice(door, "YN\r\n") == 'Y') {
     EchoChoice(door, "Yes");
     door.session.ansiEnabled = true;
     return;

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "records/high_scores.h"
 #include "records/player_db.h"
 #include "screens/game_flow_screens.h"
 #include "screens/top_ten_bulletin.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 #include "text/string_text.h"
 
 namespace call {
@@ -16,8 +16,8 @@ namespace {
 constexpr int kRuleLength = 54;
 
 void WriteRule(door::Door& door) {
-  text::WriteCoded(door, "^\\08");
-  text::WriteCodedLine(door, text::RepeatText("\xC4", kRuleLength));  // CP437 ─
+  prompts::WriteCoded(door, "^\\08");
+  prompts::WriteCodedLine(door, text::RepeatText("\xC4", kRuleLength));  // CP437 ─
 }
 
 }  // namespace
@@ -41,14 +41,14 @@ void EndOfCall(door::Door& door, Call& call, std::int16_t exitCode) {
 }
 
 void ShowVersion(door::Door& door) {
-  text::NewLines(door, 2);
+  prompts::NewLines(door, 2);
   WriteRule(door);
-  text::WriteCodedLine(door, "^\\0F" + std::string(kProgramTitle) +
+  prompts::WriteCodedLine(door, "^\\0F" + std::string(kProgramTitle) +
                                  " ^\\08- ^\\07Thanks for playing, back to the BBS you go!");
   door.lastMessage = std::string(kProgramTitle) + " - Thanks for playing, back to the BBS you go!";
-  text::WriteCodedLine(door, "^\\03Compiled ^\\0F: ^\\0B" + std::string(kBuildDate));
+  prompts::WriteCodedLine(door, "^\\03Compiled ^\\0F: ^\\0B" + std::string(kBuildDate));
   WriteRule(door);
-  text::NewLines(door, 2);
+  prompts::NewLines(door, 2);
   door::Delay(door, kEchoPauseMs);
 }
 

@@ -9,7 +9,7 @@
 #include "screens/instructions_screen.h"
 #include "screens/menu_screens.h"
 #include "screens/table_screens.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace call {
 namespace {
@@ -91,12 +91,12 @@ void RunMenu(door::Door& door, Call& call, void (*drawScreen)(door::Door&, const
 }  // namespace
 
 std::uint8_t ReadMenuKey(door::Door& door, std::string_view allowed) {
-  text::WriteCoded(door, kEchoColour);
-  return text::ReadChoice(door, allowed);
+  prompts::WriteCoded(door, kEchoColour);
+  return prompts::ReadChoice(door, allowed);
 }
 
 void EchoChoice(door::Door& door, std::string_view word) {
-  text::WriteCodedLine(door, word);
+  prompts::WriteCodedLine(door, word);
   door::Delay(door, kEchoPauseMs);
 }
 

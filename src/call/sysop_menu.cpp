@@ -9,8 +9,8 @@
 #include "door/console_output.h"
 #include "records/stats.h"
 #include "screens/menu_screens.h"
-#include "text/colour_writer.h"
-#include "text/line_input.h"
+#include "prompts/colour_writer.h"
+#include "prompts/line_input.h"
 #include "text/number_text.h"
 
 namespace call {
@@ -26,11 +26,11 @@ constexpr int kQuestionIndent = 20;
 bool AskNumber(door::Door& door, std::string_view current, std::string_view question,
                int fieldLength, std::int32_t maximum, std::int32_t& answer) {
   door::MoveCursor(door, 1, kQuestionRow);
-  text::WriteCoded(door, "^\\09");
-  text::WriteCodedLine(door, text::Centred(current));
-  text::WriteCoded(door, std::string(kQuestionIndent, ' '));
-  text::WriteCoded(door, question);
-  const std::string typed = text::ReadText(door, fieldLength);
+  prompts::WriteCoded(door, "^\\09");
+  prompts::WriteCodedLine(door, prompts::Centred(current));
+  prompts::WriteCoded(door, std::string(kQuestionIndent, ' '));
+  prompts::WriteCoded(door, question);
+  const std::string typed = prompts::ReadText(door, fieldLength);
   if (typed.empty()) return false;
   answer = std::min(text::TextToLong(typed), maximum);
   return true;
@@ -39,7 +39,7 @@ bool AskNumber(door::Door& door, std::string_view current, std::string_view ques
 }  // namespace
 
 void ShowSystemInfo(door::Door& door, records::Records& records) {
-  text::WriteCoded(door, "^\\07");
+  prompts::WriteCoded(door, "^\\07");
   const std::string lines =
       "Comport                   : " + std::to_string(door.session.comPort) + "\r\n" +
       "Locked Port Rate          : " + std::to_string(door.session.lockedRate) + "\r\n" +

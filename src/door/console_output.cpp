@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 
 namespace door {
 

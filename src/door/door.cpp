@@ -1,7 +1,7 @@
 #include "door/door.h"
 
-#include "door/caller_stage.h"
-#include "door/supervision.h"
+#include "caller/caller_stage.h"
+#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 

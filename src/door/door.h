@@ -9,9 +9,9 @@
 #include <span>
 #include <string>
 
-#include "door/caller_screen.h"
-#include "door/caller_stage.h"
-#include "door/command_line.h"
+#include "caller/caller_screen.h"
+#include "caller/caller_stage.h"
+#include "session/command_line.h"
 #include "platform/caller_line.h"
 #include "platform/child_program.h"
 #include "platform/clock.h"

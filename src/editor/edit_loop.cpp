@@ -9,7 +9,7 @@
 #include "editor/editor_console.h"
 #include "editor/help_panels.h"
 #include "editor/maze_load_save.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 
 namespace editor {
 namespace {
@@ -83,7 +83,7 @@ void FillMazeArea(Editor& editor) {
   SetForeground(editor, kLightGrey);
   for (int row = kAreaTop; row <= kAreaBottom; ++row)
     for (int column = kAreaLeft; column <= kAreaRight; ++column)
-      PutGlyph(editor, column, row, game::kWallMark);
+      PutGlyph(editor, column, row, maze::kWallMark);
 }
 
 namespace {
@@ -191,19 +191,19 @@ bool ActOnKey(Editor& editor, std::uint8_t key) {
       ToNextLine(editor, y);
       break;
     case Action::kPlaceBlock:
-      PlaceGlyph(editor, game::kWallMark);
+      PlaceGlyph(editor, maze::kWallMark);
       break;
     case Action::kPlaceSpace:
       PlaceGlyph(editor, ' ');
       break;
     case Action::kPlacePlayer:
-      PlaceGlyph(editor, game::kPlayerMark);
+      PlaceGlyph(editor, maze::kPlayerMark);
       break;
     case Action::kPlaceGhost:
-      PlaceGlyph(editor, game::kGhostMark);
+      PlaceGlyph(editor, maze::kGhostMark);
       break;
     case Action::kPlaceSquare:
-      PlaceGlyph(editor, game::kSquareMark);
+      PlaceGlyph(editor, maze::kSquareMark);
       break;
     case Action::kClear:
       ClearQuestion(editor);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "door/line_editing.h"
+#include "text/line_editing.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 
@@ -121,7 +121,7 @@ std::uint8_t ReadAnswer(Editor& editor, std::string_view allowed) {
 }
 
 std::string ReadLocalText(Editor& editor, int maxLength) {
-  std::string line = door::EditLine(
+  std::string line = text::EditLine(
       maxLength, true, [&] { return ReadAnyKey(editor); },
       [&](std::string_view echo) { Write(editor, echo); });
   Write(editor, "\r\n");

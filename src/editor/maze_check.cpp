@@ -15,9 +15,9 @@
 namespace editor {
 namespace {
 
-using game::kMazeColumns;
-using game::kMazeRows;
-using game::Position;
+using maze::kMazeColumns;
+using maze::kMazeRows;
+using maze::Position;
 
 // How many unreachable dots a report names before it only counts the rest.
 constexpr std::size_t kDotsNamed = 12;
@@ -37,13 +37,13 @@ std::string PlacesText(std::span<const Position> places, std::size_t most) {
   return text;
 }
 
-bool Open(const game::MazeLayout& layout, int column, int row) {
+bool Open(const maze::MazeLayout& layout, int column, int row) {
   return layout.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] !=
-         game::kWall;
+         maze::kWall;
 }
 
 // Every open cell the player can walk to from its start.
-std::array<std::array<bool, kMazeColumns>, kMazeRows> Reachable(const game::MazeLayout& layout) {
+std::array<std::array<bool, kMazeColumns>, kMazeRows> Reachable(const maze::MazeLayout& layout) {
   std::array<std::array<bool, kMazeColumns>, kMazeRows> seen{};
   std::deque<Position> todo{layout.playerStart};
   seen[static_cast<std::size_t>(layout.playerStart.row)]
@@ -96,10 +96,10 @@ std::vector<std::string> MazeCheck::Problems() const {
   else if (playerMarks.size() > 1)
     problems.push_back(std::to_string(playerMarks.size()) +
                        " player starts; the game starts at the first, the others are dots");
-  if (ghostMarks.size() < game::kGhostCount)
+  if (ghostMarks.size() < maze::kGhostCount)
     problems.push_back(std::to_string(ghostMarks.size()) +
                        " ghost starts (\xCE\xA9), not 4; the game passes this maze over");
-  else if (ghostMarks.size() > game::kGhostCount)
+  else if (ghostMarks.size() > maze::kGhostCount)
     problems.push_back(std::to_string(ghostMarks.size()) +
                        " ghost starts, not 4; the ones after the fourth are dots");
   if (layout.dotCount == 0) problems.push_back("no dots to eat");
@@ -115,7 +115,7 @@ std::vector<std::string> MazeCheck::Problems() const {
 MazeCheck CheckMaze(std::span<const std::string> lines) {
   MazeCheck check;
   check.lineCount = static_cast<int>(lines.size());
-  check.layout = game::ParseMaze(lines);
+  check.layout = maze::ParseMaze(lines);
   for (std::size_t row = 0; row < lines.size(); ++row) {
     const std::string& line = lines[row];
     if (line.size() > static_cast<std::size_t>(kMazeColumns))
@@ -125,8 +125,8 @@ MazeCheck CheckMaze(std::span<const std::string> lines) {
     for (std::size_t column = 0; column < read; ++column) {
       const Position here{static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
       const auto c = static_cast<std::uint8_t>(line[column]);
-      if (c == game::kPlayerMark) check.playerMarks.push_back(here);
-      if (c == game::kGhostMark) check.ghostMarks.push_back(here);
+      if (c == maze::kPlayerMark) check.playerMarks.push_back(here);
+      if (c == maze::kGhostMark) check.ghostMarks.push_back(here);
     }
   }
   if (check.layout.playerFound) {
@@ -134,7 +134,7 @@ MazeCheck CheckMaze(std::span<const std::string> lines) {
     for (int row = 0; row < kMazeRows; ++row)
       for (int column = 0; column < kMazeColumns; ++column)
         if (check.layout.cells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] ==
-                game::kDot &&
+                maze::kDot &&
             !reachable[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)])
           check.unreachableDots.push_back(
               {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)});
@@ -143,7 +143,7 @@ MazeCheck CheckMaze(std::span<const std::string> lines) {
 }
 
 std::string MazeCheckReport(std::string_view name, const MazeCheck& check) {
-  const game::MazeLayout& layout = check.layout;
+  const maze::MazeLayout& layout = check.layout;
   std::string report(name);
   report += ": " + std::to_string(layout.dotCount) + " dots; player ";
   report += layout.playerFound ? PlaceText(layout.playerStart) : std::string("none");
@@ -163,7 +163,7 @@ int LastMazeTheDoorPlays(std::string_view directory) {
   std::string prefix(directory);
   if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
   int last = 0;
-  while (last < game::kMaxMazeNumber &&
+  while (last < maze::kMaxMazeNumber &&
          platform::FileExists(prefix + "MAZE." + std::to_string(last + 1)))
     ++last;
   return last;
@@ -214,7 +214,7 @@ int RunMazeCheck(std::span<const std::string> names, std::ostream& out) {
   std::map<std::string, int> lastPlayed;
   for (const auto& file : files) {
     int error = 0;
-    const auto lines = game::ReadMazeLines(file, error);
+    const auto lines = maze::ReadMazeLines(file, error);
     if (!lines) {
       out << file << ": cannot be read: " << std::strerror(error) << "\n";
       ++mazesWithProblems;

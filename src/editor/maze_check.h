@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 
 namespace editor {
 
 struct MazeCheck {
   int lineCount = 0;
   std::vector<int> longLines;                   // line numbers (from 1) past 40 characters
-  std::vector<game::Position> playerMarks;      // every "►" the game reads, in reading order
-  std::vector<game::Position> ghostMarks;       // every "Ω" the game reads, in reading order
-  std::vector<game::Position> unreachableDots;  // dots the player can never eat
-  game::MazeLayout layout;                      // the board the game builds from the lines
+  std::vector<maze::Position> playerMarks;      // every "►" the game reads, in reading order
+  std::vector<maze::Position> ghostMarks;       // every "Ω" the game reads, in reading order
+  std::vector<maze::Position> unreachableDots;  // dots the player can never eat
+  maze::MazeLayout layout;                      // the board the game builds from the lines
   // Why the door never plays this file, whatever it holds; empty when it
   // does (or for a file not named MAZE.*).
   std::string neverReached;

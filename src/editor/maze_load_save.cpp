@@ -52,8 +52,8 @@ std::string MazeFileName(std::string_view answer) {
   return "MAZE." + text::LongToText(static_cast<std::int16_t>(text::TextToLong(answer)));
 }
 
-std::array<std::string, game::kMazeRows> MazeAreaRows(const Editor& editor) {
-  std::array<std::string, game::kMazeRows> rows;
+std::array<std::string, maze::kMazeRows> MazeAreaRows(const Editor& editor) {
+  std::array<std::string, maze::kMazeRows> rows;
   for (int row = kAreaTop; row <= kAreaBottom; ++row)
     rows[static_cast<std::size_t>(row - kAreaTop)] =
         editor.screen.RowText(row, kAreaLeft, kAreaRight);
@@ -70,10 +70,10 @@ bool MazeChanged(const Editor& editor) {
 
 void DrawMazeLines(Editor& editor, const std::vector<std::string>& lines) {
   SetForeground(editor, kLightGrey);
-  const std::size_t rows = std::min<std::size_t>(lines.size(), game::kMazeRows);
+  const std::size_t rows = std::min<std::size_t>(lines.size(), maze::kMazeRows);
   for (std::size_t r = 0; r < rows; ++r) {
     const std::string& line = lines[r];
-    const std::size_t columns = std::min<std::size_t>(line.size(), game::kMazeColumns);
+    const std::size_t columns = std::min<std::size_t>(line.size(), maze::kMazeColumns);
     for (std::size_t j = 0; j < columns; ++j)
       PutGlyph(editor, kAreaLeft + static_cast<int>(j), kAreaTop + static_cast<int>(r),
                static_cast<std::uint8_t>(line[j]));
@@ -87,7 +87,7 @@ void EditorLoad(Editor& editor) {
     SetForeground(editor, colour);
     ShowMessage(editor, "Loading " + name + "...");
     int error = 0;
-    const auto lines = game::ReadMazeLines(name, error);
+    const auto lines = maze::ReadMazeLines(name, error);
     if (lines) {
       DrawMazeLines(editor, *lines);
       KeepMaze(editor);
@@ -111,7 +111,7 @@ void WriteMaze(Editor& editor, const std::string& name) {
   const int colour = Foreground(editor);
   ShowMessage(editor, "Saving maze...");
   const auto rows = MazeAreaRows(editor);
-  const int error = game::WriteMazeFile(name, rows);
+  const int error = maze::WriteMazeFile(name, rows);
   if (error == 0) {
     KeepMaze(editor);
     ShowMessage(editor, "Done!");

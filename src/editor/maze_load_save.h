@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "editor/editor.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 
 namespace editor {
 
@@ -16,7 +16,7 @@ namespace editor {
 // empty or non-numeric answer gives MAZE.0.
 std::string MazeFileName(std::string_view answer);
 // The characters the maze area shows, one text of 40 per row.
-std::array<std::string, game::kMazeRows> MazeAreaRows(const Editor& editor);
+std::array<std::string, maze::kMazeRows> MazeAreaRows(const Editor& editor);
 // Notes the maze area as it stands as the maze last loaded or saved.
 void KeepMaze(Editor& editor);
 // True when the maze area differs from the maze last loaded or saved.

@@ -7,7 +7,7 @@
 #include "door/console_output.h"
 #include "platform/pc_colours.h"
 #include "screens/game_frame_screen.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 #include "text/number_text.h"
 
 namespace game {
@@ -52,7 +52,7 @@ constexpr std::string_view kValueColour = "^\\5F";
 
 void Glyph(door::Door& door, int foreground, char glyph) {
   door::SetColour(door, foreground, kBlack);
-  text::WriteCoded(door, std::string_view(&glyph, 1));
+  prompts::WriteCoded(door, std::string_view(&glyph, 1));
   NormalColour(door);
 }
 
@@ -60,10 +60,10 @@ void ShowCounter(door::Door& door, const CounterField& field, std::string number
   text::AddThousands(number);
   if (field.resetFirst) {
     door::MoveCursor(door, kResetColumn, field.row);
-    text::WriteCoded(door, kEmptyBox);
+    prompts::WriteCoded(door, kEmptyBox);
   }
   door::MoveCursor(door, field.centreColumn - static_cast<int>(number.size() / 2), field.row);
-  text::WriteCoded(door, std::string(kValueColour) + number);
+  prompts::WriteCoded(door, std::string(kValueColour) + number);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void DrawDot(door::Door& door) {
 }
 
 void DrawBlank(door::Door& door) {
-  text::WriteCoded(door, " ");
+  prompts::WriteCoded(door, " ");
 }
 
 void DrawGhost(door::Door& door, int k) {

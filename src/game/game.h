@@ -11,10 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 #include "records/records.h"
 
 namespace game {
+
+// The board is made from a maze file; the game speaks its vocabulary.
+using maze::CellGrid;
+using maze::kDot;
+using maze::kEmpty;
+using maze::kGhostCount;
+using maze::kMazeColumns;
+using maze::kMazeRows;
+using maze::kWall;
+using maze::MazeLayout;
+using maze::Position;
 
 // The player's directions are the numeric keypad's digits.
 inline constexpr std::uint8_t kUp = '8';

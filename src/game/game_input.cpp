@@ -3,7 +3,7 @@
 #include <array>
 
 #include "door/console_output.h"
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/local_console.h"
 
 namespace game {

@@ -36,14 +36,14 @@ void NoteSkippedMaze(Game& game, const std::string& name, std::string_view reaso
 
 void EnsureMazeFile() {
   if (text::FileExists("MAZE.*")) return;
-  const auto& lines = DefaultMazeLines();
-  const int error = WriteMazeFile(kDefaultMazeName, lines);
+  const auto& lines = maze::DefaultMazeLines();
+  const int error = maze::WriteMazeFile(kDefaultMazeName, lines);
   if (error != 0) platform::ThrowFileError("write", std::string(kDefaultMazeName), error);
 }
 
 void CountMazes(MazeSet& mazes) {
   mazes.mazeCount = 1;
-  for (int n = 1; n <= kMaxMazeNumber; ++n) {
+  for (int n = 1; n <= maze::kMaxMazeNumber; ++n) {
     if (!text::FileExists("MAZE." + text::LongToText(n))) break;
     mazes.mazeCount = static_cast<std::int16_t>(n);
   }
@@ -73,7 +73,7 @@ void LoadMaze(door::Door&, Game& game) {
   for (int tries = 0; tries < game.mazes.mazeCount; ++tries) {
     const std::string name = NextMazeName(game.mazes);
     int error = 0;
-    const auto lines = ReadMazeLines(name, error);
+    const auto lines = maze::ReadMazeLines(name, error);
     if (!lines) {
       // Removed (or replaced by a directory) since the set was counted.
       if (error == ENOENT || error == EISDIR) {
@@ -82,7 +82,7 @@ void LoadMaze(door::Door&, Game& game) {
       }
       platform::ThrowFileError("read", name, error);
     }
-    const MazeLayout maze = ParseMaze(*lines);
+    const MazeLayout maze = maze::ParseMaze(*lines);
     if (const auto reason = Unplayable(maze); !reason.empty()) {
       NoteSkippedMaze(game, name, reason);
       continue;
@@ -90,8 +90,8 @@ void LoadMaze(door::Door&, Game& game) {
     PlaceMaze(game.board, maze);
     return;
   }
-  const auto& lines = DefaultMazeLines();
-  PlaceMaze(game.board, ParseMaze(lines));
+  const auto& lines = maze::DefaultMazeLines();
+  PlaceMaze(game.board, maze::ParseMaze(lines));
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 
 #include "door/door.h"
 #include "game/game.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 
 namespace game {
 

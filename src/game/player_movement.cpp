@@ -7,7 +7,7 @@
 #include "game/board_drawing.h"
 #include "game/game_input.h"
 #include "platform/pc_colours.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace game {
 namespace {
@@ -55,7 +55,7 @@ void WaitForStart(door::Door& door, Game& game) {
   for (;;) {
     PlaceCursor(door, player.position);
     door::SetColour(door, kPlayerForeground, kBlack);
-    text::WriteCoded(door, kWaitingGlyph);
+    prompts::WriteCoded(door, kWaitingGlyph);
     door::Delay(door, kStartRedrawMs);
     SuperviseGame(door, game);
     const auto key = ReadGameKey(door, game);

@@ -13,7 +13,7 @@
 #include "records/player_db.h"
 #include "records/stats.h"
 #include "screens/game_flow_screens.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace game {
 namespace {
@@ -32,10 +32,10 @@ void ForgetKeys(Game& game) {
 void DeathAnimation(door::Door& door, Game& game) {
   PlaceCursor(door, game.board.player.position);
   door::SetColour(door, kDeathColour, kBlack);
-  text::WriteCoded(door, "*");
+  prompts::WriteCoded(door, "*");
   for (const auto frame : kDeathFrames) {
     door::Delay(door, kDeathFrameMs);
-    text::WriteCoded(door, frame);
+    prompts::WriteCoded(door, frame);
   }
 }
 
@@ -85,7 +85,7 @@ void PlayGame(door::Door& door, Game& game) {
   do {
     NewGame(door, game);
     PlayOneGame(door, game);
-    text::FreshScreen(door);
+    prompts::FreshScreen(door);
     DiscardKeysAhead(door, game);
   } while (screens::PlayAgainScreen(door));
 }
@@ -117,7 +117,7 @@ void SetUpLevel(door::Door& door, Game& game) {
   game.gameOver = false;
   board.caught = false;
   NormalColour(door);
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   game.chaseFactor = ChaseFactor(board.level);
   ForgetKeys(game);
   board.player.requested = board.player.moving = kLeft;

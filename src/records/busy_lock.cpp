@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "records/data_files.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 #include "text/dos_files.h"
 
 namespace records {
@@ -74,9 +74,9 @@ void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules
                  const std::function<void()>& writeStep) {
   if (BusyLockPresent()) {
     if (rules.announce) {
-      text::NewLine(door);
-      text::WriteCoded(door, std::string("^\\04Waiting to access ") + std::string(file));
-      text::NewLine(door);
+      prompts::NewLine(door);
+      prompts::WriteCoded(door, std::string("^\\04Waiting to access ") + std::string(file));
+      prompts::NewLine(door);
     }
     // One wait only: afterwards the lock is taken over, whoever holds it.
     if (rules.wait) door::Delay(door, kBusyLockWaitMs);

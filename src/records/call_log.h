@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/command_line.h"
+#include "session/command_line.h"
 #include "door/door.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/program_end.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/file_lock.h"
 #include "platform/program_end.h"
 #include "records/records.h"

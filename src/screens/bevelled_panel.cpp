@@ -6,7 +6,7 @@
 
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace screens {
 

@@ -10,7 +10,7 @@
 #include "door/console_output.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace screens {
 
@@ -35,7 +35,7 @@ void DrawMessagePanel(door::Door& door) {
 
 // A fresh screen with one panel, its corner marks and its texts.
 void NoticePanel(door::Door& door, const Panel& panel, std::span<const Label> texts) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   DrawPanel(door, panel);
   DrawCornerMarks(door, panel);
   WriteLabels(door, texts);
@@ -44,9 +44,9 @@ void NoticePanel(door::Door& door, const Panel& panel, std::span<const Label> te
 // Leaves the notice's art, goes three lines down and waits for a key.
 void PauseBelow(door::Door& door, const Panel& panel) {
   EndArt(door, panel.bottom);
-  text::NewLines(door, kPauseLineEnds);
-  text::WriteCoded(door, std::string(kPauseIndent, ' '));
-  text::PausePrompt(door);
+  prompts::NewLines(door, kPauseLineEnds);
+  prompts::WriteCoded(door, std::string(kPauseIndent, ' '));
+  prompts::PausePrompt(door);
 }
 
 // The grave cross of the game-over screen: red blocks, the upright in
@@ -101,7 +101,7 @@ void LevelCompletedScreen(door::Door& door) {
   WriteLabels(door, kTexts);
   EndArt(door, kMessagePanel.bottom);
   door::MoveCursor(door, 34, kMessagePanel.bottom - 1);
-  text::PauseOnBorder(door, kMagenta);
+  prompts::PauseOnBorder(door, kMagenta);
 }
 
 void GameOverScreen(door::Door& door) {
@@ -111,11 +111,11 @@ void GameOverScreen(door::Door& door) {
   WriteLabels(door, kGameOverWords);
   EndArt(door, kGameOverPanel.bottom);
   door::MoveCursor(door, 34, kGameOverPanel.bottom - 1);
-  text::PauseOnBorder(door, kMagenta);
+  prompts::PauseOnBorder(door, kMagenta);
 }
 
 bool PlayAgainScreen(door::Door& door) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   DrawMessagePanel(door);
   constexpr std::array<Label, 3> kTexts = {{
       {31, 11, kLightMagenta, kMagenta, "Drop another quarter?"},
@@ -126,8 +126,8 @@ bool PlayAgainScreen(door::Door& door) {
   EndArt(door, kMessagePanel.bottom);
   door::MoveCursor(door, 49, 13);
   door::SetColour(door, kLightMagenta, kMagenta);
-  const bool again = text::ReadChoice(door, "YN\r\n") != 'N';
-  text::WriteCoded(door, again ? "Yes" : "No");
+  const bool again = prompts::ReadChoice(door, "YN\r\n") != 'N';
+  prompts::WriteCoded(door, again ? "Yes" : "No");
   door::Delay(door, 250);
   return again;
 }
@@ -159,7 +159,7 @@ void MonthlyRolloverScreen(door::Door& door) {
   }};
   NoticePanel(door, kBannerPanel, kTexts);
   EndArt(door, kBannerPanel.bottom);
-  text::NewLines(door, 3);
+  prompts::NewLines(door, 3);
 }
 
 void WritingBulletinsScreen(door::Door& door) {

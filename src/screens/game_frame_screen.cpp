@@ -10,7 +10,7 @@
 
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 #include "version.h"
 
 namespace screens {
@@ -136,7 +136,7 @@ void DrawKeyCap(door::Door& door, const KeyCap& cap) {
 }  // namespace
 
 void GameFrameScreen(door::Door& door) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   DrawTallPanel(door, kLeftPanel);
   DrawTallPanel(door, kRightPanel);
   // The cast's black inset and the divider below it.

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/cp437.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 #include "text/number_text.h"
 #include "version.h"
 
@@ -66,10 +66,10 @@ constexpr int kEnjoyIndent = 50;
 
 void WriteCentred(door::Door& door, std::string_view line) {
   if (line.empty()) {
-    text::NewLine(door);
+    prompts::NewLine(door);
     return;
   }
-  text::WriteCodedLine(door, text::Centred(platform::Cp437(line)));
+  prompts::WriteCodedLine(door, prompts::Centred(platform::Cp437(line)));
 }
 
 template <std::size_t N>
@@ -78,13 +78,13 @@ void WriteCentredLines(door::Door& door, const std::array<std::string_view, N>& 
 }
 
 void StartPage(door::Door& door) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   WriteCentredLines(door, kHeading);
 }
 
 void EndPage(door::Door& door) {
-  text::WriteCoded(door, std::string(kPromptIndent, ' '));
-  text::PausePrompt(door);
+  prompts::WriteCoded(door, std::string(kPromptIndent, ' '));
+  prompts::PausePrompt(door);
 }
 
 }  // namespace
@@ -98,13 +98,13 @@ void InstructionsScreen(door::Door& door, const records::Records& records) {
   WriteCentredLines(door, kPageOneMoreLines);
   WriteCentred(door, std::string(kExtraLifeLine) + extraLife);
   WriteCentred(door, kExtraLifeLineEnd);
-  text::NewLine(door);
+  prompts::NewLine(door);
   EndPage(door);
 
   StartPage(door);
   WriteCentredLines(door, kPageTwoLines);
-  text::WriteCodedLine(door, std::string(kEnjoyIndent, ' ') + R"(^\09Enjoy!)");
-  text::NewLine(door);
+  prompts::WriteCodedLine(door, std::string(kEnjoyIndent, ' ') + R"(^\09Enjoy!)");
+  prompts::NewLine(door);
   EndPage(door);
 }
 

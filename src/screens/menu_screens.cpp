@@ -9,7 +9,7 @@
 #include "platform/cp437.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace screens {
 
@@ -47,7 +47,7 @@ void DrawItem(door::Door& door, const MenuLayout& m, int row, const MenuItem& it
 }
 
 void DrawMenu(door::Door& door, const MenuLayout& m, std::span<const MenuItem> items) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   DrawPanel(door, m.panel);
   DrawCornerMarks(door, m.panel);
   const std::string heading(m.heading);

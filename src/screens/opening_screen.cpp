@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/cp437.h"
 #include "screens/screen_writing.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 #include "version.h"
 
 namespace screens {
@@ -94,7 +94,7 @@ void DrawBand(door::Door& door, int top) {
 }  // namespace
 
 void OpeningScreen(door::Door& door) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   DrawPicture(door, kTitleColumn, kTitleRow, {kTitleGlyphs, kTitleColours, kTitleInks});
   WriteLabel(door, {48, 4, kWhite, kBlack, "v" NIBBLET_VERSION});
   DrawBand(door, 5);
@@ -104,12 +104,12 @@ void OpeningScreen(door::Door& door) {
   WriteAt(door, 40 - static_cast<int>(credit.size()) / 2, 21,
           ColourCode(kLightMagenta, kMagenta) + credit);
   EndArt(door, 22);
-  text::NewLine(door);
-  text::WriteCoded(door, std::string(32, ' '));
+  prompts::NewLine(door);
+  prompts::WriteCoded(door, std::string(32, ' '));
   // The key that chose the door at the BBS, or one typed ahead while it
   // started, must not answer this pause.
   door::DiscardTypeAhead(door);
-  text::PausePrompt(door);
+  prompts::PausePrompt(door);
 }
 
 }  // namespace screens

@@ -5,7 +5,7 @@
 
 #include "door/console_output.h"
 #include "platform/cp437.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace screens {
 
@@ -48,7 +48,7 @@ std::string ColourCode(int foreground, int background) {
 
 void WriteAt(door::Door& door, int column, int row, std::string_view coded) {
   door::MoveCursor(door, column, row);
-  text::WriteCoded(door, coded);
+  prompts::WriteCoded(door, coded);
 }
 
 void WriteLabel(door::Door& door, const Label& label) {
@@ -64,7 +64,7 @@ void DrawPicture(door::Door& door, int column, int row, const Picture& picture) 
   const Ink* current = nullptr;
   std::string piece;
   auto flush = [&] {
-    text::WriteCoded(door, piece);
+    prompts::WriteCoded(door, piece);
     piece.clear();
   };
   for (std::size_t r = 0; r < picture.glyphs.size(); ++r) {
@@ -104,7 +104,7 @@ void DrawRun(door::Door& door, int column, int row, int count, std::string_view 
 }
 
 void EndArt(door::Door& door, int row) {
-  text::WriteCoded(door, "\x1b[0m");
+  prompts::WriteCoded(door, "\x1b[0m");
   door::MoveCursor(door, 1, row);
 }
 

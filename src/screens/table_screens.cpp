@@ -10,7 +10,7 @@
 #include "platform/cp437.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 #include "text/number_text.h"
 #include "text/string_text.h"
 
@@ -57,7 +57,7 @@ void WriteEntry(door::Door& door, int row, std::string_view colourCode, int name
 void PauseOnPanel(door::Door& door, const Panel& panel, int column) {
   EndArt(door, panel.bottom);
   door::MoveCursor(door, column, panel.bottom - 1);
-  text::PauseOnBorder(door, kMagenta);
+  prompts::PauseOnBorder(door, kMagenta);
 }
 
 constexpr std::array<std::string_view, 12> kMonthLabels = {
@@ -72,7 +72,7 @@ std::string ScoreText(double score) {
 }
 
 void HighScoresScreen(door::Door& door, records::Records& records) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   records::RebuildHighScores(door, records);
   DrawTableFrame(door, kHighScoresPanel, 29, "H I G H   S C O R E S", 27, 51);
   DrawColumnHeads(door, 10, 20, 54);
@@ -91,7 +91,7 @@ void HighScoresScreen(door::Door& door, records::Records& records) {
 }
 
 void HallOfFameScreen(door::Door& door, const records::Records& records) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   DrawTableFrame(door, kHallOfFamePanel, 25, "M o n t h l y   C h a m p s", 23, 53);
   DrawColumnHeads(door, 8, 23, 53);
   const records::HallOfFameRecord& hall = records.hallOfFame;
@@ -109,7 +109,7 @@ void HallOfFameScreen(door::Door& door, const records::Records& records) {
 }
 
 void YourInfoScreen(door::Door& door, const records::Records& records) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   DrawTableFrame(door, kYourInfoPanel, 31, "Y O U R   I N F O", 29, 49);
   DrawCornerMarks(door, kYourInfoPanel);
   const records::PlayerRecord& player = records.player;
@@ -132,7 +132,7 @@ void YourInfoScreen(door::Door& door, const records::Records& records) {
 }
 
 void TodayHighScreen(door::Door& door, const records::Records& records) {
-  text::FreshScreen(door);
+  prompts::FreshScreen(door);
   DrawPanel(door, kTodayHighPanel);
   DrawCornerMarks(door, kTodayHighPanel);
   const std::string high = "Today's High : " + records.stats.todayHighName + " - " +
@@ -141,9 +141,9 @@ void TodayHighScreen(door::Door& door, const records::Records& records) {
   // A text too long to centre starts in column 1 rather than off the screen.
   WriteAt(door, std::max(1, 41 - width / 2), 5,
           ColourCode(kWhite, kMagenta) + high + ColourCode(kWhite, kBlack));
-  text::NewLines(door, 7);
-  text::WriteCoded(door, std::string(32, ' '));
-  text::PausePrompt(door);
+  prompts::NewLines(door, 7);
+  prompts::WriteCoded(door, std::string(32, ' '));
+  prompts::PausePrompt(door);
 }
 
 }  // namespace screens

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "door/dos_text.h"
+#include "text/text_rules.h"
 #include "text/six_byte_real.h"
 #include "text/string_text.h"
 
@@ -61,11 +61,11 @@ std::string RealToText(double value, int base) {
 }
 
 std::int32_t TextToLong(std::string_view text) {
-  const door::WholeNumber first = door::ConvertWholeNumber(text);
+  const text::WholeNumber first = text::ConvertWholeNumber(text);
   if (first.failedAt == 0) return first.value;
   const std::string_view leading = text.substr(0, first.failedAt - 1);
   if (leading.empty()) return 0;
-  return door::ParseWholeNumber(leading).value_or(0);
+  return text::ParseWholeNumber(leading).value_or(0);
 }
 
 void AddThousands(std::string& text) {

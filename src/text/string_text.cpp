@@ -19,7 +19,7 @@ std::string PadLeft(std::string_view text, int width) {
 }
 
 std::string UpperText(std::string_view text) {
-  return CutText(door::UpperAscii(text));
+  return CutText(text::UpperAscii(text));
 }
 
 std::string RepeatText(std::string_view text, int count) {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "door/dos_text.h"
+#include "text/text_rules.h"
 
 namespace text {
 
-using door::kTextCapacity;
+using text::kTextCapacity;
 
 std::string CutText(std::string text);
 std::string PadLeft(std::string_view text, int width);

@@ -10,7 +10,7 @@
 
 #include "call/call_setup.h"
 #include "call_fixture.h"
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
 #include "records/call_log.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "call_fixture.h"
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/local_console.h"
 
 namespace call_test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
 

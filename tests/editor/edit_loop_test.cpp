@@ -7,7 +7,7 @@
 #include "editor/editor_console.h"
 #include "editor/help_panels.h"
 #include "editor_fixture.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 
 namespace {
 
@@ -298,7 +298,7 @@ TEST_F(EditLoop, EscAsksBeforeDroppingAChangedMaze) {
         << c.answer;
     EXPECT_EQ(clock.sleeps, std::vector<int>{250});
     // The maze stays as it was drawn.
-    EXPECT_EQ(Char(35, 7), game::kPlayerMark) << c.answer;
+    EXPECT_EQ(Char(35, 7), maze::kPlayerMark) << c.answer;
     if (!c.leaves) {
       EXPECT_EQ(Row(24), std::string(80, ' ')) << c.answer;
       EXPECT_EQ(Cursor(), std::make_pair(40, 9)) << c.answer;

@@ -7,13 +7,13 @@
 #include <sstream>
 #include <vector>
 
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 #include "platform/cp437.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-using game::Position;
+using maze::Position;
 using testing_support::TempWorkDir;
 
 // A maze drawn in plain characters: '#' a wall, 'P' the player's start, 'G'
@@ -33,7 +33,7 @@ std::vector<std::string> Maze(std::initializer_list<std::string_view> picture,
 const std::string kWalls(40, '#');
 
 std::vector<std::string> DefaultMaze() {
-  const auto& lines = game::DefaultMazeLines();
+  const auto& lines = maze::DefaultMazeLines();
   return {lines.begin(), lines.end()};
 }
 
@@ -135,12 +135,12 @@ TEST(MazeCheck, ALongListOfUnreachableDotsIsCut) {
 
 TEST(RunMazeCheck, ChecksEveryMazeHereInNumberOrder) {
   TempWorkDir dir;
-  const auto good = game::MazeFileText(game::DefaultMazeLines());
+  const auto good = maze::MazeFileText(maze::DefaultMazeLines());
   dir.Write("MAZE.1", good);
   dir.Write("maze.10", good);
   auto broken = DefaultMaze();
   broken[12][19] = ' ';  // no player start
-  dir.Write("MAZE.2", game::MazeFileText(broken));
+  dir.Write("MAZE.2", maze::MazeFileText(broken));
   dir.Write("NOTMAZE.3", good);
   std::ostringstream out;
   EXPECT_EQ(editor::RunMazeCheck({}, out), 1);
@@ -168,7 +168,7 @@ TEST(RunMazeCheck, ExitCodes) {
   std::ostringstream out;
   EXPECT_EQ(editor::RunMazeCheck({}, out), 1) << "no maze at all";
   EXPECT_NE(out.str().find("No maze files"), std::string::npos);
-  dir.Write("MAZE.1", game::MazeFileText(game::DefaultMazeLines()));
+  dir.Write("MAZE.1", maze::MazeFileText(maze::DefaultMazeLines()));
   EXPECT_EQ(editor::RunMazeCheck({}, out), 0);
   const std::vector<std::string> named = {"MAZE.1", "MAZE.4"};
   out.str("");
@@ -209,7 +209,7 @@ TEST(RunMazeCheck, SaysWhichFilesTheDoorNeverReaches) {
   // A door directory as wallplan leaves it when a maze was saved under the
   // number 0 (an empty answer) and one after a gap.
   TempWorkDir dir;
-  const auto good = game::MazeFileText(game::DefaultMazeLines());
+  const auto good = maze::MazeFileText(maze::DefaultMazeLines());
   for (const char* name : {"MAZE.0", "MAZE.1", "MAZE.2", "MAZE.4", "MAZE.5"}) dir.Write(name, good);
   std::ostringstream out;
   EXPECT_EQ(editor::RunMazeCheck({}, out), 1);

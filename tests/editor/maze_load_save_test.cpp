@@ -8,7 +8,7 @@
 
 #include "editor/editor_console.h"
 #include "editor_fixture.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -21,7 +21,7 @@ using testing_support::TempWorkDir;
 const std::string kBlockLine(40, static_cast<char>(176));
 
 std::string DefaultMazeText() {
-  return game::MazeFileText(game::DefaultMazeLines());
+  return maze::MazeFileText(maze::DefaultMazeLines());
 }
 
 class LoadSave : public ::testing::Test, public EditorFixture {
@@ -90,7 +90,7 @@ TEST_F(LoadSave, SaveThenLoadGivesTheSameFileByteForByte) {
   dir.Write("MAZE.3", DefaultMazeText());
   Press("L3\r");
   for (int row = 1; row <= 23; ++row)
-    EXPECT_EQ(Area(row), game::DefaultMazeLines()[static_cast<std::size_t>(row - 1)]) << row;
+    EXPECT_EQ(Area(row), maze::DefaultMazeLines()[static_cast<std::size_t>(row - 1)]) << row;
   EXPECT_EQ(promptsAtPauses, (std::vector<std::string>{"Loading MAZE.3...", "Done!"}));
   EXPECT_EQ(Cursor(), std::make_pair(21, 1));
   Press("D4\r");
@@ -194,7 +194,7 @@ TEST_F(LoadSave, TheOverwriteQuestion) {
     Press("D2\r" + c.answer);
     EXPECT_EQ(promptsAtPauses, c.prompts) << c.answer;
     EXPECT_EQ(dir.Read("MAZE.2"), c.replaced
-                                      ? game::MazeFileText(std::vector<std::string>(23, kBlockLine))
+                                      ? maze::MazeFileText(std::vector<std::string>(23, kBlockLine))
                                       : "old maze\r\n")
         << c.answer;
     EXPECT_EQ(Cursor(), std::make_pair(21, 1));

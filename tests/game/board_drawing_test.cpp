@@ -55,11 +55,11 @@ TEST_F(BoardDrawingTest, DefaultMazeFirstLevel) {
     EXPECT_EQ(door.screen.AttrAt(g.column, g.row), g.attr) << g.column << "," << g.row;
   }
   // Every cell of the maze area matches the board.
-  for (int row = 0; row < game::kMazeRows; ++row)
-    for (int column = 0; column < game::kMazeColumns; ++column) {
+  for (int row = 0; row < maze::kMazeRows; ++row)
+    for (int column = 0; column < maze::kMazeColumns; ++column) {
       const auto cell = At(column, row);
       if (ScreenChar(cell) == kGhostGlyph) continue;
-      EXPECT_EQ(ScreenChar(cell), Cell(cell) == game::kWall ? kWallGlyph : kDotGlyph)
+      EXPECT_EQ(ScreenChar(cell), Cell(cell) == maze::kWall ? kWallGlyph : kDotGlyph)
           << column << "," << row;
     }
 }
@@ -111,7 +111,7 @@ TEST_F(BoardDrawingTest, ResetActorsRedrawsTheCellsTheyStoodOn) {
   // Ghost 1 moved onto a dot, ghost 2 onto an eaten cell; the player was caught
   // under ghost 3.
   board.ghosts[0].position = board.ghosts[0].old = At(5, 1);
-  board.cells[1][36] = game::kEmpty;
+  board.cells[1][36] = maze::kEmpty;
   board.ghosts[1].position = board.ghosts[1].old = At(36, 1);
   board.ghosts[2].position = board.ghosts[2].old = At(5, 21);
   board.player.position = At(5, 21);
@@ -160,11 +160,11 @@ TEST_F(BoardDrawingTest, PlayerFacesItsWayInWhiteOnBlack) {
 
 TEST_F(BoardDrawingTest, CellsOutsideTheGridAreWalls) {
   LoadDefaultLevel();
-  EXPECT_EQ(game::CellAt(game.board, 0, -1), game::kWall);
-  EXPECT_EQ(game::CellAt(game.board, 0, 23), game::kWall);
-  EXPECT_EQ(game::CellAt(game.board, -1, 3), game::kWall);
-  EXPECT_EQ(game::CellAt(game.board, 40, 3), game::kWall);
-  EXPECT_EQ(game::CellAt(game.board, 0, 3), game::kDot);
+  EXPECT_EQ(game::CellAt(game.board, 0, -1), maze::kWall);
+  EXPECT_EQ(game::CellAt(game.board, 0, 23), maze::kWall);
+  EXPECT_EQ(game::CellAt(game.board, -1, 3), maze::kWall);
+  EXPECT_EQ(game::CellAt(game.board, 40, 3), maze::kWall);
+  EXPECT_EQ(game::CellAt(game.board, 0, 3), maze::kDot);
 }
 
 }  // namespace

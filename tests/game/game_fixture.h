@@ -12,7 +12,8 @@
 
 #include "game/board_drawing.h"
 #include "game/game.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
+#include "maze/maze_pictures.h"
 #include "game/maze_set.h"
 #include "records/records.h"
 #include "support/fakes.h"
@@ -20,35 +21,9 @@
 
 namespace game_test {
 
-// A maze picture in plain characters: '#' a wall, 'P' the player's start,
-// 'G' a ghost's start; every other character stands for itself.
-inline std::vector<std::string> MazeLines(const std::vector<std::string>& picture) {
-  std::vector<std::string> lines;
-  for (const auto& row : picture) {
-    std::string line;
-    for (char c : row) {
-      if (c == '#')
-        line += static_cast<char>(game::kWallMark);
-      else if (c == 'P')
-        line += static_cast<char>(game::kPlayerMark);
-      else if (c == 'G')
-        line += static_cast<char>(game::kGhostMark);
-      else
-        line += c;
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-inline std::string MazeFile(const std::vector<std::string>& picture) {
-  const auto lines = MazeLines(picture);
-  return game::MazeFileText(lines);
-}
-
-inline game::Position At(int column, int row) {
-  return {static_cast<std::int16_t>(column), static_cast<std::int16_t>(row)};
-}
+using maze_test::At;
+using maze_test::MazeFile;
+using maze_test::MazeLines;
 
 class GameTest : public ::testing::Test {
  protected:
@@ -61,16 +36,16 @@ class GameTest : public ::testing::Test {
   // Puts a maze drawn as a picture on the board, as a level's load does.
   void Place(const std::vector<std::string>& picture) {
     const auto lines = MazeLines(picture);
-    game::PlaceMaze(game.board, game::ParseMaze(lines));
+    game::PlaceMaze(game.board, maze::ParseMaze(lines));
   }
 
-  std::uint8_t ScreenChar(game::Position cell) const {
+  std::uint8_t ScreenChar(maze::Position cell) const {
     return door.screen.CharAt(cell.column + game::kBoardLeft, cell.row + game::kBoardTop);
   }
-  std::uint8_t ScreenAttr(game::Position cell) const {
+  std::uint8_t ScreenAttr(maze::Position cell) const {
     return door.screen.AttrAt(cell.column + game::kBoardLeft, cell.row + game::kBoardTop);
   }
-  std::uint8_t Cell(game::Position cell) const {
+  std::uint8_t Cell(maze::Position cell) const {
     return game::CellAt(game.board, cell.column, cell.row);
   }
   // The text of screen row `row` from `first` to `last`, blanks trimmed at both ends.

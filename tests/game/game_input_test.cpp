@@ -7,7 +7,7 @@
 
 #include <deque>
 
-#include "door/supervision.h"
+#include "sysop/supervision.h"
 #include "game/player_movement.h"
 #include "game_fixture.h"
 #include "platform/local_console.h"

@@ -19,7 +19,7 @@ constexpr std::uint8_t kDotGlyph = 0xF9;
 class GhostMovementTest : public game_test::GameTest {
  protected:
   game::Ghost& ghost(int k) { return game.board.ghosts[static_cast<std::size_t>(k - 1)]; }
-  void PutGhost(int k, game::Position cell) { ghost(k).position = ghost(k).old = cell; }
+  void PutGhost(int k, maze::Position cell) { ghost(k).position = ghost(k).old = cell; }
 };
 
 TEST(ChaseFactor, FallsPerLevelToItsFloor) {
@@ -33,8 +33,8 @@ TEST(ChaseFactor, FallsPerLevelToItsFloor) {
 
 struct ChoiceCase {
   const char* name;
-  game::Position ghost;
-  game::Position target;
+  maze::Position ghost;
+  maze::Position target;
   double chase;
   double random;
   std::uint8_t direction;
@@ -74,9 +74,9 @@ TEST_F(GhostMovementTest, DirectionFromTheRandomNumber) {
 
 struct MoveCase {
   const char* name;
-  game::Position from;
+  maze::Position from;
   std::uint8_t direction;
-  game::Position to;
+  maze::Position to;
 };
 
 TEST_F(GhostMovementTest, StepsStayWithinTheBounds) {
@@ -105,9 +105,9 @@ TEST_F(GhostMovementTest, StepsStayWithinTheBounds) {
 TEST_F(GhostMovementTest, FarSideGhostsMakeForTheCrossings) {
   const struct {
     const char* name;
-    game::Position player;
-    game::Position ghost;
-    std::optional<game::Position> target;
+    maze::Position player;
+    maze::Position ghost;
+    std::optional<maze::Position> target;
   } cases[] = {
       {"player left, ghost top right", At(8, 10), At(32, 8), At(40, 4)},
       {"player left, ghost bottom right", At(0, 10), At(39, 16), At(40, 20)},
@@ -191,12 +191,12 @@ TEST_F(GhostsTurnTest, TwoGhostsOnOneCellShowAsOneUntilTheOtherMoves) {
 class DefaultMazeGhosts : public GhostMovementTest {};
 
 TEST_F(DefaultMazeGhosts, NeverCrossAnEdgeOrEnterRowZero) {
-  game::PlaceMaze(game.board, game::ParseMaze(game::DefaultMazeLines()));
+  game::PlaceMaze(game.board, maze::ParseMaze(maze::DefaultMazeLines()));
   game.random = {};
   game.engine.seed(7);
   game.chaseFactor = 0.1;
   // The player waits at the mouths of the tunnels, the ghosts' closest approach to the edges.
-  const game::Position lures[] = {At(0, 11), At(39, 3), At(0, 19), At(39, 11), At(0, 3)};
+  const maze::Position lures[] = {At(0, 11), At(39, 3), At(0, 19), At(39, 11), At(0, 3)};
   for (const auto& lure : lures) {
     game.board.player.position = lure;
     for (int turn = 0; turn < 60; ++turn) {
@@ -206,7 +206,7 @@ TEST_F(DefaultMazeGhosts, NeverCrossAnEdgeOrEnterRowZero) {
         EXPECT_GT(at.column, 0) << k;
         EXPECT_LT(at.column, 39) << k;
         EXPECT_GT(at.row, 0) << k;
-        EXPECT_NE(Cell(at), game::kWall) << k;
+        EXPECT_NE(Cell(at), maze::kWall) << k;
       }
     }
   }

@@ -29,7 +29,7 @@ class MazeSetTest : public game_test::GameTest {};
 
 TEST_F(MazeSetTest, DefaultMazeWrittenOnlyWhenNoMazeFileExists) {
   game::EnsureMazeFile();
-  EXPECT_EQ(work.Read("MAZE.1"), game::MazeFileText(game::DefaultMazeLines()));
+  EXPECT_EQ(work.Read("MAZE.1"), maze::MazeFileText(maze::DefaultMazeLines()));
 
   work.Write("MAZE.1", "mine");
   game::EnsureMazeFile();
@@ -101,10 +101,10 @@ TEST_F(MazeSetTest, LoadFillsTheBoardAndItsCounters) {
   EXPECT_EQ(board.player.position, At(19, 12));
   EXPECT_EQ(board.player.previous, At(19, 12));
   EXPECT_EQ(board.player.next, At(19, 12));
-  EXPECT_EQ(Cell(At(19, 12)), game::kEmpty);
+  EXPECT_EQ(Cell(At(19, 12)), maze::kEmpty);
   EXPECT_EQ(board.ghosts[3].start, At(35, 21));
   EXPECT_EQ(board.ghosts[3].old, At(35, 21));
-  EXPECT_EQ(Cell(At(35, 21)), game::kDot);
+  EXPECT_EQ(Cell(At(35, 21)), maze::kDot);
 }
 
 TEST_F(MazeSetTest, UnplayableAndVanishedMazesArePassedOver) {

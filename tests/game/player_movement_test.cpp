@@ -37,7 +37,7 @@ TEST_F(PlayerMovementTest, TurnPressedEarlyIsTakenAtTheOpening) {
          "## " + std::string(37, '#'), kGhostPen},
         game::kLeft);
   console.Type("2");
-  const game::Position expected[] = {At(4, 1), At(3, 1), At(2, 1), At(2, 2), At(2, 3)};
+  const maze::Position expected[] = {At(4, 1), At(3, 1), At(2, 1), At(2, 2), At(2, 3)};
   for (const auto& cell : expected) {
     Tick();
     EXPECT_EQ(player().position, cell);
@@ -75,7 +75,7 @@ TEST_F(PlayerMovementTest, TunnelsWrapAcrossTheSideEdges) {
     EXPECT_EQ(ScreenChar(At(c.toColumn, 1)),
               c.direction == game::kRight ? kRightGlyph : kLeftGlyph);
     EXPECT_EQ(ScreenChar(At(c.fromColumn, 1)), ' ');
-    EXPECT_EQ(Cell(At(c.toColumn, 1)), game::kEmpty);
+    EXPECT_EQ(Cell(At(c.toColumn, 1)), maze::kEmpty);
   }
 }
 
@@ -101,7 +101,7 @@ TEST_F(PlayerMovementTest, EatingADotScoresAndCounts) {
   EXPECT_EQ(game.board.score, 1);
   EXPECT_EQ(game.board.dotsLeft, dotsLeft - 1);
   EXPECT_EQ(game.board.dotsEaten, 1);
-  EXPECT_EQ(Cell(At(2, 1)), game::kEmpty);
+  EXPECT_EQ(Cell(At(2, 1)), maze::kEmpty);
   EXPECT_EQ(Field(7, 66, 75), "1");
   EXPECT_EQ(Field(4, 66, 75), std::to_string(dotsLeft - 1));
   Tick();  // and through ContinueStep, moving on with a turn pending
@@ -151,7 +151,7 @@ TEST_F(PlayerMovementTest, SteppingIntoAGhostIsACatch) {
     EXPECT_EQ(ScreenChar(At(3, 1)), kGhostGlyph) << c.name;
     EXPECT_EQ(ScreenChar(At(4, 1)), ' ') << c.name;
     EXPECT_EQ(game.board.score, 0) << c.name;
-    EXPECT_EQ(Cell(At(3, 1)), game::kDot) << c.name;
+    EXPECT_EQ(Cell(At(3, 1)), maze::kDot) << c.name;
     EXPECT_EQ(clock.sleeps, c.sleeps) << c.name;
   }
 }

@@ -119,14 +119,14 @@ class PlayGameTest : public game_test::GameTest {
   std::size_t seenSleeps_ = 0;
   bool inStart_ = false;
   std::deque<char> route_;
-  game::Position still_{-1, -1};
+  maze::Position still_{-1, -1};
   int stillDelays_ = 0;
 };
 
 TEST_F(PlayGameTest, ClearedLevelLoadsTheNextMaze) {
   WriteMaze("MAZE.1", TrailMaze());
   game::EnsureMazeFile();  // MAZE.1 exists: nothing written
-  work.Write("MAZE.2", game::MazeFileText(game::DefaultMazeLines()));
+  work.Write("MAZE.2", maze::MazeFileText(maze::DefaultMazeLines()));
   bool completedShown = false;
   onScreenWait = [&] {
     if (game.board.level == 1 && fixture.Row(11).find("Level Completed!") != std::string::npos)
@@ -167,7 +167,7 @@ TEST_F(PlayGameTest, ClearedLevelLoadsTheNextMaze) {
 // changed, shows what the local screen shows.
 TEST_F(PlayGameTest, LeanOutputKeepsTheCallersPictureThroughAClearedLevel) {
   WriteMaze("MAZE.1", TrailMaze());
-  work.Write("MAZE.2", game::MazeFileText(game::DefaultMazeLines()));
+  work.Write("MAZE.2", maze::MazeFileText(maze::DefaultMazeLines()));
   auto& line = fixture.MakeRemote();
   door.outputMode = door::OutputMode::kLean;
   screens_test::CallerTerminal caller;
@@ -249,10 +249,10 @@ TEST_F(PlayGameTest, LostLifePutsTheActorsBackAndKeepsTheDotsEaten) {
       EXPECT_EQ(ScreenChar(At(2 + k, 17)), kGhostGlyph);
     }
     for (int column = 7; column <= 9; ++column) {
-      EXPECT_EQ(Cell(At(column, 17)), game::kEmpty) << column;
+      EXPECT_EQ(Cell(At(column, 17)), maze::kEmpty) << column;
       EXPECT_EQ(ScreenChar(At(column, 17)), ' ') << column;
     }
-    EXPECT_EQ(Cell(At(10, 17)), game::kDot);
+    EXPECT_EQ(Cell(At(10, 17)), maze::kDot);
   };
   screenKeys = {' ', 'N'};
   game::PlayGame(door, game);
@@ -309,8 +309,8 @@ TEST_F(PlayGameTest, LastDotAndACatchInOneTickCostALifeFirst) {
     auto& board = game.board;
     for (auto& row : board.cells)
       for (auto& cell : row)
-        if (cell == game::kDot) cell = game::kEmpty;
-    board.cells[1][5] = game::kDot;
+        if (cell == maze::kDot) cell = maze::kEmpty;
+    board.cells[1][5] = maze::kDot;
     board.dotsEaten = static_cast<std::int16_t>(board.dotCount - 1);
     board.dotsLeft = 1;
   };
@@ -441,7 +441,7 @@ TEST_F(PlayGameTest, CaughtPlayerShrinksAwayInRed) {
   game::DrawLevel(door, game);
   game.board.lives = 2;
   game.board.caught = true;
-  const game::Position cell = game.board.player.position;
+  const maze::Position cell = game.board.player.position;
   std::vector<std::pair<int, int>> frames;  // glyph and colour at each 250-ms wait
   std::size_t sleepsSeen = 0;
   clock.beforeWait = [&] {

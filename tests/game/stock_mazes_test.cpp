@@ -16,7 +16,7 @@
 #include "game/board_drawing.h"
 #include "game/game.h"
 #include "game/ghost_movement.h"
-#include "game/maze_file.h"
+#include "maze/maze_file.h"
 #include "records/records.h"
 
 namespace {
@@ -32,20 +32,20 @@ std::string StockMazeBytes(int number) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-using Reach = std::array<std::array<bool, game::kMazeColumns>, game::kMazeRows>;
+using Reach = std::array<std::array<bool, maze::kMazeColumns>, maze::kMazeRows>;
 
-bool Has(const Reach& reach, game::Position cell) {
+bool Has(const Reach& reach, maze::Position cell) {
   return reach[static_cast<std::size_t>(cell.row)][static_cast<std::size_t>(cell.column)];
 }
 
 // Flood from `start` through the cells `next` gives for each of four ways.
 template <typename Next>
-Reach Flood(game::Position start, Next next) {
+Reach Flood(maze::Position start, Next next) {
   Reach reach{};
-  std::deque<game::Position> queue{start};
+  std::deque<maze::Position> queue{start};
   reach[static_cast<std::size_t>(start.row)][static_cast<std::size_t>(start.column)] = true;
   while (!queue.empty()) {
-    const game::Position from = queue.front();
+    const maze::Position from = queue.front();
     queue.pop_front();
     for (int way = 0; way < 4; ++way) {
       const auto to = next(from, way);
@@ -62,9 +62,9 @@ Reach Flood(game::Position start, Next next) {
 Reach PlayerReach(const game::Board& board) {
   constexpr std::array<std::uint8_t, 4> kWays = {game::kUp, game::kDown, game::kLeft, game::kRight};
   return Flood(board.player.start,
-               [&](game::Position from, int way) -> std::optional<game::Position> {
-                 const game::Position to = game::Step(from, kWays[static_cast<std::size_t>(way)]);
-                 if (game::CellAt(board, to.column, to.row) == game::kWall) return std::nullopt;
+               [&](maze::Position from, int way) -> std::optional<maze::Position> {
+                 const maze::Position to = game::Step(from, kWays[static_cast<std::size_t>(way)]);
+                 if (game::CellAt(board, to.column, to.row) == maze::kWall) return std::nullopt;
                  return to;
                });
 }
@@ -75,21 +75,21 @@ Reach GhostReach(game::Game& play, int k) {
   game::Ghost& ghost = play.board.ghosts[static_cast<std::size_t>(k - 1)];
   constexpr std::array<std::uint8_t, 4> kWays = {game::kGhostRight, game::kGhostLeft,
                                                  game::kGhostDown, game::kGhostUp};
-  return Flood(ghost.start, [&](game::Position from, int way) -> std::optional<game::Position> {
+  return Flood(ghost.start, [&](maze::Position from, int way) -> std::optional<maze::Position> {
     ghost.position = from;
     ghost.direction = kWays[static_cast<std::size_t>(way)];
     game::MoveGhost(play, k);
-    const game::Position to = ghost.position;
-    if (to == from || game::CellAt(play.board, to.column, to.row) == game::kWall)
+    const maze::Position to = ghost.position;
+    if (to == from || game::CellAt(play.board, to.column, to.row) == maze::kWall)
       return std::nullopt;
     return to;
   });
 }
 
-void PutOnBoard(game::Board& board, const game::MazeLayout& maze) {
+void PutOnBoard(game::Board& board, const maze::MazeLayout& maze) {
   board.cells = maze.cells;
   board.player.start = maze.playerStart;
-  for (int k = 0; k < game::kGhostCount; ++k)
+  for (int k = 0; k < maze::kGhostCount; ++k)
     board.ghosts[static_cast<std::size_t>(k)].start = maze.ghostStarts[static_cast<std::size_t>(k)];
 }
 
@@ -98,11 +98,11 @@ void PutOnBoard(game::Board& board, const game::MazeLayout& maze) {
 std::string Missing(const game::Board& board, const Reach& player, const Reach& reach,
                     bool awayFromEdges) {
   std::string missing;
-  for (std::int16_t row = 0; row < game::kMazeRows; ++row)
-    for (std::int16_t column = 0; column < game::kMazeColumns; ++column) {
-      const game::Position cell{column, row};
-      if (awayFromEdges && (column == 0 || column == game::kMazeColumns - 1)) continue;
-      if (game::CellAt(board, column, row) == game::kWall) continue;
+  for (std::int16_t row = 0; row < maze::kMazeRows; ++row)
+    for (std::int16_t column = 0; column < maze::kMazeColumns; ++column) {
+      const maze::Position cell{column, row};
+      if (awayFromEdges && (column == 0 || column == maze::kMazeColumns - 1)) continue;
+      if (game::CellAt(board, column, row) == maze::kWall) continue;
       if (awayFromEdges ? Has(player, cell) && !Has(reach, cell) : !Has(reach, cell))
         missing += " (" + std::to_string(column) + "," + std::to_string(row) + ")";
     }
@@ -113,31 +113,31 @@ class StockMaze : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     bytes = StockMazeBytes(GetParam());
-    maze = game::ParseMaze(game::SplitMazeLines(bytes));
+    maze = maze::ParseMaze(maze::SplitMazeLines(bytes));
     PutOnBoard(play.board, maze);
   }
 
   records::Records records;
   game::Game play{records};
   std::string bytes;
-  game::MazeLayout maze;
+  maze::MazeLayout maze;
 };
 
 TEST_P(StockMaze, IsAWellFormedMazeFile) {
   ASSERT_EQ(bytes.size(), 966u) << StockMazePath(GetParam());
   // 23 lines of exactly 40 characters, each ended by CR LF.
-  const auto lines = game::SplitMazeLines(bytes);
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(game::kMazeRows));
+  const auto lines = maze::SplitMazeLines(bytes);
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(maze::kMazeRows));
   for (const auto& line : lines)
-    EXPECT_EQ(line.size(), static_cast<std::size_t>(game::kMazeColumns));
-  EXPECT_EQ(game::MazeFileText(lines), bytes);
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), static_cast<char>(game::kPlayerMark)), 1);
-  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), static_cast<char>(game::kGhostMark)), 4);
+    EXPECT_EQ(line.size(), static_cast<std::size_t>(maze::kMazeColumns));
+  EXPECT_EQ(maze::MazeFileText(lines), bytes);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), static_cast<char>(maze::kPlayerMark)), 1);
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), static_cast<char>(maze::kGhostMark)), 4);
   for (const auto& line : lines)
     for (const char c : line) {
       const auto code = static_cast<std::uint8_t>(c);
-      EXPECT_TRUE(code == game::kOpenMark || code == game::kWallMark || code == game::kPlayerMark ||
-                  code == game::kGhostMark)
+      EXPECT_TRUE(code == maze::kOpenMark || code == maze::kWallMark || code == maze::kPlayerMark ||
+                  code == maze::kGhostMark)
           << "unexpected byte " << int{code};
     }
   EXPECT_TRUE(maze.Playable());
@@ -150,7 +150,7 @@ TEST_P(StockMaze, EveryDotIsWithinThePlayersReach) {
 
 TEST_P(StockMaze, EveryGhostCanHuntThePlayerEverywhereAwayFromTheEdges) {
   const Reach player = PlayerReach(play.board);
-  for (int k = 1; k <= game::kGhostCount; ++k) {
+  for (int k = 1; k <= maze::kGhostCount; ++k) {
     const Reach ghost = GhostReach(play, k);
     EXPECT_TRUE(Has(ghost, play.board.player.start)) << "ghost " << k;
     // The side columns are the player's tunnel mouths, closed to ghosts
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(AllFifty, StockMaze, testing::Range(1, kStockMazeCount 
                          [](const auto& test) { return "Maze" + std::to_string(test.param); });
 
 TEST(StockMazes, TheFirstIsTheBuiltInDefaultMaze) {
-  EXPECT_EQ(StockMazeBytes(1), game::MazeFileText(game::DefaultMazeLines()));
+  EXPECT_EQ(StockMazeBytes(1), maze::MazeFileText(maze::DefaultMazeLines()));
 }
 
 TEST(StockMazes, TheSetEndsAfterFifty) {
@@ -181,14 +181,14 @@ class ReachAcrossTheEdge : public testing::TestWithParam<EdgeCase> {};
 
 TEST_P(ReachAcrossTheEdge, FollowsTheGhostsBoundsAtTheSideEdges) {
   const EdgeCase& edge = GetParam();
-  std::vector<std::string> lines(game::kMazeRows, std::string(game::kMazeColumns, '\xB0'));
+  std::vector<std::string> lines(maze::kMazeRows, std::string(maze::kMazeColumns, '\xB0'));
   std::string& strip = lines[static_cast<std::size_t>(edge.row)];
   for (int column : {0, 1, 2, 3, 35, 36, 38, 39}) strip[static_cast<std::size_t>(column)] = ' ';
-  strip[37] = static_cast<char>(game::kPlayerMark);
-  strip[36] = static_cast<char>(game::kGhostMark);
+  strip[37] = static_cast<char>(maze::kPlayerMark);
+  strip[36] = static_cast<char>(maze::kGhostMark);
   records::Records records;
   game::Game play{records};
-  PutOnBoard(play.board, game::ParseMaze(lines));
+  PutOnBoard(play.board, maze::ParseMaze(lines));
 
   const Reach player = PlayerReach(play.board);
   EXPECT_EQ(Missing(play.board, player, player, false), "");

@@ -12,7 +12,7 @@
 #include "platform/program_end.h"
 #include "platform/signals.h"
 #include "records_fixture.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace records_test {
 namespace {
@@ -52,7 +52,7 @@ TEST_F(BusyLockTest, WriteWithoutLockNeitherWaitsNorAnnounces) {
 
 TEST_F(BusyLockTest, StaleLockIsAnnouncedWaitedForOnceAndTakenOver) {
   auto& line = fixture.MakeRemote();
-  text::WriteCoded(door, "Score so far");
+  prompts::WriteCoded(door, "Score so far");
   PutStaleLock();
   records::SaveStats(door, recs.stats);
   EXPECT_EQ(clock.sleeps, std::vector<int>{5000});

@@ -10,7 +10,7 @@
 #include "platform/pc_colours.h"
 #include "screen_checks.h"
 #include "support/fakes.h"
-#include "text/colour_writer.h"
+#include "prompts/colour_writer.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST_P(MenuScreenTest, ItemsInputBarAndCursor) {
   EXPECT_EQ(s.cursorColumn, 36);
   EXPECT_EQ(s.cursorRow, m.barRow);
   EXPECT_EQ(DifferencesFromCaller(s, f.SentToCaller()), "");
-  text::WriteCoded(f.door, "Play");
+  prompts::WriteCoded(f.door, "Play");
   EXPECT_TRUE(ShowsAt(s, 36, m.barRow, "Play", kLightCyan, kBlue));
   EXPECT_EQ(DifferencesFromCaller(s, f.SentToCaller()), "");
 }

@@ -1,0 +1,14 @@
+// Line input: a short field read key by key through WaitKey, echoed through
+// the colour-code writer, with the editing rules of text::EditLine.
+#pragma once
+
+#include <string>
+
+#include "door/door.h"
+
+namespace prompts {
+
+std::string ReadLine(door::Door& door, int maxLength, bool keepCase);
+std::string ReadText(door::Door& door, int maxLength);
+
+}  // namespace prompts

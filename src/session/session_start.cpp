@@ -1,0 +1,225 @@
+#include "session/session_start.h"
+
+#include <cstdint>
+#include <iostream>
+#include <utility>
+#include <variant>
+
+#include "caller/caller_stage.h"
+#include "door/console_output.h"
+#include "text/text_rules.h"
+#include "text/line_editing.h"
+#include "sysop/supervision.h"
+#include "text/text_file_reader.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace door {
+namespace {
+
+constexpr int kLogonNameLength = 30;
+// The speed a remote session shows when its drop file gives none.
+constexpr std::int32_t kNominalBaudRate = 38400;
+constexpr int kFirstSerialPort = 1;
+constexpr int kLastSerialPort = 4;
+
+const std::string kBullet = platform::Cp437("■");
+
+// A name without the blanks at its ends: blanks alone are no name.
+std::string WithoutBlanksAtEnds(std::string_view name) {
+  const auto first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(name.substr(first, name.find_last_not_of(' ') - first + 1));
+}
+
+void LocalLine(Door& door, std::string_view text) {
+  LocalWrite(door, text);
+  LocalWrite(door, "\r\n");
+}
+
+// One local key, waiting for it through the clock; hot keys act as anywhere.
+std::uint8_t NextLocalKey(Door& door) {
+  Flush(door);
+  while (!door.console.KeyWaiting()) {
+    CheckTermination(door);
+    const int fd = door.console.InputFd();
+    door.clock.WaitForInput({&fd, 1}, 60000);
+    Flush(door);
+  }
+  return ReadLocalKey(door);
+}
+
+// How the caller is reached: the command line's --line first, then what the
+// drop file says. A session is remote when the drop file gives a speed (or,
+// for DOOR32.SYS, a serial or telnet connection), or when --line names
+// standard I/O or a socket. A local session needs the local console.
+void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop) {
+  auto& session = door.session;
+  const bool door32 = drop.commType.has_value();
+  const bool remoteByDropFile = door32 ? *drop.commType != 0 : drop.baudRate != 0;
+  if (line.kind == LineKind::kStdio) {
+    session.connection = Connection::kStdio;
+  } else if (line.kind == LineKind::kSocket) {
+    session.connection = Connection::kTelnetSocket;
+    session.socketHandle = line.socketFd;
+  } else if (remoteByDropFile && line.kind == LineKind::kDevice) {
+    session.connection = Connection::kSerial;
+    session.lineDevice = line.device;
+  } else if (door32 && *drop.commType == 2) {
+    if (drop.commHandle < 0)
+      StartUpFailure(door,
+                     kBullet + " ERROR: DOOR32.SYS gives no telnet socket (handle " +
+                         std::to_string(drop.commHandle) + "); use --line!");
+    session.connection = Connection::kTelnetSocket;
+    session.socketHandle = drop.commHandle;
+  } else if (remoteByDropFile) {
+    if (door32 || session.comPort < kFirstSerialPort || session.comPort > kLastSerialPort)
+      StartUpFailure(
+          door,
+          kBullet + " ERROR: The drop file gives no port COM1-COM4 for its caller; use --line!");
+    session.connection = Connection::kSerial;
+    session.lineDevice = "/dev/ttyS" + std::to_string(session.comPort - 1);
+  } else {
+    // A local call needs the console: without one nobody could see the door
+    // or answer it, and the node would sit idle until the inactivity limit.
+    // Under a BBS this means the caller is on a line nobody named.
+    if (!door.console.Interactive())
+      StartUpFailure(
+          door,
+          kBullet +
+              " ERROR: The drop file gives a local call but there is no console; use --line!");
+    session.connection = Connection::kLocal;
+    session.baudRate = 0;
+    return;
+  }
+  if (session.baudRate == 0) session.baudRate = kNominalBaudRate;
+}
+
+}  // namespace
+
+std::string PlainMessage(std::string_view message) {
+  if (message.starts_with(kBullet + " ")) message.remove_prefix(kBullet.size() + 1);
+  std::string plain(message);
+  for (char& c : plain)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return plain;
+}
+
+void StartUpFailure(Door& door, std::string_view message, std::string_view plain) {
+  door.lastMessage = message;
+  // A BBS that runs the door on a pseudo-terminal shows standard error to
+  // the caller, whose terminal may not read UTF-8; and the path must be the
+  // one on disk, not the DOS-style one of the screen.
+  door.startUpProblem = plain.empty() ? PlainMessage(message) : std::string(plain);
+  LocalWrite(door, "\a\a");
+  LocalLine(door, message);
+  // Without a terminal the message goes to standard error at once, for the
+  // BBS's log; with one, main repeats it there once the terminal is given back.
+  if (!door.console.Interactive()) std::cerr << "nibblet: " << door.startUpProblem << std::endl;
+  door.summary.end = CallEnd::kStartUpFailed;
+  EndProgram(0);
+}
+
+bool ReadDoorConfig(Door& door, const CommandLine& commandLine) {
+  const auto& args = commandLine.arguments;
+  if (args.empty())
+    StartUpFailure(door, kBullet + " ERROR: Config file name not specified on command line!");
+  const std::string& name = args[0];
+  int error = 0;
+  const auto contents = platform::ReadWholeFile(name, error);
+  if (!contents) StartUpFailure(door, kBullet + " ERROR: Unable to open file '" + name + "'!");
+  auto& session = door.session;
+  text::TextFileReader file(*contents);
+  const std::string bbsType = file.ReadText();
+  const std::string dropPath = file.ReadText();
+  file.SkipLine();
+  file.SkipLine();
+  if (!file.ReadNumber(session.lockedRate))
+    StartUpFailure(door, kBullet + " Error in configuration file '" + name + "'!");
+  session.bbsType = bbsType;
+  const bool localLogon = args.size() > 1 && text::UpperAscii(args[1]) == "/L";
+  // A local logon leaves the drop path as it was.
+  if (!localLogon) session.dropPath = dropPath;
+  return localLogon;
+}
+
+void LocalLogon(Door& door) {
+  LocalLine(door, kBullet + " Local Logon");
+  if (!door.console.Interactive())
+    StartUpFailure(door, kBullet + " ERROR: A local logon needs the local console's keyboard!");
+  // A name of blanks alone would make a player nobody can tell apart, and a
+  // blank row in the high scores: the question is asked again.
+  do {
+    LocalWrite(door, kBullet + " Please enter your name: ");
+    door.session.callerName = WithoutBlanksAtEnds(text::EditLine(
+        kLogonNameLength, true, [&] { return NextLocalKey(door); },
+        [&](std::string_view echo) { LocalWrite(door, echo); }));
+    LocalWrite(door, "\r\n");
+  } while (door.session.callerName.empty());
+}
+
+DropFile ReadDropFile(Door& door) {
+  auto& session = door.session;
+  // A Linux path may already end in its own separator.
+  if (session.dropPath.empty() ||
+      (session.dropPath.back() != '\\' && session.dropPath.back() != '/'))
+    session.dropPath += '\\';
+  session.bbsType = text::UpperAscii(session.bbsType);
+  const BbsType* type = FindBbsType(session.bbsType);
+  if (!type)
+    StartUpFailure(
+        door, kBullet + " Error in configuration--invalid BBS type '" + session.bbsType + "'!");
+  auto loaded = LoadDropFile(*type, session.dropPath);
+  if (const auto* problem = std::get_if<DropFileProblem>(&loaded))
+    StartUpFailure(door, problem->message, problem->plain);
+  const DropFile drop = std::get<DropFile>(std::move(loaded));
+  // Every caller without a name would share one player record.
+  if (WithoutBlanksAtEnds(drop.callerName).empty())
+    StartUpFailure(door, kBullet + " ERROR: The drop file gives no caller name!");
+  session.callerName = drop.callerName;
+  session.ansiEnabled = drop.ansiEnabled;
+  session.securityLevel = drop.securityLevel;
+  session.baudRate = drop.baudRate;
+  session.timeLimit = drop.timeLimit;
+  session.comPort = drop.comPort;
+  if (session.lockedRate != 0)
+    LocalLine(door, kBullet + " Serial port locked at: " + std::to_string(session.lockedRate));
+  return drop;
+}
+
+void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine) {
+  door.outputMode = commandLine.output;
+  DetectMultitasker(door);
+  std::optional<DropFile> drop;
+  if (ReadDoorConfig(door, commandLine))
+    LocalLogon(door);
+  else
+    drop = ReadDropFile(door);
+
+  auto& session = door.session;
+  if (commandLine.arguments.size() > 1) {
+    const std::int32_t irq = text::ParseWholeNumber(commandLine.arguments[1]).value_or(0);
+    if (irq < 0 || irq > 15) StartUpFailure(door, kBullet + " ERROR: Invalid Nonstandard IRQ!");
+    session.irqNumber = static_cast<std::int16_t>(irq);
+  }
+  if (drop) ChooseConnection(door, commandLine.line, *drop);
+  if (session.connection != Connection::kLocal && openLine) {
+    door.line = openLine(door);
+    // Whatever the caller's terminal shows, the first picture draws it all.
+    caller::ForgetScreen(door);
+  }
+
+  const auto now = door.clock.Now();
+  session.startHour = static_cast<std::int16_t>(now.hour);
+  session.startMinute = static_cast<std::int16_t>(now.minute);
+  session.startSecond = static_cast<std::int16_t>(now.second);
+  session.startMs = door.clock.MonotonicMs();
+
+  door.output.textAttribute = 7;
+  platform::SetWindow(door.screen, 1, platform::kScreenRows);
+  platform::ClearWindow(door.screen, 7);
+  platform::SetWindow(door.screen, 1, 23);
+  DrawStatusLine(door, true);
+}
+
+}  // namespace door

@@ -1,0 +1,37 @@
+// The door's start-up: the command line, the configuration file, the local
+// logon (or the caller's drop file), how the caller is connected, the
+// caller's line, the start time, the local window and the status line.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "session/command_line.h"
+#include "door/door.h"
+#include "session/drop_files.h"
+
+namespace door {
+
+// Opens the caller's line for a remote session; may give none.
+using LineOpener = std::function<std::unique_ptr<platform::CallerLine>(Door&)>;
+
+void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine);
+// The three steps before the caller's line: the command line and the
+// configuration file (true when the command line asks for a local logon),
+// then either the local logon or the drop file of the configured BBS type.
+bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
+void LocalLogon(Door& door);
+DropFile ReadDropFile(Door& door);
+// A start-up failure: two BELs and the message on the local screen, exit code 0.
+// Standard error and the call log get it as plain ASCII text: `plain`, or
+// else the message without its leading square.
+[[noreturn]] void StartUpFailure(Door& door, std::string_view message,
+                                 std::string_view plain = {});
+// A start-up failure's message as plain ASCII text: without the square that
+// leads it, any other character outside ASCII as "?".
+std::string PlainMessage(std::string_view message);
+
+}  // namespace door

@@ -1,0 +1,317 @@
+#include "sysop/chat_mode.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "door/console_output.h"
+#include "sysop/screen_replay.h"
+#include "sysop/supervision.h"
+
+namespace door {
+namespace {
+
+constexpr std::uint8_t kNul = 0;
+constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kFormFeed = 12;
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kEscape = 27;
+
+constexpr int kColumns = platform::kScreenColumns;
+// A row of the split screen holds 79 characters; the 80th starts a new row.
+constexpr int kWrapColumn = 80;
+constexpr int kDividerRow = 11;
+constexpr int kTitleColumn = 33;
+constexpr std::int32_t kStatusRefreshSeconds = 60;
+constexpr std::int32_t kSecondsPerDay = 86400;
+
+// One half of the split screen: its rows, its colour (on black), and the row
+// typing goes on at after the half has scrolled.
+struct ChatArea {
+  int top;
+  int bottom;
+  int colour;
+  int rowAfterScroll;
+};
+constexpr ChatArea kSysopArea{1, 10, 15, 5};
+constexpr ChatArea kCallerArea{12, 21, 11, 16};
+constexpr int kRowsKeptOnScroll = 4;
+
+const ChatArea& AreaOf(ChatSide side) {
+  return side == ChatSide::kSysop ? kSysopArea : kCallerArea;
+}
+
+struct SideCursor {
+  ChatSide side;
+  int column;
+  int row;
+};
+
+std::int32_t NowSeconds(Door& door) {
+  return door.clock.Now().SecondsSinceMidnight();
+}
+
+std::string OneChar(std::uint8_t c) {
+  return std::string(1, static_cast<char>(c));
+}
+
+// A caller's byte that the local interpreter would act on (an escape that
+// starts a sequence, a bell, a tab, a line feed, DEL) is shown as its glyph
+// on both screens, so the caller can neither clear nor recolour the sysop's
+// screen nor move either cursor. CR and BS are the chat's own; NUL shows
+// nothing anyway.
+bool ShownAsGlyph(std::uint8_t c) {
+  return c != kNul && c != kEnter && c != kBackspace && InterpreterControl(c);
+}
+
+// Writes chat text whose bytes are all to be seen: text the chat takes back
+// from the screen may hold such glyphs.
+void WriteChatText(Door& door, std::string_view text) {
+  std::size_t plain = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<std::uint8_t>(text[i]);
+    if (!ShownAsGlyph(c)) continue;
+    WriteText(door, text.substr(plain, i - plain));
+    WriteGlyph(door, c);
+    plain = i + 1;
+  }
+  WriteText(door, text.substr(plain));
+}
+
+enum class Arrival { kSysopKey, kCallerByte };
+
+// Waits, without spinning, until the sysop or the caller has typed
+// something. Meanwhile a hang-up ends the call, a termination signal ends the
+// program, and the status line's minutes are refreshed once a minute.
+Arrival WaitForChatInput(Door& door, std::int32_t& minuteMark) {
+  for (;;) {
+    CheckTermination(door);
+    CheckCarrier(door);
+    if (door.console.KeyWaiting()) return Arrival::kSysopKey;
+    if (CallerCharReady(door)) return Arrival::kCallerByte;
+    const std::int32_t now = NowSeconds(door);
+    std::int32_t elapsed = (now - minuteMark + kSecondsPerDay) % kSecondsPerDay;
+    if (elapsed > kStatusRefreshSeconds) {
+      DrawStatusLine(door, false);
+      minuteMark = now;
+      elapsed = 0;
+    }
+    WaitForKeyOrCallerByte(door, static_cast<int>(kStatusRefreshSeconds + 1 - elapsed) * 1000);
+  }
+}
+
+// --- The split screen ---------------------------------------------------------
+
+void DrawSplitScreen(Door& door) {
+  WriteText(door, "\f");
+  MoveCursor(door, 1, kDividerRow);
+  SetColour(door, 14, 0);
+  std::string divider;
+  for (int column = 1; column <= kColumns; ++column) divider += static_cast<char>(0xCD);  // ═
+  WriteText(door, divider);
+  MoveCursor(door, kTitleColumn, kDividerRow);
+  WriteText(door, "[");
+  SetColour(door, 10, 0);
+  WriteText(door, " Chat Mode ");
+  SetColour(door, 14, 0);
+  WriteText(door, "]");
+  MoveCursor(door, 1, 1);
+  SetColour(door, 15, 0);
+}
+
+void NextRow(Door& door, SideCursor& cursor) {
+  const ChatArea& area = AreaOf(cursor.side);
+  cursor.column = 1;
+  if (++cursor.row > area.bottom) {
+    ScrollChatArea(door, cursor.side);
+    cursor.row = area.rowAfterScroll;
+  }
+  MoveCursor(door, cursor.column, cursor.row);
+}
+
+void WrapToNextRow(Door& door, SideCursor& cursor, std::uint8_t c) {
+  std::vector<std::uint8_t> rowsBuffer;
+  SaveScreen(door, 1, cursor.row, kColumns, cursor.row, rowsBuffer);
+  std::string line;
+  for (int column = 1; column < kWrapColumn; ++column)
+    line += static_cast<char>(rowsBuffer[static_cast<std::size_t>(column - 1) * 2]);
+  std::string carried;
+  WrapWord(door, line, carried, c);
+  NextRow(door, cursor);
+  WriteChatText(door, carried);
+  cursor.column = static_cast<int>(carried.size()) + 1;
+}
+
+void TypeOnSide(Door& door, SideCursor& cursor, std::uint8_t c) {
+  if (c == kEnter || (c == ' ' && cursor.column == kWrapColumn - 1)) {
+    NextRow(door, cursor);
+  } else if (c == kBackspace) {
+    if (cursor.column != 1) {
+      WriteText(door, "\b \b");
+      --cursor.column;
+    }
+  } else if (cursor.column < kWrapColumn) {
+    WriteChatText(door, OneChar(c));
+    ++cursor.column;
+  } else {
+    WrapToNextRow(door, cursor, c);
+  }
+}
+
+void SplitScreenChat(Door& door, std::int32_t& minuteMark) {
+  DrawSplitScreen(door);
+  SideCursor sysop{ChatSide::kSysop, 1, kSysopArea.top};
+  SideCursor caller{ChatSide::kCaller, 1, kCallerArea.top};
+  SideCursor* current = nullptr;
+  for (;;) {
+    // Each side reads its own source: a hot key at the keyboard (which gives
+    // 0) never lets the caller's next byte pass for the sysop's.
+    SideCursor* side;
+    std::uint8_t c;
+    if (WaitForChatInput(door, minuteMark) == Arrival::kSysopKey) {
+      side = &sysop;
+      c = ReadLocalKey(door);
+    } else {
+      side = &caller;
+      c = ReadCallerChar(door);
+    }
+    // A NUL shows nothing on either screen; counting it would put the side's
+    // column out of step with its cursor.
+    if (c == kFormFeed || c == kNul) continue;
+    if (side != current) {
+      current = side;
+      SetColour(door, AreaOf(side->side).colour, 0);
+      MoveCursor(door, side->column, side->row);
+    }
+    if (side == &sysop && c == kEscape) return;
+    TypeOnSide(door, *side, c);
+  }
+}
+
+// --- The line chat --------------------------------------------------------------
+
+void LineChatChar(Door& door, std::uint8_t c) {
+  if (c == kEnter) {
+    WriteTextLine(door, "");
+    WriteTextLine(door, "");
+  } else if (c == ' ' || c == kBackspace) {
+    WriteText(door, OneChar(c));
+  } else {
+    WrapLine(door, c);
+  }
+}
+
+void LineChat(Door& door, std::int32_t& minuteMark) {
+  SetColour(door, 13, 0);
+  WriteTextLine(door, "");
+  WriteTextLine(door, "Chat mode entered..........");
+  WriteTextLine(door, "");
+  for (;;) {
+    if (WaitForChatInput(door, minuteMark) == Arrival::kSysopKey) {
+      SetColour(door, 15, 0);
+      const std::uint8_t c = ReadLocalKey(door);
+      if (c == 0) continue;  // a hot key, acted on already
+      if (c == kEscape) break;
+      LineChatChar(door, c);
+    } else {
+      SetColour(door, 11, 0);
+      LineChatChar(door, ReadCallerChar(door));
+    }
+  }
+  door.supervision.inChat = false;
+  SetColour(door, 13, 0);
+  WriteTextLine(door, "");
+  WriteTextLine(door, "Chat mode ended..........");
+  Delay(door, 1000);
+}
+
+}  // namespace
+
+void ScrollChatArea(Door& door, ChatSide side) {
+  const ChatArea& area = AreaOf(side);
+  std::vector<std::uint8_t> rowsBuffer;
+  SaveScreen(door, 1, area.bottom - kRowsKeptOnScroll + 1, kColumns, area.bottom, rowsBuffer);
+  MoveCursor(door, 1, area.top);
+  for (int row = area.top; row <= area.bottom; ++row) WriteTextLine(door, "\x1b[K");
+  MoveCursor(door, 1, area.top);
+  SetColour(door, area.colour, 0);
+  std::string kept;
+  for (std::size_t cell = 0; cell < rowsBuffer.size(); cell += 2)
+    kept += static_cast<char>(rowsBuffer[cell]);
+  WriteChatText(door, kept);
+}
+
+void WrapWord(Door& door, std::string& line, std::string& carried, std::uint8_t c) {
+  carried.clear();
+  if (c == ' ') return;
+  const std::size_t blank = line.rfind(' ');
+  if (blank == std::string::npos) {
+    WriteTextLine(door, "");
+    carried = OneChar(c);
+    return;
+  }
+  // Erases the last word and the blank before it.
+  for (std::size_t n = line.size() - blank; n > 0; --n) WriteText(door, "\b \b");
+  carried = line.substr(blank + 1) + OneChar(c);
+  line.resize(blank);
+}
+
+void WrapLine(Door& door, std::uint8_t c) {
+  const auto& screen = door.screen;
+  if (screen.cursorColumn != kWrapColumn) {
+    WriteChatText(door, OneChar(c));
+    return;
+  }
+  const std::string line = screen.RowText(screen.cursorRow, 1, kWrapColumn - 1);
+  int blankColumn = 0;
+  for (int column = kWrapColumn - 1; column >= 2; --column) {
+    if (line[static_cast<std::size_t>(column - 1)] == ' ') {
+      blankColumn = column;
+      break;
+    }
+  }
+  if (blankColumn == 0) {
+    WriteChatText(door, OneChar(c));
+    return;
+  }
+  for (int n = kWrapColumn - 1 - blankColumn; n > 0; --n) WriteText(door, "\b \b");
+  WriteTextLine(door, " ");
+  WriteChatText(door, line.substr(static_cast<std::size_t>(blankColumn)));
+  WriteChatText(door, OneChar(c));
+}
+
+void ChatMode(Door& door) {
+  if (door.supervision.inChat || !door.SysopConsolePresent()) return;
+  door.supervision.inChat = true;
+  std::int32_t minuteMark = NowSeconds(door);
+  const int column = door.screen.cursorColumn;
+  const int row = door.screen.cursorRow;
+  const int foreground = ForegroundColour(door);
+  const int background = BackgroundColour(door);
+  std::vector<std::uint8_t> chatScreen;
+  SaveScreen(door, 1, 1, kColumns, platform::kScreenRows, chatScreen);
+  // The sysop types text here: no key of the keyboard stands for another.
+  const auto aliases = door.localKeyAliases;
+  door.localKeyAliases = {};
+
+  const bool ansi = door.session.ansiEnabled;
+  if (ansi || ProbeAnsi(door)) {
+    // A terminal that answered the probe understands the cursor moves and
+    // colours the split screen is made of, whatever the drop file said.
+    door.session.ansiEnabled = true;
+    SplitScreenChat(door, minuteMark);
+    door.session.ansiEnabled = ansi;
+    door.supervision.inChat = false;
+  } else {
+    LineChat(door, minuteMark);
+  }
+
+  SetColour(door, foreground, background);
+  ClearScreen(door);
+  ReplayScreen(door, chatScreen);
+  SetColour(door, foreground, background);
+  WriteText(door, " \b");
+  MoveCursor(door, column, row);
+  door.localKeyAliases = aliases;
+}
+
+}  // namespace door

@@ -1,0 +1,251 @@
+#include "sysop/supervision.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "caller/caller_stage.h"
+#include "sysop/chat_mode.h"
+#include "door/console_output.h"
+#include "sysop/sysop_shell.h"
+
+namespace door {
+namespace {
+
+// The status line is refreshed, and an idle mark counted, once more than a
+// minute of whole seconds has passed without a key: at 61 seconds.
+constexpr std::int64_t kIdleMarkMs = 61 * 1000;
+constexpr std::int64_t kMinuteMs = 60 * 1000;
+constexpr int kIdleIntervalsAllowed = 3;
+constexpr std::uint8_t kStatusAttribute = 0x70;
+constexpr int kStatusTop = 24;
+
+// Time on the call and between keys is measured on the clock that never
+// jumps; the time of day may be set back or forward while a caller is on.
+std::int64_t NowMs(Door& door) {
+  return door.clock.MonotonicMs();
+}
+
+std::int64_t MsUsed(Door& door) {
+  return std::max<std::int64_t>(NowMs(door) - door.session.startMs, 0);
+}
+
+std::string RightAligned3(int value) {
+  std::string text = std::to_string(value);
+  if (text.size() < 3) text.insert(0, 3 - text.size(), ' ');
+  return text;
+}
+
+// Status-line text at (column, row of the two-row window), written straight
+// onto the cells; cut at the screen's right edge so it never scrolls.
+void StatusText(Door& door, int column, int row, std::string_view text) {
+  for (char c : text) {
+    if (column < 1) {
+      ++column;
+      continue;
+    }
+    if (column > platform::kScreenColumns) break;
+    door.screen.Set(column++, kStatusTop + row - 1, static_cast<std::uint8_t>(c), kStatusAttribute);
+  }
+}
+
+void DrawCallerForm(Door& door) {
+  const auto& s = door.session;
+  StatusText(door, 2, 1, s.callerName + " ");
+  StatusText(door, 40 - static_cast<int>(s.programTitle.size() / 2), 1, s.programTitle);
+  StatusText(door, 66, 1, "Time On  : " + RightAligned3(MinutesUsed(door)));
+  StatusText(door, 2, 2, "Security Level: " + std::to_string(s.securityLevel));
+  StatusText(door, 33, 2, "[HOME] For Help");
+  const std::string speed = s.baudRate != 0 ? "(" + std::to_string(s.baudRate) + ")" : "(LOCAL)";
+  StatusText(door, 55 - static_cast<int>(speed.size() / 2), 2, speed);
+  StatusText(door, 66, 2, "Time Left :" + RightAligned3(MinutesLeft(door)));
+}
+
+void DrawHelpForm(Door& door) {
+  // Chat and the shell need the sysop's own screen and keyboard; without
+  // them the help says so instead of offering keys that cannot work.
+  const bool console = door.SysopConsolePresent();
+  StatusText(door, 2, 1, "[F6] Take 5 Minutes");
+  StatusText(door, 30, 1, console ? "[ALT]+[D] Drop To DOS" : "[ALT]+[D] DOS: No Local Console");
+  StatusText(door, 65, 1, "[F9] Quit Door");
+  StatusText(door, 2, 2, "[F7] Give 5 Minutes");
+  StatusText(door, 30, 2, console ? "[F10] Chat Mode" : "[F10] Chat: No Local Console");
+}
+
+void ClearStatusRows(Door& door, std::uint8_t attribute) {
+  for (int row = kStatusTop; row <= platform::kScreenRows; ++row)
+    for (int column = 1; column <= platform::kScreenColumns; ++column)
+      door.screen.Set(column, row, ' ', attribute);
+}
+
+// --- Hot keys of the local keyboard ----------------------------------------
+
+void TakeFiveMinutes(Door& door) {
+  door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit - 5);
+  DrawStatusLine(door, false);
+}
+
+void GiveFiveMinutes(Door& door) {
+  door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit + 5);
+  DrawStatusLine(door, false);
+}
+
+void QuitDoor(Door& door) {
+  door.summary.end = CallEnd::kSysopQuit;
+  EndProgram(0);
+}
+
+void ToggleHelp(Door& door) {
+  door.supervision.helpShown = !door.supervision.helpShown;
+  DrawStatusLine(door, true);
+}
+
+struct HotKey {
+  std::uint8_t scanCode;
+  void (*act)(Door&);
+};
+
+// F10 inside a chat does nothing (ChatMode sees the chat running); Alt-D
+// works inside a chat too.
+constexpr std::array<HotKey, 6> kHotKeys = {{
+    {platform::scan::kAltD, RunSysopShell},
+    {platform::scan::kF6, TakeFiveMinutes},
+    {platform::scan::kF7, GiveFiveMinutes},
+    {platform::scan::kF9, QuitDoor},
+    {platform::scan::kF10, ChatMode},
+    {platform::scan::kHome, ToggleHelp},
+}};
+
+// How long the idle loop may sleep before something is due: the next
+// inactivity mark or the next change of the minutes used.
+int MillisecondsUntilDue(Door& door, std::int64_t passStart, std::int64_t now) {
+  const std::int64_t untilIdleMark = passStart + kIdleMarkMs - now;
+  const std::int64_t untilMinute = kMinuteMs - MsUsed(door) % kMinuteMs;
+  return static_cast<int>(
+      std::clamp<std::int64_t>(std::min(untilIdleMark, untilMinute), 1, kMinuteMs));
+}
+
+}  // namespace
+
+std::int16_t MinutesUsed(Door& door) {
+  return static_cast<std::int16_t>(MsUsed(door) / kMinuteMs);
+}
+
+std::int16_t MinutesLeft(Door& door) {
+  return static_cast<std::int16_t>(door.session.timeLimit - MinutesUsed(door));
+}
+
+void DrawStatusLine(Door& door, bool clear) {
+  auto& screen = door.screen;
+  const bool cursorWasVisible = screen.cursorVisible;
+  screen.cursorVisible = false;
+  if (clear) ClearStatusRows(door, kStatusAttribute);
+  if (door.supervision.helpShown)
+    DrawHelpForm(door);
+  else
+    DrawCallerForm(door);
+  screen.cursorVisible = cursorWasVisible;
+}
+
+std::uint8_t ReadLocalKey(Door& door) {
+  const int key = door.console.ReadKey();
+  if (key > 0) return static_cast<std::uint8_t>(key);
+  if (key < 0) return 0;
+  const int scanCode = door.console.ReadKey();
+  for (const auto& alias : door.localKeyAliases)
+    if (alias.scanCode == scanCode) return alias.key;
+  const auto* hotKey = std::find_if(kHotKeys.begin(), kHotKeys.end(),
+                                    [scanCode](const HotKey& h) { return h.scanCode == scanCode; });
+  if (hotKey != kHotKeys.end()) hotKey->act(door);
+  return 0;
+}
+
+void EndCall(Door& door, std::string_view message, bool pause) {
+  door.lastMessage = message;
+  MoveCursor(door, 1, 23);
+  SetColour(door, 14, 0);
+  WriteTextLine(door, "");
+  WriteTextLine(door, message);
+  if (pause) Delay(door, 1000);
+  EndProgram(0);
+}
+
+void CheckCarrier(Door& door) {
+  if (door.Remote() && !caller::CarrierPresent(door)) {
+    door.summary.end = CallEnd::kCarrierLost;
+    EndCall(door, "Loss of Carrier Detected!  Returning to BBS!", false);
+  }
+}
+
+void CheckTimeLeft(Door& door) {
+  if (MinutesLeft(door) < 1) {
+    door.summary.end = CallEnd::kTimeUsedUp;
+    EndCall(door, "Sorry, your time has expired!", true);
+  }
+}
+
+void EndForInactivity(Door& door) {
+  door.summary.end = CallEnd::kInactivity;
+  EndCall(door, "Keyboard input time has expired!", true);
+}
+
+void DiscardTypeAhead(Door& door) {
+  Flush(door);
+  caller::DiscardKeys(door);
+}
+
+std::uint8_t WaitKey(Door& door) {
+  for (;;) {
+    std::int64_t start = NowMs(door);
+    DrawStatusLine(door, false);
+    int idle = 0;
+    const bool remote = door.Remote();
+    CheckCarrier(door);
+    for (;;) {
+      CheckTermination(door);
+      if (door.console.KeyWaiting()) break;
+      if (remote && caller::CharReady(door)) break;
+      // A hang-up is noticed while the door waits, not only when a wait
+      // begins, so a caller who leaves never holds the node for minutes.
+      CheckCarrier(door);
+      const std::int64_t now = NowMs(door);
+      if (now - start >= kIdleMarkMs) {
+        DrawStatusLine(door, false);
+        start = now;
+        if (++idle >= kIdleIntervalsAllowed) EndForInactivity(door);
+      }
+      CheckTimeLeft(door);
+      Flush(door);
+      std::array<int, 2> fds{door.console.InputFd(), caller::InputFd(door)};
+      door.clock.WaitForInput(fds,
+                              caller::WaitSliceMs(door, MillisecondsUntilDue(door, start, now)));
+    }
+    if (door.console.KeyWaiting()) {
+      const std::uint8_t key = ReadLocalKey(door);
+      if (key != 0) return key;
+      continue;
+    }
+    if (const auto key = caller::TakeChar(door)) return *key;
+  }
+}
+
+void ShowFatalError(Door& door, std::string_view message) {
+  door.output.escapeSoFar.clear();
+  LocalWrite(door, "\r\n");
+  LocalWrite(door, message);
+  LocalWrite(door, "\r\n");
+}
+
+void DoorExit(Door& door) {
+  if (door.exitDone) return;
+  door.exitDone = true;
+  SetColour(door, 7, 0);
+  // The last picture (and, in lean output, the colour) reaches the caller.
+  caller::Close(door);
+  door.output.textAttribute = 7;
+  ClearStatusRows(door, 7);
+  door.console.Present(door.screen);
+}
+
+}  // namespace door

@@ -1,0 +1,80 @@
+#include "sysop/sysop_shell.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "door/console_output.h"
+#include "sysop/screen_replay.h"
+
+namespace door {
+namespace {
+
+constexpr std::string_view kReturnNotice = "Type EXIT to return to the door.....";
+
+// The local terminal belongs to the shell between these two points, however
+// the shell's run ends.
+class TerminalHandedOver {
+ public:
+  explicit TerminalHandedOver(platform::LocalConsole& console) : console_(console) {
+    console_.Suspend();
+  }
+  ~TerminalHandedOver() { console_.Resume(); }
+  TerminalHandedOver(const TerminalHandedOver&) = delete;
+  TerminalHandedOver& operator=(const TerminalHandedOver&) = delete;
+
+ private:
+  platform::LocalConsole& console_;
+};
+
+}  // namespace
+
+std::string ShellProgram(const char* comspec, const char* shell) {
+  if (comspec != nullptr && *comspec != '\0') return comspec;
+  if (shell != nullptr && *shell != '\0') return shell;
+  return "/bin/sh";
+}
+
+void RunSysopShell(Door& door) {
+  if (!door.SysopConsolePresent()) return;
+  const int column = door.screen.cursorColumn;
+  const int row = door.screen.cursorRow;
+  const int foreground = ForegroundColour(door);
+  const int background = BackgroundColour(door);
+  std::vector<std::uint8_t> shellScreen;
+  SaveScreen(door, 1, 1, platform::kScreenColumns, platform::kScreenRows, shellScreen);
+
+  // The caller sees this for as long as the shell runs.
+  SetColour(door, 14, 0);
+  WriteTextLine(door, "");
+  WriteTextLine(door, "Your sysop has dropped to DOS.....");
+
+  // The notice leaves for the caller before the local screen changes: what
+  // follows is the sysop's alone, and in lean output a flush would send it.
+  Flush(door);
+  door.output.textAttribute = 7;
+  platform::ClearWindow(door.screen, 7);
+  LocalWrite(door, std::string(kReturnNotice) + "\r\n");
+  door.console.Present(door.screen);
+  if (door.programRunner) {
+    // Bytes the caller sends meanwhile stay in the receive buffer: nothing
+    // reads the line until the shell has ended.
+    TerminalHandedOver handedOver(door.console);
+    door.programRunner->Run(ShellProgram(std::getenv("COMSPEC"), std::getenv("SHELL")),
+                            "\r\n" + std::string(kReturnNotice) + "\r\n");
+  }
+
+  RestoreScreen(door, 1, 1, platform::kScreenColumns, platform::kScreenRows, shellScreen);
+  door.screen.cursorColumn = column;
+  door.screen.cursorRow = row;
+  SetColour(door, foreground, background);
+  ClearScreen(door);
+  ReplayScreen(door, shellScreen);
+  SetColour(door, foreground, background);
+  WriteText(door, " \b");
+  MoveCursor(door, column, row);
+  Flush(door);
+}
+
+}  // namespace door

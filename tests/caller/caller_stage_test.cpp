@@ -1,0 +1,368 @@
+// The caller stage: what a CP437 or UTF-8 caller receives, how their keys come
+// back, and the call going on (and ending) while the caller holds output.
+#include "caller/caller_stage.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/console_output.h"
+#include "sysop/supervision.h"
+#include "platform/program_end.h"
+#include "platform/serial_line.h"
+#include "platform/stdio_line.h"
+#include "screens/screen_checks.h"
+#include "support/fakes.h"
+
+namespace {
+
+using door::Charset;
+using testing_support::DoorFixture;
+
+TEST(CallerEncoding, Utf8SendsGlyphsAndKeepsTheInterpretersControls) {
+  struct Case {
+    const char* name;
+    std::string cp437;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"ASCII", "Nibblet 8", "Nibblet 8"},
+      {"the game's arrows are glyphs", "\x10\x11\x1E\x1F", "►◄▲▼"},
+      {"block, bullet and frame", "\xFE\xDB\xF9\xCD\xC4", "■█∙═─"},
+      {"smiley and other low glyphs", "\x01\x02\x18", "☺☻↑"},
+      {"controls stay controls", "\x1b[0;37m\r\n\b\t\a\f", "\x1b[0;37m\r\n\b\t\a\f"},
+      {"NUL and DEL stay", std::string("\0\x7F", 2), std::string("\0\x7F", 2)},
+      {"accents", "\x82\x81", "éü"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(door::caller::Encode(Charset::kUtf8, c.cp437), c.utf8) << c.name;
+    EXPECT_EQ(door::caller::Encode(Charset::kCp437, c.cp437), c.cp437) << c.name;
+  }
+}
+
+// Code page 437 as a PC shows it, in UTF-8: the glyphs of bytes 1-31, and of
+// bytes 128-255.
+constexpr std::string_view kLowGlyphs = "☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼";
+constexpr std::string_view kHighGlyphs =
+    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»"
+    "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+    "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
+
+std::vector<std::string> Utf8Characters(std::string_view text) {
+  std::vector<std::string> characters;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) characters.emplace_back();
+    characters.back() += c;
+  }
+  return characters;
+}
+
+TEST(CallerEncoding, EveryByteReachesAUtf8CallerAsItsPcGlyphOrAsAControl) {
+  const auto low = Utf8Characters(kLowGlyphs);
+  const auto high = Utf8Characters(kHighGlyphs);
+  ASSERT_EQ(low.size(), 31u);
+  ASSERT_EQ(high.size(), 128u);
+  // NUL, bell, backspace, tab, line feed, form feed, return, escape and delete
+  // work on the caller's terminal as on the local screen.
+  const std::set<int> controls = {0, 7, 8, 9, 10, 12, 13, 27, 127};
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    std::string expected = one;
+    if (controls.count(b) == 0 && b < 32) expected = low[static_cast<std::size_t>(b - 1)];
+    if (b >= 128) expected = high[static_cast<std::size_t>(b - 128)];
+    EXPECT_EQ(door::caller::Encode(Charset::kUtf8, one), expected) << b;
+    EXPECT_EQ(door::caller::Encode(Charset::kCp437, one), one) << b;
+  }
+}
+
+TEST(CallerDecoding, Utf8KeysComeBackAsCp437) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"ASCII and escape sequences", "8\x1b[A", "8\x1b[A"},
+      {"a two-byte letter", "é", "\x82"},
+      {"a three-byte glyph", "►", "\x10"},
+      {"no CP437 glyph", "€", "?"},
+      {"a stray continuation byte is dropped",
+       "\x80"
+       "a",
+       "a"},
+      {"a sequence cut short keeps what follows",
+       "\xE2\x96"
+       "b",
+       "b"},
+      {"a byte that never starts UTF-8",
+       "\xFF"
+       "c",
+       "c"},
+  };
+  for (const Case& c : cases) {
+    door::CallerStage stage;
+    stage.charset = Charset::kUtf8;
+    for (char b : c.bytes) door::caller::Decode(stage, static_cast<std::uint8_t>(b));
+    EXPECT_EQ(std::string(stage.keys.begin(), stage.keys.end()), c.keys) << c.name;
+  }
+}
+
+TEST(CallerStage, Utf8CallerReceivesUtf8AndTypesCp437) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.caller.charset = Charset::kUtf8;
+  door::WriteText(f.door, "\x10\xFE");
+  EXPECT_EQ(line.AllSent(), "►■");
+  EXPECT_EQ(f.door.screen.CharAt(1, 1), 0x10);  // the local screen keeps CP437
+  line.Receive("\xC3");
+  EXPECT_FALSE(door::CallerCharReady(f.door));  // half a key is no key yet
+  line.Receive(
+      "\xA9"
+      "x");
+  EXPECT_EQ(door::WaitKey(f.door), 0x82);
+  EXPECT_EQ(door::WaitKey(f.door), 'x');
+}
+
+struct LeanCharsetCase {
+  const char* name;
+  Charset charset;
+  std::string glyphs;  // what the caller's terminal is sent for "\x10\xFE"
+};
+
+class LeanCharset : public ::testing::TestWithParam<LeanCharsetCase> {};
+
+TEST_P(LeanCharset, ThePictureCarriesTheCharsetsGlyphs) {
+  const LeanCharsetCase& c = GetParam();
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.outputMode = door::OutputMode::kLean;
+  door::caller::UseCharset(f.door, c.charset);
+  door::MoveCursor(f.door, 10, 5);
+  door::WriteText(f.door, "\x10\xFE");
+  EXPECT_TRUE(line.AllSent().empty());  // the picture waits for the flush
+  door::Flush(f.door);
+  EXPECT_NE(line.sent.find(c.glyphs), std::string::npos) << c.name;
+  if (c.charset == Charset::kUtf8) {
+    EXPECT_EQ(line.sent.find('\x10'), std::string::npos);
+    EXPECT_EQ(line.sent.find('\xFE'), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, LeanCharset,
+                         ::testing::Values(LeanCharsetCase{"cp437", Charset::kCp437, "\x10\xFE"},
+                                           LeanCharsetCase{"utf8", Charset::kUtf8, "►■"}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(CallerStage, LiteralBytesSentBehindTheModelMakeTheNextPictureWhole) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.door.outputMode = door::OutputMode::kLean;
+  door::WriteText(f.door, "kept");
+  door::Flush(f.door);
+  // Without ANSI (a chat may turn it on again for such a caller) the bytes go
+  // as they are: the caller's cursor moves where the model does not know.
+  f.door.session.ansiEnabled = false;
+  door::WriteText(f.door, "\r\n\r\n");
+  f.door.session.ansiEnabled = true;
+  door::MoveCursor(f.door, 20, 1);
+  door::WriteText(f.door, "z");
+  door::Flush(f.door);
+  EXPECT_EQ(screens_test::DifferencesFromCaller(f.door.screen, line.sent), "");
+  screens_test::CallerTerminal caller;
+  caller.Receive(line.sent);
+  EXPECT_EQ(caller.At(20, 1).glyph, U'z');
+}
+
+TEST(CallerStage, ReadingAnEmptyLineIsNotA0xFFKey) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  EXPECT_FALSE(door::caller::TakeChar(f.door).has_value());
+  line.Receive("\xFF");
+  EXPECT_EQ(door::caller::TakeChar(f.door), std::optional<std::uint8_t>(0xFF));
+}
+
+// A door whose caller is on a real socket pair, with the fake clock.
+struct HeldFixture {
+  HeldFixture() {
+    signal(SIGPIPE, SIG_IGN);
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    fcntl(fds[1], F_SETFL, O_NONBLOCK);
+    f.door.line = platform::OpenStdioLine(f.clock, fds[0], fds[0]);
+    f.door.session.connection = door::Connection::kStdio;
+    f.door.session.baudRate = 38400;
+  }
+  ~HeldFixture() {
+    f.door.line.reset();
+    for (int fd : fds)
+      if (fd >= 0) close(fd);
+  }
+  void CallerSends(const std::string& bytes) {
+    ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string CallerReceives() {
+    std::string got;
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(fds[1], chunk, sizeof chunk)) > 0)
+      got.append(chunk, static_cast<std::size_t>(n));
+    return got;
+  }
+  // Flushes; the exit code when the call ended meanwhile.
+  std::optional<int> FlushEnds() {
+    try {
+      door::Flush(f.door);
+      return std::nullopt;
+    } catch (const platform::ProgramEnd& end) {
+      return end.exitCode;
+    }
+  }
+  bool ScreenShows(const std::string& text) const {
+    for (int row = 1; row <= 25; ++row)
+      if (f.Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+  DoorFixture f;
+  int fds[2] = {-1, -1};
+};
+
+TEST(CallerStage, HeldOutputLeavesAtXon) {
+  HeldFixture h;
+  h.CallerSends("\x13");
+  door::WriteText(h.f.door, "hello");
+  h.f.clock.onWait = [&] {
+    if (h.f.clock.ms >= 5000) h.CallerSends("\x11");
+  };
+  EXPECT_EQ(h.FlushEnds(), std::nullopt);
+  EXPECT_EQ(h.CallerReceives(), "hello");
+  EXPECT_GE(h.f.clock.ms, 5000);
+  EXPECT_LT(h.f.clock.ms, 7000);
+}
+
+// A hold goes on as long as the caller likes, but not past the end of their
+// minutes, nor past three minutes without a key.
+TEST(CallerStage, AHoldEndsTheCallAtTheTimeLimitOrAfterThreeMinutes) {
+  struct Case {
+    const char* why;
+    std::int16_t minutesLeft;
+    const char* notice;
+    std::int64_t earliestMs;
+    std::int64_t latestMs;
+  };
+  const Case cases[] = {
+      // The time limit runs on while output is held: ended once the minutes
+      // were used up, not later.
+      {"two minutes left", 2, "Sorry, your time has expired!", 60000, 125000},
+      {"an hour left", 60, "Keyboard input time has expired!", 180000, 184000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    HeldFixture h;
+    h.f.door.session.timeLimit = c.minutesLeft;
+    h.CallerSends("\x13");
+    door::WriteText(h.f.door, "hello");
+    EXPECT_EQ(h.FlushEnds(), 0);
+    EXPECT_TRUE(h.ScreenShows(c.notice));
+    EXPECT_GE(h.f.clock.ms, c.earliestMs);
+    EXPECT_LE(h.f.clock.ms, c.latestMs);
+  }
+}
+
+TEST(CallerStage, HangingUpWhileHoldingOutputEndsTheCallWithinASecond) {
+  HeldFixture h;
+  h.CallerSends("\x13");
+  door::WriteText(h.f.door, "hello");
+  h.f.clock.onWait = [&] {
+    if (h.fds[1] >= 0) {
+      close(h.fds[1]);
+      h.fds[1] = -1;
+    }
+  };
+  // The flush gives up the held output; the wait that follows (here a game
+  // tick's delay) ends the call.
+  std::optional<int> ended = h.FlushEnds();
+  if (!ended) {
+    try {
+      door::Delay(h.f.door, 55);
+    } catch (const platform::ProgramEnd& end) {
+      ended = end.exitCode;
+    }
+  }
+  EXPECT_EQ(ended, 0);
+  EXPECT_TRUE(h.ScreenShows("Loss of Carrier Detected!"));
+  EXPECT_LE(h.f.clock.ms, 1000);
+}
+
+TEST(Delay, AHangUpEndsTheDelayAtOnce) {
+  HeldFixture h;
+  h.f.clock.onWait = [&] {
+    if (h.fds[1] >= 0) {
+      close(h.fds[1]);
+      h.fds[1] = -1;
+    }
+  };
+  h.f.clock.maxWaitStepMs = 100;
+  try {
+    door::Delay(h.f.door, 5000);
+    ADD_FAILURE() << "the delay ran to its end";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 0);
+  }
+  EXPECT_LE(h.f.clock.ms, 1000);
+  EXPECT_TRUE(h.ScreenShows("Loss of Carrier Detected!"));
+}
+
+TEST(Delay, KeysTypedDuringADelayWaitForTheNextRead) {
+  HeldFixture h;
+  h.f.clock.maxWaitStepMs = 50;
+  int waits = 0;
+  h.f.clock.onWait = [&] {
+    if (++waits == 1) h.CallerSends("6");
+  };
+  door::Delay(h.f.door, 250);
+  EXPECT_EQ(h.f.clock.ms, 250);
+  EXPECT_EQ(door::WaitKey(h.f.door), '6');
+}
+
+TEST(OpenLine, ADeviceThatCannotBeOpenedIsNamedWithTheStdioHint) {
+  DoorFixture f;
+  f.door.session.connection = door::Connection::kSerial;
+  f.door.session.baudRate = 38400;
+  f.door.session.lineDevice = "/dev/nonexistent-nibblet-port";
+  door::CommandLine commandLine;
+  try {
+    door::caller::OpenLine(f.door, commandLine);
+    ADD_FAILURE() << "opened a device that does not exist";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 0);
+  }
+  std::string shown;
+  for (int row = 1; row <= 23; ++row) shown += f.RowTrimmed(row);
+  EXPECT_NE(shown.find("ERROR"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/dev/nonexistent-nibblet-port"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("--line stdio"), std::string::npos) << shown;
+}
+
+TEST(OpenLine, ComPortsNameTheirDevices) {
+  EXPECT_EQ(platform::SerialDeviceOfPort(1), "/dev/ttyS0");
+  EXPECT_EQ(platform::SerialDeviceOfPort(4), "/dev/ttyS3");
+  EXPECT_EQ(platform::SerialDeviceOfPort(0), "");
+  EXPECT_EQ(platform::SerialDeviceOfPort(5), "");
+}
+
+TEST(OpenLine, TheCharsetComesFromTheCommandLine) {
+  DoorFixture f;
+  door::CommandLine commandLine;
+  commandLine.charset = Charset::kUtf8;
+  EXPECT_EQ(door::caller::OpenLine(f.door, commandLine), nullptr);  // a local session
+  EXPECT_EQ(f.door.caller.charset, Charset::kUtf8);
+}
+
+}  // namespace
