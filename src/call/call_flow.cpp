@@ -1,6 +1,7 @@
 #include "call/call_flow.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "call/call_setup.h"
@@ -17,8 +18,11 @@ namespace call {
 
 void EnsureDataDirectory() {
   if (text::DirExists(records::kDataDirectory)) return;
-  if (const int error = platform::MakeDirectory(records::kDataDirectory); error != 0)
-    platform::ThrowFileError("make directory", std::string(records::kDataDirectory), error);
+  const int error = platform::MakeDirectory(records::kDataDirectory);
+  // Another node starting on a new door directory at the same moment may
+  // have made it between the look and the making.
+  if (error == 0 || (error == EEXIST && text::DirExists(records::kDataDirectory))) return;
+  platform::ThrowFileError("make directory", std::string(records::kDataDirectory), error);
 }
 
 void RunCall(door::Door& door, Call& call) {
