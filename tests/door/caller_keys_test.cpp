@@ -57,13 +57,23 @@ TEST(CallerKeyDecoder, SequencesBecomeThePcKeysOfTheLocalKeyboard) {
       {"unknown sequences give nothing", "\x1b[2~\x1b[24~\x1b[31m", ""},
       {"the keypad in application mode", "\x1bOx\x1bOM", "8\r"},
       {"a NUL is Ctrl-@", std::string("\0C", 2), Special(scan::kCtrlAt) + "C"},
-      {"Esc and a letter are two keys, never Alt", "\x1b" "d", "\x1b" "d"},
+      {"Esc and a letter are two keys, never Alt",
+       "\x1b"
+       "d",
+       "\x1b"
+       "d"},
       {"escape repeated", "\x1b\x1b[D", "\x1b" + Special(scan::kLeft)},
       {"a sequence cut by a control keeps the control", "\x1b[2\r", "\r"},
       {"a sequence cut by Esc starts again", "\x1b[2\x1b[A", Special(scan::kUp)},
       {"a flood of parameters is swallowed whole", "\x1b[" + std::string(100, '1') + "~8", "8"},
       {"the answer to the ANSI probe is one Esc", "\x1b[24;80R", "\x1b"},
-      {"8-bit introducers are CP437 letters", "\x9b" "A\x8f" "B", "\x9b" "A\x8f" "B"},
+      {"8-bit introducers are CP437 letters",
+       "\x9b"
+       "A\x8f"
+       "B",
+       "\x9b"
+       "A\x8f"
+       "B"},
   };
   for (const auto& c : cases) {
     door::CallerKeyDecoder decoder;
@@ -76,10 +86,10 @@ TEST(CallerKeyDecoder, SequencesBecomeThePcKeysOfTheLocalKeyboard) {
 TEST(CallerKeyDecoder, UnfinishedSequenceLapsesSoNoKeyIsEaten) {
   struct Case {
     const char* name;
-    std::string first;   // bytes at 0 ms
+    std::string first;     // bytes at 0 ms
     std::int64_t laterMs;  // when the rest comes
-    std::string second;  // the rest
-    std::string keys;    // what all the bytes give
+    std::string second;    // the rest
+    std::string keys;      // what all the bytes give
   };
   const Case cases[] = {
       {"CSI cut short", "\x1b[", kKeySequenceLapseMs, "6", "6"},
@@ -178,12 +188,14 @@ TEST(CallerStage, ACallersSpecialKeysAreNoHotKeys) {
   auto& line = f.MakeRemote();
   f.console.interactive = true;
   const auto timeLimit = f.door.session.timeLimit;
-  line.Receive("\x1b[20~\x1b[17~\x1b[H\x1b[21~\x1b"
-               "d\0x"s);
+  line.Receive(
+      "\x1b[20~\x1b[17~\x1b[H\x1b[21~\x1b"
+      "d\0x"s);
   std::string keys;
   for (int i = 0; i < 8; ++i) keys += static_cast<char>(door::WaitKey(f.door));
-  EXPECT_EQ(keys, "\0\0\0\0\x1b"
-                  "d\0x"s);
+  EXPECT_EQ(keys,
+            "\0\0\0\0\x1b"
+            "d\0x"s);
   EXPECT_EQ(f.door.session.timeLimit, timeLimit);
   EXPECT_FALSE(f.door.supervision.helpShown);
   EXPECT_FALSE(f.door.supervision.inChat);

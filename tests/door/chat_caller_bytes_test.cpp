@@ -34,11 +34,9 @@ struct ControlCase {
 
 TEST(SplitScreenChat, TheCallersControlBytesShowAsGlyphsOnBothScreens) {
   const ControlCase cases[] = {
-      {"escape", "\x1b", 27, 3},
-      {"bell", "\a", 7, 3},
-      {"tab", "\t", 9, 3},
-      {"line feed", "\n", 10, 3},
-      {"delete", "\x7f", 127, 3},
+      {"escape", "\x1b", 27, 3},  {"escape and a letter", "\x1bz", 27, 4},
+      {"bell", "\a", 7, 3},       {"tab", "\t", 9, 3},
+      {"line feed", "\n", 10, 3}, {"delete", "\x7f", 127, 3},
   };
   for (const bool utf8 : {false, true}) {
     for (const ControlCase& c : cases) {

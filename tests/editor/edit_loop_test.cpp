@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "door/caller_keys.h"
 #include "editor/editor_console.h"
 #include "editor/help_panels.h"
 #include "editor_fixture.h"
-#include "door/caller_keys.h"
 #include "game/maze_file.h"
 #include "platform/key_decoder.h"
 
@@ -339,7 +339,8 @@ TEST_F(EditLoop, EscLeavesAtOnceWhenTheMazeIsAsStartedOrDrawnBack) {
 // The editor has the local keyboard only: the terminal's arrow decodes to
 // the code a caller's arrow has in the door, and moves the cursor.
 TEST_F(EditLoop, TheTerminalsArrowIsTheCallersArrow) {
-  for (const std::u32string_view sent : {std::u32string_view(U"\x1b[A"), std::u32string_view(U"\x1bOA")}) {
+  for (const std::u32string_view sent :
+       {std::u32string_view(U"\x1b[A"), std::u32string_view(U"\x1bOA")}) {
     platform::TerminalKeyDecoder local;
     for (const char32_t c : sent) local.Feed(c);
     std::string keys;
