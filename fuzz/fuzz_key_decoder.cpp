@@ -18,7 +18,7 @@
 namespace {
 
 // Takes every key waiting; aborts on a broken key stream.
-std::size_t TakeKeys(platform::KeyDecoder& decoder) {
+std::size_t TakeKeys(platform::TerminalKeyDecoder& decoder) {
   std::size_t taken = 0;
   while (decoder.KeyWaiting()) {
     const int key = decoder.ReadKey();
@@ -39,7 +39,7 @@ std::size_t TakeKeys(platform::KeyDecoder& decoder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform::KeyDecoder decoder;
+  platform::TerminalKeyDecoder decoder;
   std::size_t at = 0;
   if (size > 2 && (data[0] & 0x80) != 0) {
     const std::size_t length = std::min<std::size_t>(data[0] & 0x0F, size - 2);

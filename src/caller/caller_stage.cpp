@@ -25,11 +25,16 @@ std::size_t SequenceLength(std::uint8_t lead) {
   return 0;
 }
 
-// Pulls what the line has received through the decoder.
+// Pulls what the line has received through the decoders, until a key is
+// there: keys typed ahead wait in the line's ring, which bounds them. A
+// sequence that has waited long enough for its rest lapses here.
 void Pull(Door& door) {
   if (!door.Remote()) return;
   auto& line = *door.line;
-  while (line.CharReady()) Decode(door.caller, line.ReadChar());
+  const std::int64_t now = door.clock.MonotonicMs();
+  while (line.CharReady() && !door.caller.keys.KeyWaiting())
+    Decode(door.caller, line.ReadChar(), now);
+  door.caller.keys.LapseIfDue(now);
 }
 
 // Clears the stage's mark when a held flush ends, however it ends.
@@ -97,9 +102,9 @@ std::string Encode(Charset charset, std::string_view cp437) {
   return out;
 }
 
-void Decode(CallerStage& stage, std::uint8_t byte) {
+void Decode(CallerStage& stage, std::uint8_t byte, std::int64_t nowMs) {
   if (stage.charset == Charset::kCp437) {
-    stage.keys.push_back(byte);
+    stage.keys.Feed(byte, nowMs);
     return;
   }
   auto& partial = stage.partialKey;
@@ -107,7 +112,7 @@ void Decode(CallerStage& stage, std::uint8_t byte) {
   if (partial.empty()) {
     const std::size_t length = SequenceLength(byte);
     if (length == 1) {
-      stage.keys.push_back(byte);
+      stage.keys.Feed(byte, nowMs);
       return;
     }
     if (length == 0) return;  // not UTF-8: nothing the caller meant
@@ -118,7 +123,7 @@ void Decode(CallerStage& stage, std::uint8_t byte) {
   platform::Utf8Decode(partial, 0, cp);
   partial.clear();
   const int cp437 = platform::Cp437FromUnicode(cp);
-  stage.keys.push_back(static_cast<std::uint8_t>(cp437 >= 0 ? cp437 : '?'));
+  stage.keys.Feed(static_cast<std::uint8_t>(cp437 >= 0 ? cp437 : '?'), nowMs);
 }
 
 void UseCharset(Door& door, Charset charset) {
@@ -176,25 +181,23 @@ void Flush(Door& door) {
 }
 
 bool CharReady(Door& door) {
-  if (!door.caller.keys.empty()) return true;
-  if (!door.Remote()) return false;
-  // CP437 keys need no decoding: they wait in the line's receive buffer.
-  if (door.caller.charset == Charset::kCp437) return door.line->CharReady();
   Pull(door);
-  return !door.caller.keys.empty();
+  return door.caller.keys.KeyWaiting();
 }
 
 std::optional<std::uint8_t> TakeChar(Door& door) {
+  const auto key = TakeKey(door);
+  if (!key) return std::nullopt;
+  return key->character;
+}
+
+std::optional<platform::PcKey> TakeKey(Door& door) {
   if (!CharReady(door)) return std::nullopt;
-  auto& keys = door.caller.keys;
-  if (keys.empty()) return door.line->ReadChar();
-  const std::uint8_t key = keys.front();
-  keys.pop_front();
-  return key;
+  return door.caller.keys.TakeKey();
 }
 
 void DiscardKeys(Door& door) {
-  door.caller.keys.clear();
+  door.caller.keys.Clear();
   door.caller.partialKey.clear();
   if (!door.Remote()) return;
   auto& line = *door.line;
@@ -212,7 +215,10 @@ int InputFd(const Door& door) {
 
 int WaitSliceMs(const Door& door, int timeoutMs) {
   const int watch = door.Remote() ? door.line->CarrierWatchMs() : 0;
-  return watch > 0 ? std::min(timeoutMs, watch) : timeoutMs;
+  int slice = watch > 0 ? std::min(timeoutMs, watch) : timeoutMs;
+  if (const auto lapse = door.caller.keys.MsUntilLapse(door.clock.MonotonicMs()))
+    slice = static_cast<int>(std::min<std::int64_t>(slice, *lapse));
+  return slice;
 }
 
 void Close(Door& door) {

@@ -1,6 +1,7 @@
 // The caller stage: the one place between the door and the caller's line.
 // It holds the line (Door::line), encodes what the door sends and decodes
-// what the caller types back into CP437 keys. Output leaves here and only
+// what the caller types back into the PC keys the local keyboard gives
+// (door/caller_keys.h). Output leaves here and only
 // here, in one of two forms: the door's bytes as written (literal output,
 // and every caller without ANSI), or, for an ANSI caller in lean output, the
 // picture: at each flush only what changed on the screen cells since the
@@ -12,12 +13,12 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "caller/caller_keys.h"
 #include "session/command_line.h"
 #include "platform/caller_line.h"
 
@@ -28,7 +29,7 @@ struct Door;
 struct CallerStage {
   Charset charset = Charset::kCp437;
   std::string partialKey;           // a UTF-8 key whose bytes have not all arrived
-  std::deque<std::uint8_t> keys;    // the caller's bytes, decoded, not yet taken
+  CallerKeyDecoder keys;            // the caller's keys, decoded, not yet taken
   bool watchingHeldOutput = false;  // a flush is waiting out the caller's XOFF
   // The model of the caller's terminal has been brought up to date by a
   // picture since it was last forgotten.
@@ -42,8 +43,9 @@ namespace caller {
 bool IsControl(std::uint8_t byte);
 // The bytes a caller with `charset` receives for CP437 text.
 std::string Encode(Charset charset, std::string_view cp437);
-// Feeds one byte from the line to the decoder; complete keys land in stage.keys.
-void Decode(CallerStage& stage, std::uint8_t byte);
+// Feeds one byte from the line, arrived at `nowMs`, to the decoders; complete
+// keys land in stage.keys.
+void Decode(CallerStage& stage, std::uint8_t byte, std::int64_t nowMs);
 
 // Sets the charset of the caller's terminal for both directions; the model
 // of that terminal starts afresh with its glyphs.
@@ -73,9 +75,13 @@ void SendGlyph(Door& door, std::uint8_t glyph);
 void Flush(Door& door);
 // A decoded key from the caller is waiting.
 bool CharReady(Door& door);
-// The next key from the caller; none when nothing has arrived (unlike the
-// line's ReadChar, this cannot be mistaken for a real 0xFF).
+// The next key from the caller as one byte, 0 for a special key (a cursor or
+// function key, or a NUL); none when nothing has arrived (unlike the line's
+// ReadChar, this cannot be mistaken for a real 0xFF).
 std::optional<std::uint8_t> TakeChar(Door& door);
+// The next key from the caller whole, as the PC keyboard gives it: a special
+// key with its scan code.
+std::optional<platform::PcKey> TakeKey(Door& door);
 // Throws away every key the caller has sent so far, those still in the line
 // included.
 void DiscardKeys(Door& door);
@@ -84,7 +90,9 @@ bool CarrierPresent(Door& door);
 int InputFd(const Door& door);
 // How long a wait of `timeoutMs` may block before it looks at the carrier
 // again: a modem's lost carrier wakes no wait, so a serial line with modem
-// lines cuts every wait short (a hang-up ends the call within a second).
+// lines cuts every wait short (a hang-up ends the call within a second). A
+// begun key sequence cuts it short too, so that a lone Esc comes through
+// when its wait lapses.
 int WaitSliceMs(const Door& door, int timeoutMs);
 // Flushes (in lean output the last picture, and the door's colour as the
 // BBS expects it) and leaves the line as the BBS needs it.

@@ -84,13 +84,6 @@ struct CallSummary {
   std::int32_t bestScore = 0;
 };
 
-// A special local key (0 and its scan code) that stands for an ordinary key
-// while a table of them is set in the door, as the game does for the arrows.
-struct LocalKeyAlias {
-  std::uint8_t scanCode;
-  std::uint8_t key;
-};
-
 struct Door {
   Door(platform::Clock& doorClock, platform::LocalConsole& localConsole)
       : clock(doorClock), console(localConsole) {}
@@ -122,9 +115,6 @@ struct Door {
   // plain ASCII with paths as they are on disk: for standard error, which a
   // BBS may show its caller, and for the call log.
   std::string startUpProblem;
-  // Consulted by ReadLocalKey before the hot keys; empty everywhere but where
-  // a caller of ReadLocalKey sets it for the keys it reads.
-  std::span<const LocalKeyAlias> localKeyAliases;
 
   // A remote caller receives the output and sends keys.
   bool Remote() const { return session.connection != Connection::kLocal && line != nullptr; }

@@ -78,17 +78,8 @@ struct MazeSet {
   std::int16_t mazeNumber = 0;  // 0 before a game's first level
 };
 
-// The game's reading of the caller's cursor keys (ESC [ A and ESC O A and
-// their kin), one byte at a time. A sequence left unfinished lapses after
-// kKeySequenceLapseMs, so that a digit typed later is never taken for its end.
-inline constexpr int kKeySequenceLapseMs = 500;
 // How many keys typed ahead the game keeps: a burst plays out in two ticks.
 inline constexpr std::size_t kMostKeysAhead = 2;
-struct KeyDecoder {
-  enum class State : std::uint8_t { kText, kEscape, kControlSequence, kSingleShift };
-  State state = State::kText;
-  std::int64_t sequenceStartMs = 0;  // when the unfinished sequence began
-};
 
 // A maze of the set that a level passed over, and why: what the sysop is
 // told at the end of the call, once per maze.
@@ -121,7 +112,6 @@ struct Game {
   std::function<double()> random;
   std::mt19937 engine;
 
-  KeyDecoder keys;
   // Keys read but not yet played, one a tick; at most kMostKeysAhead.
   std::deque<std::uint8_t> keysAhead;
   // When the caller last pressed a key in the game, for the inactivity limit.

@@ -1,7 +1,6 @@
 #include "game/game_input.h"
 
-#include <array>
-
+#include "caller/caller_stage.h"
 #include "door/console_output.h"
 #include "sysop/supervision.h"
 #include "platform/local_console.h"
@@ -11,85 +10,23 @@ namespace {
 
 constexpr std::uint8_t kEscape = 27;
 
-constexpr std::array<door::LocalKeyAlias, 4> kArrowAliases = {{
-    {platform::scan::kUp, kUp},
-    {platform::scan::kDown, kDown},
-    {platform::scan::kRight, kRight},
-    {platform::scan::kLeft, kLeft},
-}};
+}  // namespace
 
-std::optional<std::uint8_t> ArrowDigit(std::uint8_t final) {
-  switch (final) {
-    case 'A':
+std::optional<std::uint8_t> GameKeyOf(platform::PcKey key) {
+  if (key.character == kEscape) return std::nullopt;
+  if (key.character != 0) return key.character;
+  switch (key.scanCode) {
+    case platform::scan::kUp:
       return kUp;
-    case 'B':
+    case platform::scan::kDown:
       return kDown;
-    case 'C':
+    case platform::scan::kRight:
       return kRight;
-    case 'D':
+    case platform::scan::kLeft:
       return kLeft;
     default:
       return std::nullopt;
   }
-}
-
-// The arrow table is set only while the game reads a local key, so that the
-// arrows keep their ordinary meaning everywhere else.
-std::uint8_t ReadLocalGameKey(door::Door& door) {
-  door.localKeyAliases = kArrowAliases;
-  try {
-    const std::uint8_t key = door::ReadLocalKey(door);
-    door.localKeyAliases = {};
-    return key;
-  } catch (...) {
-    door.localKeyAliases = {};
-    throw;
-  }
-}
-
-}  // namespace
-
-std::optional<std::uint8_t> DecodeGameKey(KeyDecoder& decoder, std::uint8_t byte,
-                                          std::int64_t nowMs) {
-  using State = KeyDecoder::State;
-  // A terminal sends a key's sequence in one go; bytes that come this much
-  // later are keys of their own.
-  if (decoder.state != State::kText && nowMs - decoder.sequenceStartMs >= kKeySequenceLapseMs)
-    decoder.state = State::kText;
-  switch (decoder.state) {
-    case State::kText:
-      if (byte == kEscape) {
-        decoder.state = State::kEscape;
-        decoder.sequenceStartMs = nowMs;
-        return std::nullopt;
-      }
-      return byte;
-    case State::kEscape:
-      if (byte == '[') {
-        decoder.state = State::kControlSequence;
-        return std::nullopt;
-      }
-      if (byte == 'O') {
-        decoder.state = State::kSingleShift;
-        return std::nullopt;
-      }
-      if (byte == kEscape) {
-        decoder.sequenceStartMs = nowMs;
-        return std::nullopt;
-      }
-      decoder.state = State::kText;
-      return byte;
-    case State::kControlSequence:
-      // Parameters and intermediates (ESC [ 1 ; 5 A) run on to a final byte.
-      if (byte >= 0x20 && byte <= 0x3F) return std::nullopt;
-      decoder.state = State::kText;
-      if (byte >= 0x40 && byte <= 0x7E) return ArrowDigit(byte);
-      return byte;
-    case State::kSingleShift:
-      decoder.state = State::kText;
-      return ArrowDigit(byte);
-  }
-  return std::nullopt;
 }
 
 std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game) {
@@ -97,13 +34,11 @@ std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game) {
   // here, where a held key is one key and only the latest few count, and not
   // in the door's buffers, from where they would play out tick after tick.
   while (door::KeyWaiting(door)) {
-    const bool local = door.console.KeyWaiting();
-    const std::uint8_t byte = local ? ReadLocalGameKey(door) : door::ReadCallerChar(door);
+    const auto key = door.console.KeyWaiting() ? std::optional(door::ReadLocalPcKey(door))
+                                               : door::caller::TakeKey(door);
     NoteActivity(door, game);
-    // A local special key that the door acted on (a hot key) is no key here.
-    if (local && byte == 0) continue;
-    if (const auto key = DecodeGameKey(game.keys, byte, door.clock.MonotonicMs()))
-      QueueGameKey(game.keysAhead, *key);
+    if (!key) continue;
+    if (const auto gameKey = GameKeyOf(*key)) QueueGameKey(game.keysAhead, *gameKey);
   }
   if (game.keysAhead.empty()) return std::nullopt;
   const std::uint8_t key = game.keysAhead.front();
@@ -128,7 +63,6 @@ void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key) {
 
 void DiscardKeysAhead(door::Door& door, Game& game) {
   game.keysAhead.clear();
-  game.keys = {};
   // Local keys still go through the door, so the sysop's hot keys act.
   while (door.console.KeyWaiting()) door::ReadLocalKey(door);
   while (door::CallerCharReady(door)) door::ReadCallerChar(door);

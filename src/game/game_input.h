@@ -1,8 +1,8 @@
 // Keys and supervision while the game runs. The game polls for keys instead
 // of waiting for them, so it makes the door's checks itself: carrier, the
 // minutes left and inactivity. Besides the keypad digits it takes the
-// cursor keys: the local arrows and the caller's ESC [ A..D and ESC O A..D
-// stand for 8, 2, 6 and 4.
+// cursor keys, from either side as the PC keyboard gives them (the caller
+// stage has decoded the caller's sequences): they stand for 8, 2, 6 and 4.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "door/door.h"
 #include "game/game.h"
+#include "platform/key_decoder.h"
 
 namespace game {
 
@@ -25,10 +26,9 @@ void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key);
 // Drops every key typed so far, in the game and in the door's buffers, so
 // that a question or a pause is answered only by a key typed after it.
 void DiscardKeysAhead(door::Door& door, Game& game);
-// Feeds one byte, read at `nowMs`, to the cursor-key decoder; gives the key
-// it completes.
-std::optional<std::uint8_t> DecodeGameKey(KeyDecoder& decoder, std::uint8_t byte,
-                                          std::int64_t nowMs);
+// The game's key for a key from either side: a cursor key is its digit; Esc
+// and every other special key (a hot key the door acted on too) is none.
+std::optional<std::uint8_t> GameKeyOf(platform::PcKey key);
 // Starts the inactivity count afresh (at a level start and after each key).
 void NoteActivity(door::Door& door, Game& game);
 // Ends the call on a lost carrier, used-up time or three idle minutes.

@@ -23,9 +23,8 @@ constexpr int kDeathColour = platform::kRed;
 // The caught player shrinks away: a star, then ever smaller squares and dots.
 constexpr std::string_view kDeathFrames[] = {"\b\xFE", "\b\xF9", "\b\xFA", "\b "};
 
-// A level starts with no half-read cursor key and no keys of the last level.
+// A level starts with no keys of the last level.
 void ForgetKeys(Game& game) {
-  game.keys = {};
   game.keysAhead.clear();
 }
 

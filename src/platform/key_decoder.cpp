@@ -116,19 +116,19 @@ std::span<const KeySequence> StandardKeySequences() {
   return kStandardSequences;
 }
 
-void KeyDecoder::AddSequence(std::string_view sequence, PcKey key) {
+void TerminalKeyDecoder::AddSequence(std::string_view sequence, PcKey key) {
   if (sequence.size() < 2 || sequence[0] != '\x1b') return;
   extraSequences_.emplace_back(std::string(sequence), key);
 }
 
-int KeyDecoder::ReadKey() {
+int TerminalKeyDecoder::ReadKey() {
   if (keys_.empty()) return -1;
   const int key = keys_.front();
   keys_.pop_front();
   return key;
 }
 
-void KeyDecoder::Feed(char32_t character) {
+void TerminalKeyDecoder::Feed(char32_t character) {
   if (character == kEightBitCsi || character == kEightBitSs3) {
     Feed(kEsc);
     Feed(character == kEightBitCsi ? U'[' : U'O');
@@ -155,13 +155,13 @@ void KeyDecoder::Feed(char32_t character) {
   }
 }
 
-void KeyDecoder::Lapse() {
+void TerminalKeyDecoder::Lapse() {
   if (state_ == State::kEscape)
     for (std::size_t i = 0; i < sequence_.size(); ++i) keys_.push_back(0x1B);
   Reset();
 }
 
-void KeyDecoder::FeedText(char32_t character) {
+void TerminalKeyDecoder::FeedText(char32_t character) {
   if (character == kEsc) {
     sequence_ = "\x1b";
     state_ = State::kEscape;
@@ -177,7 +177,7 @@ void KeyDecoder::FeedText(char32_t character) {
   }
 }
 
-void KeyDecoder::FeedEscape(char32_t character) {
+void TerminalKeyDecoder::FeedEscape(char32_t character) {
   const bool alt = sequence_.size() > 1;  // Esc Esc: Alt with a key's sequence
   if (character == '[' || character == 'O') {
     Append(character);
@@ -197,7 +197,7 @@ void KeyDecoder::FeedEscape(char32_t character) {
   }
 }
 
-void KeyDecoder::FeedControlSequence(char32_t character) {
+void TerminalKeyDecoder::FeedControlSequence(char32_t character) {
   if (character == '[' && sequence_.back() == '[') {
     Append(character);
     state_ = State::kLinuxFunctionKey;
@@ -211,7 +211,7 @@ void KeyDecoder::FeedControlSequence(char32_t character) {
   }
 }
 
-void KeyDecoder::FeedSingleShift(char32_t character) {
+void TerminalKeyDecoder::FeedSingleShift(char32_t character) {
   if (character >= 0x30 && character <= 0x3F) {
     Append(character);
   } else if (IsFinal(character)) {
@@ -222,11 +222,11 @@ void KeyDecoder::FeedSingleShift(char32_t character) {
   }
 }
 
-void KeyDecoder::Append(char32_t character) {
+void TerminalKeyDecoder::Append(char32_t character) {
   if (sequence_.size() < kLongestSequence) sequence_ += static_cast<char>(character);
 }
 
-void KeyDecoder::Finish() {
+void TerminalKeyDecoder::Finish() {
   const PcKey* key = nullptr;
   for (const auto& known : kStandardSequences)
     if (known.sequence == sequence_) {
@@ -246,17 +246,17 @@ void KeyDecoder::Finish() {
   Reset();
 }
 
-void KeyDecoder::Abandon(char32_t character) {
+void TerminalKeyDecoder::Abandon(char32_t character) {
   Reset();
   Feed(character);
 }
 
-void KeyDecoder::PushSpecial(std::uint8_t scanCode) {
+void TerminalKeyDecoder::PushSpecial(std::uint8_t scanCode) {
   keys_.push_back(0);
   keys_.push_back(scanCode);
 }
 
-void KeyDecoder::Reset() {
+void TerminalKeyDecoder::Reset() {
   sequence_.clear();
   state_ = State::kText;
 }

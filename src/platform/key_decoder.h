@@ -30,7 +30,7 @@ struct KeySequence {
 // The sequences the terminal families send for the keys the programs use.
 std::span<const KeySequence> StandardKeySequences();
 
-class KeyDecoder {
+class TerminalKeyDecoder {
  public:
   // Adds a sequence the terminal's own description names (tried after the
   // standard ones); one that does not begin with Esc is ignored.

@@ -281,7 +281,7 @@ class NcursesConsole final : public LocalConsole {
 
   ScreenCells shown_;
   std::array<std::uint16_t, kScreenColumns * kScreenRows> shadow_{};
-  KeyDecoder decoder_;
+  TerminalKeyDecoder decoder_;
   bool brightColours_ = false;
   bool tooSmallShown_ = false;
   bool suspended_ = false;

@@ -289,9 +289,6 @@ void ChatMode(Door& door) {
   const int background = BackgroundColour(door);
   std::vector<std::uint8_t> chatScreen;
   SaveScreen(door, 1, 1, kColumns, platform::kScreenRows, chatScreen);
-  // The sysop types text here: no key of the keyboard stands for another.
-  const auto aliases = door.localKeyAliases;
-  door.localKeyAliases = {};
 
   const bool ansi = door.session.ansiEnabled;
   if (ansi || ProbeAnsi(door)) {
@@ -311,7 +308,6 @@ void ChatMode(Door& door) {
   SetColour(door, foreground, background);
   WriteText(door, " \b");
   MoveCursor(door, column, row);
-  door.localKeyAliases = aliases;
 }
 
 }  // namespace door

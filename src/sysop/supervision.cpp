@@ -148,17 +148,23 @@ void DrawStatusLine(Door& door, bool clear) {
   screen.cursorVisible = cursorWasVisible;
 }
 
-std::uint8_t ReadLocalKey(Door& door) {
+platform::PcKey ReadLocalPcKey(Door& door) {
   const int key = door.console.ReadKey();
-  if (key > 0) return static_cast<std::uint8_t>(key);
-  if (key < 0) return 0;
+  if (key > 0) return {static_cast<std::uint8_t>(key), 0};
+  if (key < 0) return {0, 0};
   const int scanCode = door.console.ReadKey();
-  for (const auto& alias : door.localKeyAliases)
-    if (alias.scanCode == scanCode) return alias.key;
+  if (scanCode <= 0) return {0, 0};
   const auto* hotKey = std::find_if(kHotKeys.begin(), kHotKeys.end(),
                                     [scanCode](const HotKey& h) { return h.scanCode == scanCode; });
-  if (hotKey != kHotKeys.end()) hotKey->act(door);
-  return 0;
+  if (hotKey != kHotKeys.end()) {
+    hotKey->act(door);
+    return {0, 0};
+  }
+  return {0, static_cast<std::uint8_t>(scanCode)};
+}
+
+std::uint8_t ReadLocalKey(Door& door) {
+  return ReadLocalPcKey(door).character;
 }
 
 void EndCall(Door& door, std::string_view message, bool pause) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "door/door.h"
+#include "platform/key_decoder.h"
 
 namespace door {
 
@@ -16,8 +17,11 @@ std::uint8_t WaitKey(Door& door);
 // that arrived before it (the key that chose the door at the BBS, keys typed
 // ahead while the BBS started it), so that none answers the next wait.
 void DiscardTypeAhead(Door& door);
-// One local key; a special key is acted on here (hot keys) and gives 0,
-// unless door.localKeyAliases names it.
+// One local key as the PC keyboard gives it: {character, 0}, or {0, scan
+// code} for a special key. A hot key is acted on here and gives {0, 0}.
+platform::PcKey ReadLocalPcKey(Door& door);
+// One local key; a special key gives 0 (a hot key is acted on first). Only
+// the local keyboard reaches the hot keys: a caller's keys never do.
 std::uint8_t ReadLocalKey(Door& door);
 // The checks WaitKey makes, for loops that poll for keys instead of waiting:
 // a remote caller's carrier, and the minutes left. Each ends the call as

@@ -90,7 +90,7 @@ TEST(CallerDecoding, Utf8KeysComeBackAsCp437) {
     std::string keys;
   };
   const Case cases[] = {
-      {"ASCII and escape sequences", "8\x1b[A", "8\x1b[A"},
+      {"ASCII and escape sequences", "8\x1b[A", std::string("8\0H", 3)},
       {"a two-byte letter", "é", "\x82"},
       {"a three-byte glyph", "►", "\x10"},
       {"no CP437 glyph", "€", "?"},
@@ -110,8 +110,13 @@ TEST(CallerDecoding, Utf8KeysComeBackAsCp437) {
   for (const Case& c : cases) {
     door::CallerStage stage;
     stage.charset = Charset::kUtf8;
-    for (char b : c.bytes) door::caller::Decode(stage, static_cast<std::uint8_t>(b));
-    EXPECT_EQ(std::string(stage.keys.begin(), stage.keys.end()), c.keys) << c.name;
+    for (char b : c.bytes) door::caller::Decode(stage, static_cast<std::uint8_t>(b), 0);
+    std::string keys;
+    while (const auto key = stage.keys.TakeKey()) {
+      keys += static_cast<char>(key->character);
+      if (key->character == 0) keys += static_cast<char>(key->scanCode);
+    }
+    EXPECT_EQ(keys, c.keys) << c.name;
   }
 }
 

@@ -136,7 +136,9 @@ TEST(KeyWaiting, SeesBothSourcesWithoutConsuming) {
   auto& line = f.MakeRemote();
   line.Receive("b");
   EXPECT_TRUE(door::KeyWaiting(f.door));
-  EXPECT_EQ(line.input.size(), 1u);
+  EXPECT_TRUE(door::KeyWaiting(f.door));
+  EXPECT_EQ(door::ReadCallerChar(f.door), 'b');
+  EXPECT_FALSE(door::KeyWaiting(f.door));
 }
 
 TEST(WaitCallerChar, GivesTheByteOrMinusOneAfterItsTicks) {

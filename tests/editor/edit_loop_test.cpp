@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "caller/caller_keys.h"
 #include "editor/editor_console.h"
 #include "editor/help_panels.h"
 #include "editor_fixture.h"
 #include "maze/maze_file.h"
+#include "platform/key_decoder.h"
 
 namespace {
 
@@ -331,6 +333,26 @@ TEST_F(EditLoop, EscLeavesAtOnceWhenTheMazeIsAsStartedOrDrawnBack) {
     EXPECT_TRUE(console.keys.empty()) << keys;
     EXPECT_EQ(clock.sleeps.empty(), !asks) << keys;
     EXPECT_EQ(Row(24), std::string(80, ' ')) << keys;
+  }
+}
+
+// The editor has the local keyboard only: the terminal's arrow decodes to
+// the code a caller's arrow has in the door, and moves the cursor.
+TEST_F(EditLoop, TheTerminalsArrowIsTheCallersArrow) {
+  for (const std::u32string_view sent :
+       {std::u32string_view(U"\x1b[A"), std::u32string_view(U"\x1bOA")}) {
+    platform::TerminalKeyDecoder local;
+    for (const char32_t c : sent) local.Feed(c);
+    std::string keys;
+    while (local.KeyWaiting()) keys += static_cast<char>(local.ReadKey());
+    door::CallerKeyDecoder caller;
+    for (const char32_t c : sent) caller.Feed(static_cast<std::uint8_t>(c), 0);
+    const auto callerKey = caller.TakeKey();
+    ASSERT_TRUE(callerKey.has_value());
+    EXPECT_EQ(keys, Special(callerKey->scanCode));
+    editor::MoveTo(editor, 30, 10);
+    Press(keys);
+    EXPECT_EQ(Cursor(), std::make_pair(30, 9));
   }
 }
 

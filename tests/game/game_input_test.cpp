@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 
 #include "sysop/supervision.h"
 #include "game/player_movement.h"
@@ -17,65 +18,26 @@ namespace {
 
 using game_test::At;
 
-TEST(DecodeGameKey, CursorKeysBecomeDigits) {
+TEST(GameKeyOf, CursorKeysFromEitherSideBecomeDigits) {
+  namespace scan = platform::scan;
   struct Case {
     const char* name;
-    std::string bytes;
-    std::string keys;  // what the bytes give, in order
+    platform::PcKey key;
+    std::optional<std::uint8_t> gameKey;
   };
   const Case cases[] = {
-      {"plain keys pass", "8q ", "8q "},
-      {"CSI arrows", "\x1b[A\x1b[B\x1b[C\x1b[D", "8264"},
-      {"SS3 arrows", "\x1bOA\x1bOB\x1bOC\x1bOD", "8264"},
-      {"modified arrow", "\x1b[1;5A", "8"},
-      {"other CSI keys give nothing", "\x1b[2~\x1b[24~\x1b[H", ""},
-      {"lone escape then a digit",
-       "\x1b"
-       "6",
-       "6"},
-      {"escape repeated", "\x1b\x1b[D", "4"},
-      {"other SS3 keys give nothing", "\x1bOP", ""},
+      {"up", {0, scan::kUp}, game::kUp},
+      {"down", {0, scan::kDown}, game::kDown},
+      {"right", {0, scan::kRight}, game::kRight},
+      {"left", {0, scan::kLeft}, game::kLeft},
+      {"a digit", {'6', 0}, '6'},
+      {"quit", {'q', 0}, 'q'},
+      {"Esc is no key", {27, 0}, std::nullopt},
+      {"another special key is none", {0, scan::kF1}, std::nullopt},
+      {"a NUL is none", {0, scan::kCtrlAt}, std::nullopt},
+      {"a hot key the door acted on is none", {0, 0}, std::nullopt},
   };
-  for (const auto& c : cases) {
-    game::KeyDecoder decoder;
-    std::string keys;
-    for (char byte : c.bytes)
-      if (auto key = game::DecodeGameKey(decoder, static_cast<std::uint8_t>(byte), 0))
-        keys += static_cast<char>(*key);
-    EXPECT_EQ(keys, c.keys) << c.name;
-    EXPECT_EQ(decoder.state, game::KeyDecoder::State::kText) << c.name;
-  }
-}
-
-TEST(DecodeGameKey, UnfinishedSequenceLapsesSoNoDigitIsEaten) {
-  struct Case {
-    const char* name;
-    std::string first;   // bytes at 0 ms
-    int laterMs;         // when the rest comes
-    std::string second;  // the rest
-    std::string keys;    // what all the bytes give
-  };
-  const Case cases[] = {
-      {"CSI cut short", "\x1b[", game::kKeySequenceLapseMs, "6", "6"},
-      {"CSI with parameters cut short", "\x1b[1;", game::kKeySequenceLapseMs, "2", "2"},
-      {"SS3 cut short", "\x1bO", game::kKeySequenceLapseMs, "8", "8"},
-      {"escape cut short", "\x1b", game::kKeySequenceLapseMs, "[C", "[C"},
-      {"lapsed escape then a whole key", "\x1b[", game::kKeySequenceLapseMs, "\x1b[D", "4"},
-      {"slow but whole CSI", "\x1b[", game::kKeySequenceLapseMs - 1, "C", "6"},
-      {"slow but whole SS3", "\x1bO", game::kKeySequenceLapseMs - 1, "A", "8"},
-  };
-  for (const auto& c : cases) {
-    game::KeyDecoder decoder;
-    std::string keys;
-    auto feed = [&](const std::string& bytes, std::int64_t ms) {
-      for (char byte : bytes)
-        if (auto key = game::DecodeGameKey(decoder, static_cast<std::uint8_t>(byte), ms))
-          keys += static_cast<char>(*key);
-    };
-    feed(c.first, 0);
-    feed(c.second, c.laterMs);
-    EXPECT_EQ(keys, c.keys) << c.name;
-  }
+  for (const auto& c : cases) EXPECT_EQ(game::GameKeyOf(c.key), c.gameKey) << c.name;
 }
 
 TEST(QueueGameKey, HeldKeysCollapseAndOnlyTheLatestCount) {
@@ -173,7 +135,6 @@ TEST_F(GameInputTest, LocalArrowKeysSteerOnlyInTheGame) {
   console.Special(platform::scan::kRight);
   game::PlayerStep(door, game);
   EXPECT_EQ(player().position, At(11, 1));
-  EXPECT_TRUE(door.localKeyAliases.empty());
   // Outside the game an arrow is a special key like any other.
   console.Special(platform::scan::kUp);
   EXPECT_EQ(door::ReadLocalKey(door), 0);
@@ -239,6 +200,22 @@ TEST_F(GameInputTest, TimeRunningOutInTheGameEndsTheCall) {
       platform::ProgramEnd);
   EXPECT_GE(clock.ms, 60000);
   EXPECT_LT(clock.ms, 62000);
+}
+
+// The caller's arrow split over two reads and the sysop's arrow are the same
+// key to the game.
+TEST_F(GameInputTest, ACallersSplitArrowAndALocalArrowAreOneKey) {
+  auto& line = fixture.MakeRemote();
+  line.Receive("\x1b");
+  game::PlayerStep(door, game);
+  EXPECT_EQ(player().requested, game::kLeft);
+  line.Receive("[B");
+  game::PlayerStep(door, game);
+  EXPECT_EQ(player().requested, game::kDown);
+  game.board.player.requested = game::kLeft;
+  console.Special(platform::scan::kDown);
+  game::PlayerStep(door, game);
+  EXPECT_EQ(player().requested, game::kDown);
 }
 
 }  // namespace

@@ -478,10 +478,7 @@ TEST_F(PlayGameTest, EachStartResetsWhatItOwnsAndKeepsTheRest) {
     game.board.level = 3;
     game.board.lives = 1;
     game.mazes.mazeNumber = 2;
-    // A caller's cursor key cut short by the end of the last level, and a
-    // key left over from it.
-    game.keys.state = game::KeyDecoder::State::kControlSequence;
-    game.keys.sequenceStartMs = clock.ms;
+    // A key left over from the last level.
     game.keysAhead.assign(1, '6');
     c.start(door, game);
     EXPECT_EQ(game.extraLifeCounter, c.extraLifeCounter) << c.name;
@@ -489,11 +486,7 @@ TEST_F(PlayGameTest, EachStartResetsWhatItOwnsAndKeepsTheRest) {
     EXPECT_EQ(game.board.level, c.level) << c.name;
     EXPECT_EQ(game.board.lives, c.lives) << c.name;
     EXPECT_EQ(game.mazes.mazeNumber, c.mazeNumber) << c.name;
-    EXPECT_EQ(game.keys.state, game::KeyDecoder::State::kText) << c.name;
     EXPECT_TRUE(game.keysAhead.empty()) << c.name;
-    // So a digit at the next start is a digit.
-    EXPECT_EQ(game::DecodeGameKey(game.keys, '2', clock.ms), std::optional<std::uint8_t>('2'))
-        << c.name;
   }
 }
 

@@ -21,7 +21,7 @@ Keys operator+(Keys a, const Keys& b) {
   return a;
 }
 
-Keys Drain(platform::KeyDecoder& decoder) {
+Keys Drain(platform::TerminalKeyDecoder& decoder) {
   Keys keys;
   while (decoder.KeyWaiting()) keys.push_back(decoder.ReadKey());
   return keys;
@@ -29,14 +29,14 @@ Keys Drain(platform::KeyDecoder& decoder) {
 
 // Feeds the terminal's characters one at a time; `lapse`: nothing follows
 // them within the escape wait.
-Keys Decode(platform::KeyDecoder& decoder, std::u32string_view sent, bool lapse) {
+Keys Decode(platform::TerminalKeyDecoder& decoder, std::u32string_view sent, bool lapse) {
   for (const char32_t c : sent) decoder.Feed(c);
   if (lapse) decoder.Lapse();
   return Drain(decoder);
 }
 
 Keys Decode(std::u32string_view sent, bool lapse = true) {
-  platform::KeyDecoder decoder;
+  platform::TerminalKeyDecoder decoder;
   return Decode(decoder, sent, lapse);
 }
 
@@ -48,7 +48,7 @@ struct SequenceCase {
 
 // What each terminal family sends for the keys the programs use, decoded the
 // same whatever terminal description is in use (none here).
-TEST(KeyDecoder, TheSequencesOfEveryTerminalFamily) {
+TEST(TerminalKeyDecoder, TheSequencesOfEveryTerminalFamily) {
   const SequenceCase cases[] = {
       // xterm, normal cursor mode.
       {"xterm", U"\x1b[A", Special(scan::kUp)},
@@ -123,7 +123,7 @@ TEST(KeyDecoder, TheSequencesOfEveryTerminalFamily) {
   for (const SequenceCase& c : cases) {
     // Whole, and split with a lapse nowhere: the same keys.
     EXPECT_EQ(Decode(c.sent, false), c.keys) << c.terminal;
-    platform::KeyDecoder decoder;
+    platform::TerminalKeyDecoder decoder;
     for (const char32_t ch : c.sent) decoder.Feed(ch);
     EXPECT_FALSE(decoder.InSequence()) << c.terminal;
   }
@@ -136,7 +136,7 @@ struct StreamCase {
   Keys keys;
 };
 
-TEST(KeyDecoder, OrdinaryKeysEscAndUnknownSequences) {
+TEST(TerminalKeyDecoder, OrdinaryKeysEscAndUnknownSequences) {
   const StreamCase cases[] = {
       {"letters", U"aZ9 ", false, {'a', 'Z', '9', ' '}},
       {"Enter, Tab, Backspace", U"\r\t\b", false, {13, 9, 8}},
@@ -171,8 +171,8 @@ TEST(KeyDecoder, OrdinaryKeysEscAndUnknownSequences) {
   for (const StreamCase& c : cases) EXPECT_EQ(Decode(c.sent, c.lapse), c.keys) << c.what;
 }
 
-TEST(KeyDecoder, ASequenceWaitsForItsRestAndOnlyAnEscAloneLapsesToEsc) {
-  platform::KeyDecoder decoder;
+TEST(TerminalKeyDecoder, ASequenceWaitsForItsRestAndOnlyAnEscAloneLapsesToEsc) {
+  platform::TerminalKeyDecoder decoder;
   decoder.Feed(0x1B);
   EXPECT_TRUE(decoder.InSequence());
   EXPECT_FALSE(decoder.KeyWaiting());
@@ -188,8 +188,8 @@ TEST(KeyDecoder, ASequenceWaitsForItsRestAndOnlyAnEscAloneLapsesToEsc) {
   EXPECT_EQ(Decode(decoder, U"\x1b[6~", false), Special(scan::kPgDn));
 }
 
-TEST(KeyDecoder, TheTerminalDescriptionsOwnSequencesAreKnownToo) {
-  platform::KeyDecoder decoder;
+TEST(TerminalKeyDecoder, TheTerminalDescriptionsOwnSequencesAreKnownToo) {
+  platform::TerminalKeyDecoder decoder;
   decoder.AddSequence("\x1b[24~", {0, scan::kF10});
   decoder.AddSequence("\x1bOw", {0, scan::kHome});  // the standard keypad 7 wins
   decoder.AddSequence("k", {0, scan::kF9});         // not a sequence: ignored
@@ -199,7 +199,7 @@ TEST(KeyDecoder, TheTerminalDescriptionsOwnSequencesAreKnownToo) {
 // Ctrl-@ types a NUL; the PC gives it as 0 with scan code 03h, so a 0 is
 // never followed by the next typed key as if that were a scan code (Ctrl-@
 // then C would otherwise be F9).
-TEST(KeyDecoder, EveryZeroIsFollowedByItsScanCode) {
+TEST(TerminalKeyDecoder, EveryZeroIsFollowedByItsScanCode) {
   EXPECT_EQ(Decode(std::u32string(U"\0C", 2), false), Special(scan::kCtrlAt) + Keys{'C'});
   std::u32string everything;
   for (char32_t c = 0; c < 0x100; ++c) everything += c;

@@ -34,12 +34,9 @@ struct ControlCase {
 
 TEST(SplitScreenChat, TheCallersControlBytesShowAsGlyphsOnBothScreens) {
   const ControlCase cases[] = {
-      {"escape sequence", "\x1b[2J", 27, 6},
-      {"escape and colour", "\x1b[31m", 27, 7},
-      {"bell", "\a", 7, 3},
-      {"tab", "\t", 9, 3},
-      {"line feed", "\n", 10, 3},
-      {"delete", "\x7f", 127, 3},
+      {"escape", "\x1b", 27, 3},  {"escape and a letter", "\x1bz", 27, 4},
+      {"bell", "\a", 7, 3},       {"tab", "\t", 9, 3},
+      {"line feed", "\n", 10, 3}, {"delete", "\x7f", 127, 3},
   };
   for (const bool utf8 : {false, true}) {
     for (const ControlCase& c : cases) {
@@ -103,6 +100,27 @@ TEST(SplitScreenChat, ACallersNulIsIgnored) {
                    Sysop("\x1b"), Sysop("q")});
   EXPECT_EQ(RunWaitKey(f).key, 'q');
   EXPECT_TRUE(looked);
+}
+
+// A caller's escape sequence is a key or nothing, never text: it neither
+// clears nor recolours the sysop's screen, and it shows nothing.
+TEST(SplitScreenChat, TheCallersEscapeSequencesTypeNothing) {
+  for (const std::string sequence : {"\x1b[2J", "\x1b[31m", "\x1b[A"}) {
+    SCOPED_TRACE(sequence.substr(1));
+    DoorFixture f;
+    f.MakeRemote();
+    f.console.Special(kF10);
+    bool looked = false;
+    PlayWhenIdle(f, {Sysop("Hi"), Caller("x" + sequence + "y"), Look([&] {
+                       looked = true;
+                       EXPECT_EQ(f.RowTrimmed(1), "Hi");
+                       EXPECT_EQ(f.RowTrimmed(12), "xy");
+                       EXPECT_EQ(f.door.screen.AttrAt(1, 12), 11);
+                     }),
+                     Sysop("\x1b"), Sysop("q")});
+    EXPECT_EQ(RunWaitKey(f).key, 'q');
+    EXPECT_TRUE(looked);
+  }
 }
 
 }  // namespace

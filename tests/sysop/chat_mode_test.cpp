@@ -264,19 +264,18 @@ TEST(SplitScreenChat, ALostCarrierEndsTheCall) {
   EXPECT_TRUE(told);
 }
 
-TEST(SplitScreenChat, GameArrowsAreNotAliasedInsideTheChat) {
+// An arrow types nothing in the chat, from either side, nor after it.
+TEST(SplitScreenChat, ArrowsTypeNothingInsideTheChat) {
   RemoteChat f;
-  static constexpr door::LocalKeyAlias kArrows[] = {{platform::scan::kUp, '8'}};
-  f.door.localKeyAliases = kArrows;
   f.console.Special(kF10);
   bool looked = false;
-  PlayWhenIdle(f, {SysopSpecial(platform::scan::kUp), Sysop("a"), Look([&] {
+  PlayWhenIdle(f, {SysopSpecial(platform::scan::kUp), Sysop("a"), Caller("\x1b[Ab"), Look([&] {
                      looked = true;
                      EXPECT_EQ(Trimmed(f, 1), "a");
+                     EXPECT_EQ(Trimmed(f, 12), "b");
                    }),
-                   Sysop(kEsc), SysopSpecial(platform::scan::kUp)});
-  // After the chat the aliases apply again: the game's arrow gives its digit.
-  EXPECT_EQ(RunWaitKey(f).key, '8');
+                   Sysop(kEsc), SysopSpecial(platform::scan::kUp), Sysop("z")});
+  EXPECT_EQ(RunWaitKey(f).key, 'z');
   EXPECT_TRUE(looked);
 }
 

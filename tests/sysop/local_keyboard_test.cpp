@@ -15,7 +15,7 @@ using testing_support::DoorFixture;
 
 // Types `sent` through the decoder into the fake console's key queue.
 void TypeThroughDecoder(DoorFixture& f, std::u32string_view sent) {
-  platform::KeyDecoder decoder;
+  platform::TerminalKeyDecoder decoder;
   for (const char32_t c : sent) decoder.Feed(c);
   decoder.Lapse();
   while (decoder.KeyWaiting()) f.console.keys.push_back(decoder.ReadKey());

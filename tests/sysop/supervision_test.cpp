@@ -139,14 +139,17 @@ TEST(WaitKey, HomeTwiceShowsHelpThenCallerForm) {
   EXPECT_NE(f.Row(24).find("Time On"), std::string::npos);
 }
 
-TEST(WaitKey, RemoteCallerBytesComeBackAsTheyArrived) {
+// A cursor key is one key, 0 as a special key is to the door's readers, and
+// so is a NUL.
+TEST(WaitKey, RemoteCallerKeysComeBackAsTheyArrived) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  line.Receive(std::string("\x1b[A\0", 4));
-  EXPECT_EQ(RunWaitKey(f).key, 27);
+  line.Receive(std::string("\x1b[A\0[A", 6));
+  EXPECT_EQ(RunWaitKey(f).key, 0);
+  EXPECT_EQ(RunWaitKey(f).key, 0);
   EXPECT_EQ(RunWaitKey(f).key, '[');
   EXPECT_EQ(RunWaitKey(f).key, 'A');
-  EXPECT_EQ(RunWaitKey(f).key, 0);
+  EXPECT_FALSE(door::caller::CharReady(f.door));
 }
 
 TEST(WaitKey, LostCarrierEndsWithItsMessageAndNoPause) {
