@@ -9,10 +9,8 @@
 #include <span>
 #include <string>
 
-#include "door/caller_screen.h"
 #include "door/caller_stage.h"
 #include "door/command_line.h"
-#include "platform/caller_line.h"
 #include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
@@ -60,6 +58,7 @@ struct ConsoleState {
 struct SupervisionState {
   bool helpShown = false;
   bool inChat = false;
+  bool watchingHeldOutput = false;  // a flush is waiting out the caller's XOFF
 };
 
 // How a call ended, for the call log. The place that ends the call notes it
@@ -93,27 +92,22 @@ struct LocalKeyAlias {
 
 struct Door {
   Door(platform::Clock& doorClock, platform::LocalConsole& localConsole)
-      : clock(doorClock), console(localConsole) {}
+      : clock(doorClock), console(localConsole), caller(screen, output.textAttribute) {}
 
   platform::Clock& clock;
   platform::LocalConsole& console;
   // Starts the sysop's command shell; none where the shell cannot be started.
   std::unique_ptr<platform::ChildProgramRunner> programRunner;
-  // The caller's line, none in a local session. Only the caller stage
-  // (door/caller_stage.h) touches it.
-  std::unique_ptr<platform::CallerLine> line;
-  CallerStage caller;
   platform::ScreenCells screen;
 
   DoorSession session;
   ConsoleState output;
+  // The one owner of the caller's line (none in a local session), of the
+  // model of the caller's terminal, the charset and the output mode.
+  CallerStage caller;
   SupervisionState supervision;
   bool exitDone = false;
   CallSummary summary;
-  // An ANSI caller in lean output is sent only what changed on the screen;
-  // callerScreen is the model of that caller's terminal.
-  OutputMode outputMode = OutputMode::kLiteral;
-  CallerScreen callerScreen;
   // What the door said last before it ends (a start-up failure, the reason
   // the call ends, the farewell), in CP437. The terminal, once given back,
   // no longer shows it, so main repeats it on standard error.
@@ -127,7 +121,7 @@ struct Door {
   std::span<const LocalKeyAlias> localKeyAliases;
 
   // A remote caller receives the output and sends keys.
-  bool Remote() const { return session.connection != Connection::kLocal && line != nullptr; }
+  bool Remote() const { return session.connection != Connection::kLocal && caller.HasLine(); }
   // The sysop has a screen and keyboard of their own: not a headless door,
   // and not one whose terminal is the caller's line. Chat and the shell need it.
   bool SysopConsolePresent() const {

@@ -98,7 +98,7 @@ std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game) {
   // in the door's buffers, from where they would play out tick after tick.
   while (door::KeyWaiting(door)) {
     const bool local = door.console.KeyWaiting();
-    const std::uint8_t byte = local ? ReadLocalGameKey(door) : door::ReadCallerChar(door);
+    const std::uint8_t byte = local ? ReadLocalGameKey(door) : door.caller.TakeChar().value_or(255);
     NoteActivity(door, game);
     // A local special key that the door acted on (a hot key) is no key here.
     if (local && byte == 0) continue;
@@ -131,7 +131,8 @@ void DiscardKeysAhead(door::Door& door, Game& game) {
   game.keys = {};
   // Local keys still go through the door, so the sysop's hot keys act.
   while (door.console.KeyWaiting()) door::ReadLocalKey(door);
-  while (door::CallerCharReady(door)) door::ReadCallerChar(door);
+  while (door.caller.TakeChar()) {
+  }
 }
 
 void NoteActivity(door::Door& door, Game& game) {

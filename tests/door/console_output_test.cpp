@@ -76,7 +76,7 @@ TEST(WithoutAnsi, TheCallerGetsNoSequences) {
     SCOPED_TRACE(c.name);
     DoorFixture f;
     auto& line = f.MakeRemote();
-    f.door.session.ansiEnabled = false;
+    f.UseAnsi(false);
     c.write(f.door);
     EXPECT_EQ(line.AllSent(), c.sent);
     c.local(f);
@@ -230,7 +230,7 @@ namespace {
 // A remote ANSI caller in lean output.
 testing_support::FakeLine& LeanCaller(DoorFixture& f) {
   auto& line = f.MakeRemote();
-  f.door.outputMode = door::OutputMode::kLean;
+  f.UseOutput(door::OutputMode::kLean);
   return line;
 }
 
@@ -293,8 +293,8 @@ class LiteralCallerTest : public ::testing::TestWithParam<LiteralCaller> {};
 TEST_P(LiteralCallerTest, GetsTheDoorsBytesAsWritten) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.door.outputMode = GetParam().mode;
-  f.door.session.ansiEnabled = GetParam().ansi;
+  f.UseOutput(GetParam().mode);
+  f.UseAnsi(GetParam().ansi);
   door::WriteText(f.door, "\x1b[2;3HA\aB");
   door::Flush(f.door);
   EXPECT_EQ(line.sent, "\x1b[2;3HA\aB");
