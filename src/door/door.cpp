@@ -6,35 +6,11 @@
 #include "platform/signals.h"
 
 namespace door {
+namespace {
 
-void Flush(Door& door) {
-  door.console.Present(door.screen);
-  if (door.caller.Flush() != CallerOutput::kHeld || !door.Remote() ||
-      door.supervision.watchingHeldOutput)
-    return;
-  // The caller holds output with XOFF. The call goes on meanwhile: a hang-up,
-  // a termination signal, the end of the caller's minutes or three minutes
-  // of holding end it as they would at a key wait.
-  door.supervision.watchingHeldOutput = true;
-  struct Unmark {
-    ~Unmark() { flag = false; }
-    bool& flag;
-  } unmark{door.supervision.watchingHeldOutput};
-  const std::int64_t heldSince = door.clock.MonotonicMs();
-  CallerOutput output = CallerOutput::kHeld;
-  while (output == CallerOutput::kHeld) {
-    CheckTermination(door);
-    CheckCarrier(door);
-    CheckTimeLeft(door);
-    if (door.clock.MonotonicMs() - heldSince > kInactivityLimitSeconds * 1000LL)
-      EndForInactivity(door);
-    output = door.caller.Flush();
-  }
-  CheckCarrier(door);  // the hold may have ended with the caller hanging up
-}
-
-void Delay(Door& door, int ms) {
-  Flush(door);
+// Waits `ms` milliseconds through the clock; a hang-up or a termination
+// signal meanwhile ends the call at once.
+void WaitWatchingTheCall(Door& door, int ms) {
   const std::int64_t until = door.clock.MonotonicMs() + ms;
   for (;;) {
     CheckTermination(door);
@@ -51,6 +27,24 @@ void Delay(Door& door, int ms) {
       door.caller.CharReady();
     }
   }
+}
+
+}  // namespace
+
+void Flush(Door& door) {
+  door.console.Present(door.screen);
+  if (door.caller.Flush() == CallerOutput::kHeld && door.Remote()) WatchHeldOutput(door);
+}
+
+void Delay(Door& door, int ms) {
+  Flush(door);
+  WaitWatchingTheCall(door, ms);
+}
+
+void FarewellDelay(Door& door, int ms) {
+  door.console.Present(door.screen);
+  door.caller.Flush();
+  WaitWatchingTheCall(door, ms);
 }
 
 void CheckTermination(Door& door) {

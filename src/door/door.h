@@ -58,7 +58,6 @@ struct ConsoleState {
 struct SupervisionState {
   bool helpShown = false;
   bool inChat = false;
-  bool watchingHeldOutput = false;  // a flush is waiting out the caller's XOFF
 };
 
 // How a call ended, for the call log. The place that ends the call notes it
@@ -130,11 +129,17 @@ struct Door {
 };
 
 // Hands the collected output to the caller's line and the local console;
-// called whenever the program is about to wait.
+// called whenever the program is about to wait. While the caller holds
+// output with XOFF it keeps watching the call (WatchHeldOutput), which may
+// end it.
 void Flush(Door& door);
 // Waits `ms` milliseconds through the clock after flushing; a hang-up or a
 // termination signal meanwhile ends the call at once.
 void Delay(Door& door, int ms);
+// Delay for the last words of a call that has ended: they leave if the
+// caller lets them, but a caller who holds output with XOFF does not keep
+// the ended call waiting.
+void FarewellDelay(Door& door, int ms);
 // Ends the program (through ProgramEnd) when a termination signal arrived.
 void CheckTermination(Door& door);
 // Ends the program with `exitCode`; DoorExit runs in main.

@@ -167,7 +167,7 @@ void EndCall(Door& door, std::string_view message, bool pause) {
   SetColour(door, 14, 0);
   WriteTextLine(door, "");
   WriteTextLine(door, message);
-  if (pause) Delay(door, 1000);
+  if (pause) FarewellDelay(door, 1000);
   EndProgram(0);
 }
 
@@ -188,6 +188,17 @@ void CheckTimeLeft(Door& door) {
 void EndForInactivity(Door& door) {
   door.summary.end = CallEnd::kInactivity;
   EndCall(door, "Keyboard input time has expired!", true);
+}
+
+void WatchHeldOutput(Door& door) {
+  const std::int64_t heldSince = NowMs(door);
+  do {
+    CheckTermination(door);
+    CheckCarrier(door);
+    CheckTimeLeft(door);
+    if (NowMs(door) - heldSince > kInactivityLimitSeconds * 1000LL) EndForInactivity(door);
+  } while (door.caller.Flush() == CallerOutput::kHeld);
+  CheckCarrier(door);  // the hold may have ended with the caller hanging up
 }
 
 void DiscardTypeAhead(Door& door) {

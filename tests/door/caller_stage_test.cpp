@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -328,6 +329,62 @@ TEST(Delay, KeysTypedDuringADelayWaitForTheNextRead) {
   door::Delay(h.f.door, 250);
   EXPECT_EQ(h.f.clock.ms, 250);
   EXPECT_EQ(door::WaitKey(h.f.door), '6');
+}
+
+// The stage alone, on a fake line: a flush that the caller holds with XOFF
+// is reported and keeps the output queued; the stage ends nothing, even
+// with the carrier gone, and decides nothing about the call.
+TEST(CallerStage, AHeldFlushIsReportedAndEndsNothing) {
+  for (const auto mode : {door::OutputMode::kLiteral, door::OutputMode::kLean}) {
+    SCOPED_TRACE(mode == door::OutputMode::kLean ? "lean" : "literal");
+    platform::ScreenCells screen;
+    const std::uint8_t doorColour = 7;
+    door::CallerStage stage(screen, doorColour);
+    auto owned = std::make_unique<testing_support::FakeLine>();
+    auto& line = *owned;
+    int heldFlushes = 0;
+    line.onHeldFlush = [&] { ++heldFlushes; };
+    line.xoff = true;
+    stage.Attach(std::move(owned));
+    stage.SetOutputMode(mode);
+    platform::ConsolePutGlyph(screen, 'h', doorColour);
+    stage.Send("h");
+    EXPECT_EQ(stage.Flush(), door::CallerOutput::kHeld);
+    EXPECT_EQ(heldFlushes, 1);  // one try: the stage does not wait out the hold
+    EXPECT_EQ(line.sent, "");
+    EXPECT_NE(line.pending.find('h'), std::string::npos);
+    line.carrier = false;
+    EXPECT_EQ(stage.Flush(), door::CallerOutput::kHeld);  // no end of the call here
+    EXPECT_EQ(heldFlushes, 2);
+    line.carrier = true;
+    line.xoff = false;
+    EXPECT_EQ(stage.Flush(), door::CallerOutput::kSent);
+    EXPECT_NE(line.sent.find('h'), std::string::npos);
+    EXPECT_TRUE(line.pending.empty());
+  }
+}
+
+// The minutes run out at a key wait while the caller holds output: the
+// notice is written once and the call ends about a second later; the hold
+// keeps neither the notice nor the ended call waiting.
+TEST(CallerStage, TheTimeLimitReachedWhileOutputIsHeldEndsTheCallOnce) {
+  HeldFixture h;
+  h.f.door.session.timeLimit = 1;
+  h.CallerSends("\x13");
+  std::optional<int> ended;
+  try {
+    door::WaitKey(h.f.door);
+  } catch (const platform::ProgramEnd& end) {
+    ended = end.exitCode;
+  }
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(h.f.door.summary.end, door::CallEnd::kTimeUsedUp);
+  int notices = 0;
+  for (int row = 1; row <= 23; ++row)
+    if (h.f.Row(row).find("Sorry, your time has expired!") != std::string::npos) ++notices;
+  EXPECT_EQ(notices, 1);
+  EXPECT_GE(h.f.clock.ms, 60000);
+  EXPECT_LE(h.f.clock.ms, 63000);
 }
 
 }  // namespace
