@@ -229,8 +229,7 @@ std::uint8_t WaitKey(Door& door) {
       CheckTimeLeft(door);
       Flush(door);
       std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
-      door.clock.WaitForInput(fds,
-                              door.caller.WaitSliceMs(MillisecondsUntilDue(door, start, now)));
+      door.clock.WaitForInput(fds, door.caller.WaitSliceMs(MillisecondsUntilDue(door, start, now)));
     }
     if (door.console.KeyWaiting()) {
       const std::uint8_t key = ReadLocalKey(door);
