@@ -65,7 +65,8 @@ class CallerStage {
   // Takes the caller's line of a remote session; whatever the caller's
   // terminal shows, the first picture draws it all.
   void Attach(std::unique_ptr<platform::CallerLine> line);
-  // The line is gone (a test's line that is closed underneath).
+  // Lets the line go (closing it as its owner would) and leaves the stage
+  // without one.
   void Detach();
   bool HasLine() const { return line_ != nullptr; }
   // Sets the charset of the caller's terminal for both directions; the model
