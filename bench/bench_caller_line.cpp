@@ -24,7 +24,7 @@ void BM_FullColourScreenToTheCaller(benchmark::State& state) {
   fixture.door.session.connection = door::Connection::kStdio;
   auto line = platform::OpenStdioLine(fixture.clock, fromCaller[0], toCaller[1]);
   auto* fdLine = line.get();
-  fixture.door.line = std::move(line);
+  fixture.door.caller.Attach(std::move(line));
   long writesPerScreen = 0;
   long bytesPerScreen = 0;
   char sink[65536];
@@ -47,7 +47,7 @@ void BM_FullColourScreenToTheCaller(benchmark::State& state) {
   }
   state.counters["write_calls_per_screen"] = static_cast<double>(writesPerScreen);
   state.counters["bytes_per_screen"] = static_cast<double>(bytesPerScreen);
-  fixture.door.line.reset();
+  fixture.door.caller.Detach();
   for (int fd : {toCaller[0], toCaller[1], fromCaller[0], fromCaller[1]}) close(fd);
 }
 BENCHMARK(BM_FullColourScreenToTheCaller)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,7 @@ door::OutputMode ModeOf(const benchmark::State& state) {
 
 void RemoteDoor(testing_support::DoorFixture& fixture, const benchmark::State& state) {
   fixture.MakeRemote();
-  fixture.door.outputMode = ModeOf(state);
+  fixture.UseOutput(ModeOf(state));
 }
 
 void PlaceDefaultMaze(game::Game& game) {

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string problem;
     auto line = platform::OpenTelnetLine(clock, fds[0], problem);
     if (!line) std::abort();
-    door::CallerStage stage;
+    door::CallerKeys stage;
     stage.charset = door::Charset::kUtf8;
     std::size_t taken = 0;
     while (line->CharReady()) {

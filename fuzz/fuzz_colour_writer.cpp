@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   testing_support::DoorFixture fixture;
   auto& line = fixture.MakeRemote();
-  fixture.door.session.ansiEnabled = (data[0] & 1) != 0;
+  fixture.UseAnsi((data[0] & 1) != 0);
   door::DrawStatusLine(fixture.door, true);
   const std::string statusBefore = fixture.Row(24) + fixture.Row(25);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);

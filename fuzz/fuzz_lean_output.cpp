@@ -103,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto charset = utf8 ? door::Charset::kUtf8 : door::Charset::kCp437;
   testing_support::DoorFixture f;
   auto& line = f.MakeRemote(38400);
-  f.door.outputMode = door::OutputMode::kLean;
-  f.door.session.ansiEnabled = true;
-  door::caller::UseCharset(f.door, charset);
-  door::caller::ForgetScreen(f.door);
+  f.UseOutput(door::OutputMode::kLean);
+  f.UseAnsi(true);
+  f.door.caller.UseCharset(charset);
+  f.door.caller.ForgetScreen();
   platform::SetWindow(f.door.screen, 1, 23);
   screens_test::CallerTerminal literal(utf8);
   screens_test::CallerTerminal lean(utf8);

@@ -53,8 +53,7 @@ int main(int argc, char** argv) {
       consoleProblem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(consoleProblem[0])));
       door::StartUpFailure(door, platform::Cp437("■ ERROR: ") + consoleProblem + "!");
     }
-    door::DoorStartUp(door, commandLine,
-                      [&](door::Door& d) { return door::caller::OpenLine(d, commandLine); });
+    door::DoorStartUp(door, commandLine, door::OpenCallerLine);
     call::ProgramEntry(door, call);
   });
   // The exit handler runs once, whatever ended the program.

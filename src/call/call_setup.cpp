@@ -6,6 +6,7 @@
 #include "call/end_of_call.h"
 #include "call/menus.h"
 #include "call/sysop_menu.h"
+#include "door/console_output.h"
 #include "sysop/supervision.h"
 #include "game/maze_set.h"
 #include "records/records.h"
@@ -77,7 +78,7 @@ void CheckAnsi(door::Door& door, Call& call) {
   prompts::WriteCodedLine(door, prompts::Centred("Do you wish to continue [y/N]: "));
   if (prompts::ReadChoice(door, "YN\r\n") == 'Y') {
     EchoChoice(door, "Yes");
-    door.session.ansiEnabled = true;
+    door::TurnAnsiOn(door);
     return;
   }
   EchoChoice(door, "No");

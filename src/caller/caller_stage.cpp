@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "door/console_output.h"
-#include "door/door.h"
-#include "session/session_start.h"
-#include "sysop/supervision.h"
 #include "platform/cp437.h"
-#include "platform/serial_line.h"
 #include "platform/signals.h"
-#include "platform/stdio_line.h"
-#include "platform/telnet_line.h"
 
-namespace door::caller {
+namespace door {
+namespace caller {
 namespace {
 
 // The length of a UTF-8 sequence from its first byte; 0 for a byte that
@@ -23,62 +18,6 @@ std::size_t SequenceLength(std::uint8_t lead) {
   if (lead >= 0xE0 && lead <= 0xEF) return 3;
   if (lead >= 0xF0 && lead <= 0xF4) return 4;
   return 0;
-}
-
-// Pulls what the line has received through the decoders, until a key is
-// there: keys typed ahead wait in the line's ring, which bounds them. A
-// sequence that has waited long enough for its rest lapses here.
-void Pull(Door& door) {
-  if (!door.Remote()) return;
-  auto& line = *door.line;
-  const std::int64_t now = door.clock.MonotonicMs();
-  while (line.CharReady() && !door.caller.keys.KeyWaiting())
-    Decode(door.caller, line.ReadChar(), now);
-  door.caller.keys.LapseIfDue(now);
-}
-
-// Clears the stage's mark when a held flush ends, however it ends.
-struct HeldWatch {
-  explicit HeldWatch(CallerStage& watched) : stage(watched) { stage.watchingHeldOutput = true; }
-  ~HeldWatch() { stage.watchingHeldOutput = false; }
-  CallerStage& stage;
-};
-
-const std::string kBullet = platform::Cp437("■");
-
-// Brings the caller's terminal to the screen cells, after what `out` holds.
-// A terminal the model knows nothing of (the call's first picture, a repaint
-// from scratch) is cleared whole first: whatever the BBS left there, its
-// prompt on row 25 too, is gone, as it is in literal output.
-void AppendPicture(Door& door, std::string& out) {
-  if (!door.caller.screenModelled)
-    ClearCallerScreen(door.callerScreen, door.output.textAttribute, out);
-  SendScreenChanges(door.callerScreen, door.screen, out);
-  door.caller.screenModelled = true;
-}
-
-// Lean output of what the door wrote: only the bytes that are no picture.
-void SendLean(Door& door, std::string_view written) {
-  static constexpr std::string_view kPositionRequest = "\x1b[6n";
-  std::string out;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    if (written[i] == '\a') {
-      AppendPicture(door, out);
-      out += '\a';
-    } else if (written.substr(i).starts_with(kPositionRequest)) {
-      AppendPicture(door, out);
-      out += kPositionRequest;
-      i += kPositionRequest.size() - 1;
-    }
-  }
-  if (!out.empty()) door.line->Send(out);
-}
-
-// Lean output at a flush: the picture.
-void SendPicture(Door& door) {
-  std::string out;
-  AppendPicture(door, out);
-  if (!out.empty()) door.line->Send(out);
 }
 
 }  // namespace
@@ -102,7 +41,7 @@ std::string Encode(Charset charset, std::string_view cp437) {
   return out;
 }
 
-void Decode(CallerStage& stage, std::uint8_t byte, std::int64_t nowMs) {
+void Decode(CallerKeys& stage, std::uint8_t byte, std::int64_t nowMs) {
   if (stage.charset == Charset::kCp437) {
     stage.keys.Feed(byte, nowMs);
     return;
@@ -126,145 +65,149 @@ void Decode(CallerStage& stage, std::uint8_t byte, std::int64_t nowMs) {
   stage.keys.Feed(static_cast<std::uint8_t>(cp437 >= 0 ? cp437 : '?'), nowMs);
 }
 
-void UseCharset(Door& door, Charset charset) {
-  door.caller.charset = charset;
-  door.callerScreen = CallerScreen(charset == Charset::kUtf8 ? Utf8Glyph : Cp437Glyph);
-  door.caller.screenModelled = false;
+}  // namespace caller
+
+CallerStage::CallerStage(platform::Clock& clock, const platform::ScreenCells& screen,
+                         const std::uint8_t& doorColour)
+    : clock_(clock), screen_(screen), doorColour_(doorColour) {}
+
+void CallerStage::Attach(std::unique_ptr<platform::CallerLine> line) {
+  line_ = std::move(line);
+  ForgetScreen();
 }
 
-bool Lean(const Door& door) {
-  return door.outputMode == OutputMode::kLean && door.session.ansiEnabled && door.Remote();
+void CallerStage::Detach() {
+  line_.reset();
 }
 
-void ForgetScreen(Door& door) {
-  ForgetCallerScreen(door.callerScreen);
-  door.caller.screenModelled = false;
+void CallerStage::UseCharset(Charset charset) {
+  keys_.charset = charset;
+  model_ = CallerScreen(charset == Charset::kUtf8 ? Utf8Glyph : Cp437Glyph);
+  screenModelled_ = false;
 }
 
-void Send(Door& door, std::string_view cp437) {
-  if (!door.Remote()) return;
-  if (Lean(door)) {
-    SendLean(door, cp437);
+void CallerStage::ForgetScreen() {
+  ForgetCallerScreen(model_);
+  screenModelled_ = false;
+}
+
+// Pulls what the line has received through the decoders, until a key is
+// there: keys typed ahead wait in the line's ring, which bounds them. A
+// sequence that has waited long enough for its rest lapses here.
+void CallerStage::Pull() {
+  if (!line_) return;
+  const std::int64_t now = clock_.MonotonicMs();
+  while (line_->CharReady() && !keys_.keys.KeyWaiting())
+    caller::Decode(keys_, line_->ReadChar(), now);
+  keys_.keys.LapseIfDue(now);
+}
+
+// Brings the caller's terminal to the screen cells, after what `out` holds.
+// A terminal the model knows nothing of (the call's first picture, a repaint
+// from scratch) is cleared whole first: whatever the BBS left there, its
+// prompt on row 25 too, is gone, as it is in literal output.
+void CallerStage::AppendPicture(std::string& out) {
+  if (!screenModelled_) ClearCallerScreen(model_, doorColour_, out);
+  SendScreenChanges(model_, screen_, out);
+  screenModelled_ = true;
+}
+
+// Lean output of what the door wrote: only the bytes that are no picture.
+void CallerStage::SendLean(std::string_view written) {
+  static constexpr std::string_view kPositionRequest = "\x1b[6n";
+  std::string out;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\a') {
+      AppendPicture(out);
+      out += '\a';
+    } else if (written.substr(i).starts_with(kPositionRequest)) {
+      AppendPicture(out);
+      out += kPositionRequest;
+      i += kPositionRequest.size() - 1;
+    }
+  }
+  if (!out.empty()) line_->Send(out);
+}
+
+void CallerStage::Send(std::string_view cp437) {
+  if (!line_) return;
+  if (Lean()) {
+    SendLean(cp437);
     return;
   }
   // These bytes change the caller's terminal behind the model's back (a
   // chat may yet turn ANSI on for a caller without it).
-  if (door.caller.screenModelled) ForgetScreen(door);
-  door.line->Send(Encode(door.caller.charset, cp437));
+  if (screenModelled_) ForgetScreen();
+  line_->Send(caller::Encode(keys_.charset, cp437));
 }
 
-void SendGlyph(Door& door, std::uint8_t glyph) {
-  if (!door.Remote() || Lean(door)) return;
-  if (door.caller.screenModelled) ForgetScreen(door);
-  door.line->Send(door.callerScreen.glyphs[glyph]);
+void CallerStage::SendGlyph(std::uint8_t glyph) {
+  if (!line_ || Lean()) return;
+  if (screenModelled_) ForgetScreen();
+  line_->Send(model_.glyphs[glyph]);
 }
 
-void Flush(Door& door) {
-  if (!door.line) return;
-  if (Lean(door)) SendPicture(door);
-  door.line->Flush();
-  if (!door.Remote() || door.caller.watchingHeldOutput || !door.line->OutputHeld()) return;
-  // The caller holds output with XOFF. The call goes on meanwhile: a hang-up,
-  // a termination signal, the end of the caller's minutes or three minutes
-  // of holding end it as they would at a key wait.
-  HeldWatch watch(door.caller);
-  const std::int64_t heldSince = door.clock.MonotonicMs();
-  while (door.line->OutputHeld()) {
-    CheckTermination(door);
-    CheckCarrier(door);
-    CheckTimeLeft(door);
-    if (door.clock.MonotonicMs() - heldSince > kInactivityLimitSeconds * 1000LL)
-      EndForInactivity(door);
-    door.line->Flush();
+CallerOutput CallerStage::Flush() {
+  if (!line_) return CallerOutput::kSent;
+  if (Lean()) {
+    std::string out;
+    AppendPicture(out);
+    if (!out.empty()) line_->Send(out);
   }
-  CheckCarrier(door);  // the hold may have ended with the caller hanging up
+  line_->Flush();
+  return line_->OutputHeld() ? CallerOutput::kHeld : CallerOutput::kSent;
 }
 
-bool CharReady(Door& door) {
-  Pull(door);
-  return door.caller.keys.KeyWaiting();
+void CallerStage::Close() {
+  if (!line_) return;
+  if (Lean()) {
+    std::string out;
+    AppendPicture(out);
+    // At the end the caller's colour is the door's, as the BBS expects it.
+    SetCallerColour(model_, doorColour_, out);
+    line_->Send(out);
+  }
+  line_->Close();
 }
 
-std::optional<std::uint8_t> TakeChar(Door& door) {
-  const auto key = TakeKey(door);
+bool CallerStage::CharReady() {
+  Pull();
+  return keys_.keys.KeyWaiting();
+}
+
+std::optional<std::uint8_t> CallerStage::TakeChar() {
+  const auto key = TakeKey();
   if (!key) return std::nullopt;
   return key->character;
 }
 
-std::optional<platform::PcKey> TakeKey(Door& door) {
-  if (!CharReady(door)) return std::nullopt;
-  return door.caller.keys.TakeKey();
+std::optional<platform::PcKey> CallerStage::TakeKey() {
+  if (!CharReady()) return std::nullopt;
+  return keys_.keys.TakeKey();
 }
 
-void DiscardKeys(Door& door) {
-  door.caller.keys.Clear();
-  door.caller.partialKey.clear();
-  if (!door.Remote()) return;
-  auto& line = *door.line;
-  while (line.CharReady()) line.ReadChar();
+void CallerStage::DiscardKeys() {
+  keys_.keys.Clear();
+  keys_.partialKey.clear();
+  if (!line_) return;
+  while (line_->CharReady()) line_->ReadChar();
 }
 
-bool CarrierPresent(Door& door) {
+bool CallerStage::CarrierPresent() {
   // SIGHUP is the caller's line going away, as a closed pseudo-terminal.
-  return door.Remote() && !platform::HangUpSignalled() && door.line->CarrierPresent();
+  return line_ && !platform::HangUpSignalled() && line_->CarrierPresent();
 }
 
-int InputFd(const Door& door) {
-  return door.Remote() ? door.line->InputFd() : -1;
+int CallerStage::InputFd() const {
+  return line_ ? line_->InputFd() : -1;
 }
 
-int WaitSliceMs(const Door& door, int timeoutMs) {
-  const int watch = door.Remote() ? door.line->CarrierWatchMs() : 0;
+int CallerStage::WaitSliceMs(int timeoutMs) const {
+  const int watch = line_ ? line_->CarrierWatchMs() : 0;
   int slice = watch > 0 ? std::min(timeoutMs, watch) : timeoutMs;
-  if (const auto lapse = door.caller.keys.MsUntilLapse(door.clock.MonotonicMs()))
+  if (const auto lapse = keys_.keys.MsUntilLapse(clock_.MonotonicMs()))
     slice = static_cast<int>(std::min<std::int64_t>(slice, *lapse));
   return slice;
 }
 
-void Close(Door& door) {
-  if (!door.line) return;
-  if (Lean(door)) {
-    std::string out;
-    AppendPicture(door, out);
-    // At the end the caller's colour is the door's, as the BBS expects it.
-    SetCallerColour(door.callerScreen, door.output.textAttribute, out);
-    door.line->Send(out);
-  }
-  door.line->Close();
-}
-
-std::unique_ptr<platform::CallerLine> OpenLine(Door& door, const CommandLine& commandLine) {
-  UseCharset(door, commandLine.charset);
-  const auto& session = door.session;
-  std::string problem;
-  switch (session.connection) {
-    case Connection::kLocal:
-      return nullptr;
-    case Connection::kStdio:
-      return platform::OpenStdioLine(door.clock);
-    case Connection::kTelnetSocket: {
-      auto line = platform::OpenTelnetLine(door.clock, session.socketHandle, problem);
-      if (!line)
-        StartUpFailure(
-            door, kBullet + " ERROR: Unable to use the caller's telnet socket: " + problem + "!");
-      return line;
-    }
-    case Connection::kSerial:
-      break;
-  }
-  const std::string device = session.lineDevice.empty()
-                                 ? platform::SerialDeviceOfPort(session.comPort)
-                                 : session.lineDevice;
-  if (device.empty())
-    StartUpFailure(door, kBullet + " ERROR: No serial port to open (COM" +
-                             std::to_string(session.comPort) +
-                             "); a BBS that runs doors on standard I/O wants --line stdio!");
-  const std::int32_t rate = session.lockedRate != 0 ? session.lockedRate : session.baudRate;
-  auto line = platform::OpenSerialLine(door.clock, device, rate, problem);
-  if (!line)
-    StartUpFailure(door, kBullet + " ERROR: Unable to open serial port " + device + " (" + problem +
-                             "); a BBS that runs doors on standard I/O wants --line stdio!");
-  return line;
-}
-
-}  // namespace door::caller
+}  // namespace door

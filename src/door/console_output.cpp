@@ -20,19 +20,15 @@ std::string AnsiColourSequence(std::uint8_t attribute) {
   return sequence;
 }
 
-void SendToCaller(Door& door, std::string_view text) {
-  caller::Send(door, text);
-}
-
 void WriteText(Door& door, std::string_view text) {
   if (text.empty()) return;
   LocalWrite(door, text);
-  SendToCaller(door, text);
+  door.caller.Send(text);
 }
 
 void WriteGlyph(Door& door, std::uint8_t ch) {
   platform::ConsolePutGlyph(door.screen, ch, door.output.textAttribute);
-  caller::SendGlyph(door, ch);
+  door.caller.SendGlyph(ch);
 }
 
 void SetColour(Door& door, int foreground, int background) {
@@ -40,7 +36,7 @@ void SetColour(Door& door, int foreground, int background) {
   const auto attribute = static_cast<std::uint8_t>((foreground + 16 * background) & 0xFF);
   const std::string sequence = AnsiColourSequence(attribute);
   LocalWrite(door, sequence);
-  SendToCaller(door, sequence);
+  door.caller.Send(sequence);
 }
 
 int ForegroundColour(const Door& door) {
@@ -55,7 +51,7 @@ void WriteTextLine(Door& door, std::string_view text) {
   const std::uint8_t remembered = door.output.textAttribute;
   SetColour(door, 7, 0);
   LocalWrite(door, "\r\n");
-  SendToCaller(door, "\r\n");
+  door.caller.Send("\r\n");
   SetColour(door, remembered & 15, remembered >> 4);
 }
 
@@ -71,23 +67,30 @@ void MoveCursor(Door& door, int column, int row) {
   WriteText(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
 }
 
+void TurnAnsiOn(Door& door) {
+  door.session.ansiEnabled = true;
+  door.caller.SetOutputMode(door.caller.OutputForAnsi());
+}
+
+ScopedAnsi::ScopedAnsi(Door& door)
+    : door_(door), ansi_(door.session.ansiEnabled), mode_(door.caller.CurrentOutputMode()) {
+  TurnAnsiOn(door);
+}
+
+ScopedAnsi::~ScopedAnsi() {
+  door_.session.ansiEnabled = ansi_;
+  door_.caller.SetOutputMode(mode_);
+}
+
 bool KeyWaiting(Door& door) {
   if (door.console.KeyWaiting()) return true;
-  return CallerCharReady(door);
-}
-
-bool CallerCharReady(Door& door) {
-  return caller::CharReady(door);
-}
-
-std::uint8_t ReadCallerChar(Door& door) {
-  return caller::TakeChar(door).value_or(255);
+  return door.caller.CharReady();
 }
 
 void WaitForKeyOrCallerByte(Door& door, int timeoutMs) {
   Flush(door);
-  const std::array<int, 2> fds{door.console.InputFd(), door.Remote() ? door.line->InputFd() : -1};
-  door.clock.WaitForInput(fds, caller::WaitSliceMs(door, timeoutMs));
+  const std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
+  door.clock.WaitForInput(fds, door.caller.WaitSliceMs(timeoutMs));
 }
 
 int WaitCallerChar(Door& door, int seconds) {
@@ -97,26 +100,26 @@ int WaitCallerChar(Door& door, int seconds) {
   Flush(door);
   for (;;) {
     CheckTermination(door);
-    if (!caller::CarrierPresent(door)) {
+    if (!door.caller.CarrierPresent()) {
       door.summary.end = CallEnd::kCarrierLost;
       EndProgram(0);
     }
-    if (const auto key = caller::TakeChar(door)) return *key;
+    if (const auto key = door.caller.TakeChar()) return *key;
     const std::uint32_t used = platform::TickCount(door.clock) - started;
     if (used >= budget) return -1;
     const int ticksLeft = static_cast<int>(budget - used);
-    const int fd = caller::InputFd(door);
-    door.clock.WaitForInput({&fd, 1}, caller::WaitSliceMs(door, (ticksLeft * 10000 + 181) / 182));
+    const int fd = door.caller.InputFd();
+    door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs((ticksLeft * 10000 + 181) / 182));
   }
 }
 
 bool ProbeAnsi(Door& door) {
   if (door.session.baudRate == 0 || !door.Remote()) return true;
-  while (caller::CarrierPresent(door) && caller::TakeChar(door)) {
+  while (door.caller.CarrierPresent() && door.caller.TakeChar()) {
   }
   WriteText(door, "\x1b[6n\b \b\b \b\b \b\b \b");
   if (WaitCallerChar(door, door.session.baudRate < 2400 ? 6 : 3) != 27) return false;
-  while (caller::CarrierPresent(door) && WaitCallerChar(door, 1) != -1) {
+  while (door.caller.CarrierPresent() && WaitCallerChar(door, 1) != -1) {
   }
   return true;
 }

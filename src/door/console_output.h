@@ -36,15 +36,27 @@ void LocalWriteChar(Door& door, std::uint8_t ch);
 // Whether the interpreter acts on the byte (outside a sequence) instead of
 // showing its glyph: NUL, BEL, BS, TAB, LF, FF, CR, ESC and DEL.
 bool InterpreterControl(std::uint8_t ch);
-// The door's bytes for the caller, through the caller stage (which decides
-// what of them leaves, and how: see caller::Send).
-void SendToCaller(Door& door, std::string_view text);
+
+// The caller's terminal understands ANSI from now on (the caller said so):
+// colours and cursor moves reach it, and it is given the output chosen for
+// an ANSI caller.
+void TurnAnsiOn(Door& door);
+// Turns ANSI on for as long as it lives (a chat with a caller whose terminal
+// answered the probe), then puts back what was before, the output mode too.
+class ScopedAnsi {
+ public:
+  explicit ScopedAnsi(Door& door);
+  ~ScopedAnsi();
+  ScopedAnsi(const ScopedAnsi&) = delete;
+  ScopedAnsi& operator=(const ScopedAnsi&) = delete;
+
+ private:
+  Door& door_;
+  bool ansi_;
+  OutputMode mode_;
+};
 
 bool KeyWaiting(Door& door);
-// The caller's receive buffer: whether it holds a byte, and the next byte
-// (255 when it is empty). Nothing for a local session.
-bool CallerCharReady(Door& door);
-std::uint8_t ReadCallerChar(Door& door);
 // A byte from the caller within `seconds`, or -1 when the time ran out. Ends
 // the program silently when the carrier is lost.
 int WaitCallerChar(Door& door, int seconds);

@@ -6,14 +6,11 @@
 #include "platform/signals.h"
 
 namespace door {
+namespace {
 
-void Flush(Door& door) {
-  door.console.Present(door.screen);
-  caller::Flush(door);
-}
-
-void Delay(Door& door, int ms) {
-  Flush(door);
+// Waits `ms` milliseconds through the clock; a hang-up or a termination
+// signal meanwhile ends the call at once.
+void WaitWatchingTheCall(Door& door, int ms) {
   const std::int64_t until = door.clock.MonotonicMs() + ms;
   for (;;) {
     CheckTermination(door);
@@ -22,14 +19,32 @@ void Delay(Door& door, int ms) {
     if (left <= 0) return;
     // Watching the caller's line wakes the wait when the caller hangs up;
     // keys typed meanwhile go to the receive buffer and wait there.
-    const int fd = caller::InputFd(door);
+    const int fd = door.caller.InputFd();
     if (fd < 0) {
       door.clock.Sleep(static_cast<int>(left));
     } else {
-      door.clock.WaitForInput({&fd, 1}, caller::WaitSliceMs(door, static_cast<int>(left)));
-      caller::CharReady(door);
+      door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs(static_cast<int>(left)));
+      door.caller.CharReady();
     }
   }
+}
+
+}  // namespace
+
+void Flush(Door& door) {
+  door.console.Present(door.screen);
+  if (door.caller.Flush() == CallerOutput::kHeld && door.Remote()) WatchHeldOutput(door);
+}
+
+void Delay(Door& door, int ms) {
+  Flush(door);
+  WaitWatchingTheCall(door, ms);
+}
+
+void FarewellDelay(Door& door, int ms) {
+  door.console.Present(door.screen);
+  door.caller.Flush();
+  WaitWatchingTheCall(door, ms);
 }
 
 void CheckTermination(Door& door) {

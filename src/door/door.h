@@ -9,10 +9,8 @@
 #include <span>
 #include <string>
 
-#include "caller/caller_screen.h"
 #include "caller/caller_stage.h"
 #include "session/command_line.h"
-#include "platform/caller_line.h"
 #include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"
@@ -86,27 +84,22 @@ struct CallSummary {
 
 struct Door {
   Door(platform::Clock& doorClock, platform::LocalConsole& localConsole)
-      : clock(doorClock), console(localConsole) {}
+      : clock(doorClock), console(localConsole), caller(doorClock, screen, output.textAttribute) {}
 
   platform::Clock& clock;
   platform::LocalConsole& console;
   // Starts the sysop's command shell; none where the shell cannot be started.
   std::unique_ptr<platform::ChildProgramRunner> programRunner;
-  // The caller's line, none in a local session. Only the caller stage
-  // (door/caller_stage.h) touches it.
-  std::unique_ptr<platform::CallerLine> line;
-  CallerStage caller;
   platform::ScreenCells screen;
 
   DoorSession session;
   ConsoleState output;
+  // The one owner of the caller's line (none in a local session), of the
+  // model of the caller's terminal, the charset and the output mode.
+  CallerStage caller;
   SupervisionState supervision;
   bool exitDone = false;
   CallSummary summary;
-  // An ANSI caller in lean output is sent only what changed on the screen;
-  // callerScreen is the model of that caller's terminal.
-  OutputMode outputMode = OutputMode::kLiteral;
-  CallerScreen callerScreen;
   // What the door said last before it ends (a start-up failure, the reason
   // the call ends, the farewell), in CP437. The terminal, once given back,
   // no longer shows it, so main repeats it on standard error.
@@ -117,7 +110,7 @@ struct Door {
   std::string startUpProblem;
 
   // A remote caller receives the output and sends keys.
-  bool Remote() const { return session.connection != Connection::kLocal && line != nullptr; }
+  bool Remote() const { return session.connection != Connection::kLocal && caller.HasLine(); }
   // The sysop has a screen and keyboard of their own: not a headless door,
   // and not one whose terminal is the caller's line. Chat and the shell need it.
   bool SysopConsolePresent() const {
@@ -126,11 +119,17 @@ struct Door {
 };
 
 // Hands the collected output to the caller's line and the local console;
-// called whenever the program is about to wait.
+// called whenever the program is about to wait. While the caller holds
+// output with XOFF it keeps watching the call (WatchHeldOutput), which may
+// end it.
 void Flush(Door& door);
 // Waits `ms` milliseconds through the clock after flushing; a hang-up or a
 // termination signal meanwhile ends the call at once.
 void Delay(Door& door, int ms);
+// Delay for the last words of a call that has ended: they leave if the
+// caller lets them, but a caller who holds output with XOFF does not keep
+// the ended call waiting.
+void FarewellDelay(Door& door, int ms);
 // Ends the program (through ProgramEnd) when a termination signal arrived.
 void CheckTermination(Door& door);
 // Ends the program with `exitCode`; DoorExit runs in main.

@@ -35,7 +35,7 @@ std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game) {
   // in the door's buffers, from where they would play out tick after tick.
   while (door::KeyWaiting(door)) {
     const auto key = door.console.KeyWaiting() ? std::optional(door::ReadLocalPcKey(door))
-                                               : door::caller::TakeKey(door);
+                                               : door.caller.TakeKey();
     NoteActivity(door, game);
     if (!key) continue;
     if (const auto gameKey = GameKeyOf(*key)) QueueGameKey(game.keysAhead, *gameKey);
@@ -65,7 +65,8 @@ void DiscardKeysAhead(door::Door& door, Game& game) {
   game.keysAhead.clear();
   // Local keys still go through the door, so the sysop's hot keys act.
   while (door.console.KeyWaiting()) door::ReadLocalKey(door);
-  while (door::CallerCharReady(door)) door::ReadCallerChar(door);
+  while (door.caller.TakeChar()) {
+  }
 }
 
 void NoteActivity(door::Door& door, Game& game) {

@@ -13,6 +13,9 @@
 #include "text/text_file_reader.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/serial_line.h"
+#include "platform/stdio_line.h"
+#include "platform/telnet_line.h"
 
 namespace door {
 namespace {
@@ -78,7 +81,7 @@ void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop)
           door,
           kBullet + " ERROR: The drop file gives no port COM1-COM4 for its caller; use --line!");
     session.connection = Connection::kSerial;
-    session.lineDevice = "/dev/ttyS" + std::to_string(session.comPort - 1);
+    session.lineDevice = platform::SerialDeviceOfPort(session.comPort);
   } else {
     // A local call needs the console: without one nobody could see the door
     // or answer it, and the node would sit idle until the inactivity limit.
@@ -187,8 +190,37 @@ DropFile ReadDropFile(Door& door) {
   return drop;
 }
 
+std::unique_ptr<platform::CallerLine> OpenCallerLine(Door& door) {
+  const auto& session = door.session;
+  std::string problem;
+  switch (session.connection) {
+    case Connection::kLocal:
+      return nullptr;
+    case Connection::kStdio:
+      return platform::OpenStdioLine(door.clock);
+    case Connection::kTelnetSocket: {
+      auto line = platform::OpenTelnetLine(door.clock, session.socketHandle, problem);
+      if (!line)
+        StartUpFailure(
+            door, kBullet + " ERROR: Unable to use the caller's telnet socket: " + problem + "!");
+      return line;
+    }
+    case Connection::kSerial:
+      break;
+  }
+  // The serial device: --line's, or the one of the drop file's COM port.
+  const std::string& device = session.lineDevice;
+  const std::int32_t rate = session.lockedRate != 0 ? session.lockedRate : session.baudRate;
+  auto line = platform::OpenSerialLine(door.clock, device, rate, problem);
+  if (!line)
+    StartUpFailure(door, kBullet + " ERROR: Unable to open serial port " + device + " (" + problem +
+                             "); a BBS that runs doors on standard I/O wants --line stdio!");
+  return line;
+}
+
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine) {
-  door.outputMode = commandLine.output;
+  door.caller.UseCharset(commandLine.charset);
+  door.caller.SetOutputForAnsi(commandLine.output);
   DetectMultitasker(door);
   std::optional<DropFile> drop;
   if (ReadDoorConfig(door, commandLine))
@@ -203,11 +235,8 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
     session.irqNumber = static_cast<std::int16_t>(irq);
   }
   if (drop) ChooseConnection(door, commandLine.line, *drop);
-  if (session.connection != Connection::kLocal && openLine) {
-    door.line = openLine(door);
-    // Whatever the caller's terminal shows, the first picture draws it all.
-    caller::ForgetScreen(door);
-  }
+  if (session.connection != Connection::kLocal && openLine) door.caller.Attach(openLine(door));
+  door.caller.SetOutputMode(session.ansiEnabled ? commandLine.output : OutputMode::kLiteral);
 
   const auto now = door.clock.Now();
   session.startHour = static_cast<std::int16_t>(now.hour);

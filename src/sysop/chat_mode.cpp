@@ -87,7 +87,7 @@ Arrival WaitForChatInput(Door& door, std::int32_t& minuteMark) {
     CheckTermination(door);
     CheckCarrier(door);
     if (door.console.KeyWaiting()) return Arrival::kSysopKey;
-    if (CallerCharReady(door)) return Arrival::kCallerByte;
+    if (door.caller.CharReady()) return Arrival::kCallerByte;
     const std::int32_t now = NowSeconds(door);
     std::int32_t elapsed = (now - minuteMark + kSecondsPerDay) % kSecondsPerDay;
     if (elapsed > kStatusRefreshSeconds) {
@@ -172,7 +172,7 @@ void SplitScreenChat(Door& door, std::int32_t& minuteMark) {
       c = ReadLocalKey(door);
     } else {
       side = &caller;
-      c = ReadCallerChar(door);
+      c = door.caller.TakeChar().value_or(255);
     }
     // A NUL shows nothing on either screen; counting it would put the side's
     // column out of step with its cursor.
@@ -214,7 +214,7 @@ void LineChat(Door& door, std::int32_t& minuteMark) {
       LineChatChar(door, c);
     } else {
       SetColour(door, 11, 0);
-      LineChatChar(door, ReadCallerChar(door));
+      LineChatChar(door, door.caller.TakeChar().value_or(255));
     }
   }
   door.supervision.inChat = false;
@@ -290,13 +290,11 @@ void ChatMode(Door& door) {
   std::vector<std::uint8_t> chatScreen;
   SaveScreen(door, 1, 1, kColumns, platform::kScreenRows, chatScreen);
 
-  const bool ansi = door.session.ansiEnabled;
-  if (ansi || ProbeAnsi(door)) {
+  if (door.session.ansiEnabled || ProbeAnsi(door)) {
     // A terminal that answered the probe understands the cursor moves and
     // colours the split screen is made of, whatever the drop file said.
-    door.session.ansiEnabled = true;
+    const ScopedAnsi ansi(door);
     SplitScreenChat(door, minuteMark);
-    door.session.ansiEnabled = ansi;
     door.supervision.inChat = false;
   } else {
     LineChat(door, minuteMark);

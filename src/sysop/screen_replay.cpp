@@ -54,7 +54,7 @@ void ReplayScreen(Door& door, const std::vector<std::uint8_t>& saved) {
   WriteText(door, text);
   // A repaint from scratch: in lean output the caller's whole picture goes
   // out again as well, whatever their terminal showed meanwhile.
-  caller::ForgetScreen(door);
+  door.caller.ForgetScreen();
 }
 
 }  // namespace door

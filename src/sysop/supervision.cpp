@@ -173,12 +173,12 @@ void EndCall(Door& door, std::string_view message, bool pause) {
   SetColour(door, 14, 0);
   WriteTextLine(door, "");
   WriteTextLine(door, message);
-  if (pause) Delay(door, 1000);
+  if (pause) FarewellDelay(door, 1000);
   EndProgram(0);
 }
 
 void CheckCarrier(Door& door) {
-  if (door.Remote() && !caller::CarrierPresent(door)) {
+  if (door.Remote() && !door.caller.CarrierPresent()) {
     door.summary.end = CallEnd::kCarrierLost;
     EndCall(door, "Loss of Carrier Detected!  Returning to BBS!", false);
   }
@@ -196,9 +196,20 @@ void EndForInactivity(Door& door) {
   EndCall(door, "Keyboard input time has expired!", true);
 }
 
+void WatchHeldOutput(Door& door) {
+  const std::int64_t heldSince = NowMs(door);
+  do {
+    CheckTermination(door);
+    CheckCarrier(door);
+    CheckTimeLeft(door);
+    if (NowMs(door) - heldSince > kInactivityLimitSeconds * 1000LL) EndForInactivity(door);
+  } while (door.caller.Flush() == CallerOutput::kHeld);
+  CheckCarrier(door);  // the hold may have ended with the caller hanging up
+}
+
 void DiscardTypeAhead(Door& door) {
   Flush(door);
-  caller::DiscardKeys(door);
+  door.caller.DiscardKeys();
 }
 
 std::uint8_t WaitKey(Door& door) {
@@ -211,7 +222,7 @@ std::uint8_t WaitKey(Door& door) {
     for (;;) {
       CheckTermination(door);
       if (door.console.KeyWaiting()) break;
-      if (remote && caller::CharReady(door)) break;
+      if (remote && door.caller.CharReady()) break;
       // A hang-up is noticed while the door waits, not only when a wait
       // begins, so a caller who leaves never holds the node for minutes.
       CheckCarrier(door);
@@ -223,16 +234,15 @@ std::uint8_t WaitKey(Door& door) {
       }
       CheckTimeLeft(door);
       Flush(door);
-      std::array<int, 2> fds{door.console.InputFd(), caller::InputFd(door)};
-      door.clock.WaitForInput(fds,
-                              caller::WaitSliceMs(door, MillisecondsUntilDue(door, start, now)));
+      std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
+      door.clock.WaitForInput(fds, door.caller.WaitSliceMs(MillisecondsUntilDue(door, start, now)));
     }
     if (door.console.KeyWaiting()) {
       const std::uint8_t key = ReadLocalKey(door);
       if (key != 0) return key;
       continue;
     }
-    if (const auto key = caller::TakeChar(door)) return *key;
+    if (const auto key = door.caller.TakeChar()) return *key;
   }
 }
 
@@ -248,7 +258,7 @@ void DoorExit(Door& door) {
   door.exitDone = true;
   SetColour(door, 7, 0);
   // The last picture (and, in lean output, the colour) reaches the caller.
-  caller::Close(door);
+  door.caller.Close();
   door.output.textAttribute = 7;
   ClearStatusRows(door, 7);
   door.console.Present(door.screen);

@@ -30,6 +30,11 @@ void CheckCarrier(Door& door);
 void CheckTimeLeft(Door& door);
 // Ends the call as WaitKey does after three minutes without a key.
 [[noreturn]] void EndForInactivity(Door& door);
+// The door's flush found the caller holding output with XOFF: the call goes
+// on meanwhile, and a hang-up, a termination signal, the end of the caller's
+// minutes or three minutes of holding end it as they would at a key wait.
+// Returns once the output has left.
+void WatchHeldOutput(Door& door);
 inline constexpr std::int32_t kInactivityLimitSeconds = 180;
 std::int16_t MinutesUsed(Door& door);
 std::int16_t MinutesLeft(Door& door);

@@ -72,7 +72,7 @@ class ScriptedCall {
   }
   bool KeyOnItsWay() const {
     if (!f.console.keys.empty() || !f.console.later.empty()) return true;
-    if (f.door.caller.keys.KeyWaiting()) return true;
+    if (f.door.caller.HoldsKeys()) return true;
     return f.line && (!f.line->input.empty() || !f.line->later.empty());
   }
 

@@ -74,7 +74,7 @@ class AnsiQuestionTest : public CallFixture, public ::testing::WithParamInterfac
 
 TEST_P(AnsiQuestionTest, CallerWithoutAnsiIsAskedOnce) {
   const AnsiAnswer& answer = GetParam();
-  f.door.session.ansiEnabled = false;
+  f.UseAnsi(false);
   Type(" ");
   Type(answer.keys);
   bool advanced = false;

@@ -55,7 +55,7 @@ TEST_P(HangUpTest, EndsTheCallAtOnceAndKeepsTheMinutes) {
   // by this caller too.
   StoreStats(25, 0);
   auto& line = f.MakeRemote();
-  f.door.session.ansiEnabled = place.ansi;
+  f.UseAnsi(place.ansi);
   line.onHeldFlush = [this] { f.clock.Sleep(1000); };
   Type(place.keys);
   bool prepared = place.before == Before::kNothing;

@@ -15,7 +15,7 @@ namespace {
 struct PlayedCall : ScriptedCall {
   PlayedCall(door::OutputMode mode, std::string_view keys) {
     line = &f.MakeRemote();
-    f.door.outputMode = mode;
+    f.UseOutput(mode);
     Type(keys);
     exitCode = RunCall();
   }

@@ -21,7 +21,7 @@ constexpr std::string_view kClearInGrey = "\x1b[0;37;40m\x1b[2J\x1b[H";
 
 testing_support::FakeLine& LeanCaller(DoorFixture& f) {
   auto& line = f.MakeRemote();
-  f.door.outputMode = door::OutputMode::kLean;
+  f.UseOutput(door::OutputMode::kLean);
   return line;
 }
 
@@ -90,7 +90,7 @@ TEST(CallerFirstPicture, ARepaintFromScratchClearsAgain) {
   line.sent.clear();
   door::Flush(f.door);
   EXPECT_EQ(line.sent, "");  // the model is up to date: nothing to clear
-  door::caller::ForgetScreen(f.door);
+  f.door.caller.ForgetScreen();
   door::Flush(f.door);
   EXPECT_EQ(line.sent, std::string(kClearInGrey) + "\x1b[5;10H\x1b[1;33;44mHi");
 }
@@ -98,7 +98,7 @@ TEST(CallerFirstPicture, ARepaintFromScratchClearsAgain) {
 TEST(CallerFirstPicture, LiteralOutputKeepsTheDoorsBytes) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.door.outputMode = door::OutputMode::kLiteral;
+  f.UseOutput(door::OutputMode::kLiteral);
   door::WriteText(f.door, "Hi");
   door::Flush(f.door);
   EXPECT_EQ(line.sent, "Hi");
@@ -118,9 +118,9 @@ TEST(TypeAhead, KeysBeforeTheDiscardAreGoneAndLaterOnesCount) {
 TEST(TypeAhead, AHalfUtf8KeyIsDiscardedToo) {
   DoorFixture f;
   auto& line = LeanCaller(f);
-  door::caller::UseCharset(f.door, door::Charset::kUtf8);
+  f.door.caller.UseCharset(door::Charset::kUtf8);
   line.Receive("\xc3");  // the first byte of a two-byte key
-  EXPECT_FALSE(door::caller::CharReady(f.door));  // decoded as far as it goes
+  EXPECT_FALSE(f.door.caller.CharReady());  // decoded as far as it goes
   door::DiscardTypeAhead(f.door);
   line.ReceiveAt(1000, "\xa9");  // the rest of it: no key on its own
   line.ReceiveAt(2000, "y");

@@ -157,10 +157,10 @@ TEST(CallerStage, ACallersArrowSplitOverTwoReadsIsTheLocalArrow) {
   DoorFixture f;
   auto& line = f.MakeRemote();
   line.Receive("\x1b");
-  EXPECT_FALSE(door::caller::TakeKey(f.door).has_value());
+  EXPECT_FALSE(f.door.caller.TakeKey().has_value());
   f.clock.Advance(kKeySequenceLapseMs - 1);
   line.Receive("[A");
-  const auto key = door::caller::TakeKey(f.door);
+  const auto key = f.door.caller.TakeKey();
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->character, 0);
   EXPECT_EQ(key->scanCode, localScanCode);
@@ -173,7 +173,7 @@ TEST(CallerStage, ALoneEscReachesTheKeyWaitWhenItsLapseIsOver) {
   for (const auto charset : {door::Charset::kCp437, door::Charset::kUtf8}) {
     DoorFixture f;
     auto& line = f.MakeRemote();
-    door::caller::UseCharset(f.door, charset);
+    f.door.caller.UseCharset(charset);
     line.Receive("\x1b");
     EXPECT_EQ(door::WaitKey(f.door), 27);
     EXPECT_EQ(f.clock.ms, kKeySequenceLapseMs);

@@ -105,7 +105,7 @@ TEST_P(LeanOutputTest, ShowsWhatTheDoorsOwnBytesShow) {
   const Change& change = GetParam();
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.door.outputMode = door::OutputMode::kLiteral;
+  f.UseOutput(door::OutputMode::kLiteral);
   door::CallerScreen model;
   std::string lean;
 

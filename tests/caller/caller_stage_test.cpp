@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,7 +18,6 @@
 #include "door/console_output.h"
 #include "sysop/supervision.h"
 #include "platform/program_end.h"
-#include "platform/serial_line.h"
 #include "platform/stdio_line.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"
@@ -108,7 +108,7 @@ TEST(CallerDecoding, Utf8KeysComeBackAsCp437) {
        "c"},
   };
   for (const Case& c : cases) {
-    door::CallerStage stage;
+    door::CallerKeys stage;
     stage.charset = Charset::kUtf8;
     for (char b : c.bytes) door::caller::Decode(stage, static_cast<std::uint8_t>(b), 0);
     std::string keys;
@@ -123,12 +123,12 @@ TEST(CallerDecoding, Utf8KeysComeBackAsCp437) {
 TEST(CallerStage, Utf8CallerReceivesUtf8AndTypesCp437) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.door.caller.charset = Charset::kUtf8;
+  f.door.caller.UseCharset(Charset::kUtf8);
   door::WriteText(f.door, "\x10\xFE");
   EXPECT_EQ(line.AllSent(), "►■");
   EXPECT_EQ(f.door.screen.CharAt(1, 1), 0x10);  // the local screen keeps CP437
   line.Receive("\xC3");
-  EXPECT_FALSE(door::CallerCharReady(f.door));  // half a key is no key yet
+  EXPECT_FALSE(f.door.caller.CharReady());  // half a key is no key yet
   line.Receive(
       "\xA9"
       "x");
@@ -148,8 +148,8 @@ TEST_P(LeanCharset, ThePictureCarriesTheCharsetsGlyphs) {
   const LeanCharsetCase& c = GetParam();
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.door.outputMode = door::OutputMode::kLean;
-  door::caller::UseCharset(f.door, c.charset);
+  f.UseOutput(door::OutputMode::kLean);
+  f.door.caller.UseCharset(c.charset);
   door::MoveCursor(f.door, 10, 5);
   door::WriteText(f.door, "\x10\xFE");
   EXPECT_TRUE(line.AllSent().empty());  // the picture waits for the flush
@@ -169,14 +169,14 @@ INSTANTIATE_TEST_SUITE_P(Charsets, LeanCharset,
 TEST(CallerStage, LiteralBytesSentBehindTheModelMakeTheNextPictureWhole) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.door.outputMode = door::OutputMode::kLean;
+  f.UseOutput(door::OutputMode::kLean);
   door::WriteText(f.door, "kept");
   door::Flush(f.door);
   // Without ANSI (a chat may turn it on again for such a caller) the bytes go
   // as they are: the caller's cursor moves where the model does not know.
-  f.door.session.ansiEnabled = false;
+  f.UseAnsi(false);
   door::WriteText(f.door, "\r\n\r\n");
-  f.door.session.ansiEnabled = true;
+  f.UseAnsi(true);
   door::MoveCursor(f.door, 20, 1);
   door::WriteText(f.door, "z");
   door::Flush(f.door);
@@ -189,9 +189,9 @@ TEST(CallerStage, LiteralBytesSentBehindTheModelMakeTheNextPictureWhole) {
 TEST(CallerStage, ReadingAnEmptyLineIsNotA0xFFKey) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  EXPECT_FALSE(door::caller::TakeChar(f.door).has_value());
+  EXPECT_FALSE(f.door.caller.TakeChar().has_value());
   line.Receive("\xFF");
-  EXPECT_EQ(door::caller::TakeChar(f.door), std::optional<std::uint8_t>(0xFF));
+  EXPECT_EQ(f.door.caller.TakeChar(), std::optional<std::uint8_t>(0xFF));
 }
 
 // A door whose caller is on a real socket pair, with the fake clock.
@@ -200,12 +200,12 @@ struct HeldFixture {
     signal(SIGPIPE, SIG_IGN);
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     fcntl(fds[1], F_SETFL, O_NONBLOCK);
-    f.door.line = platform::OpenStdioLine(f.clock, fds[0], fds[0]);
+    f.door.caller.Attach(platform::OpenStdioLine(f.clock, fds[0], fds[0]));
     f.door.session.connection = door::Connection::kStdio;
     f.door.session.baudRate = 38400;
   }
   ~HeldFixture() {
-    f.door.line.reset();
+    f.door.caller.Detach();
     for (int fd : fds)
       if (fd >= 0) close(fd);
   }
@@ -336,38 +336,61 @@ TEST(Delay, KeysTypedDuringADelayWaitForTheNextRead) {
   EXPECT_EQ(door::WaitKey(h.f.door), '6');
 }
 
-TEST(OpenLine, ADeviceThatCannotBeOpenedIsNamedWithTheStdioHint) {
-  DoorFixture f;
-  f.door.session.connection = door::Connection::kSerial;
-  f.door.session.baudRate = 38400;
-  f.door.session.lineDevice = "/dev/nonexistent-nibblet-port";
-  door::CommandLine commandLine;
-  try {
-    door::caller::OpenLine(f.door, commandLine);
-    ADD_FAILURE() << "opened a device that does not exist";
-  } catch (const platform::ProgramEnd& end) {
-    EXPECT_EQ(end.exitCode, 0);
+// The stage alone, on a fake line: a flush that the caller holds with XOFF
+// is reported and keeps the output queued; the stage ends nothing, even
+// with the carrier gone, and decides nothing about the call.
+TEST(CallerStage, AHeldFlushIsReportedAndEndsNothing) {
+  for (const auto mode : {door::OutputMode::kLiteral, door::OutputMode::kLean}) {
+    SCOPED_TRACE(mode == door::OutputMode::kLean ? "lean" : "literal");
+    platform::ScreenCells screen;
+    const std::uint8_t doorColour = 7;
+    testing_support::FakeClock clock;
+    door::CallerStage stage(clock, screen, doorColour);
+    auto owned = std::make_unique<testing_support::FakeLine>();
+    auto& line = *owned;
+    int heldFlushes = 0;
+    line.onHeldFlush = [&] { ++heldFlushes; };
+    line.xoff = true;
+    stage.Attach(std::move(owned));
+    stage.SetOutputMode(mode);
+    platform::ConsolePutGlyph(screen, 'h', doorColour);
+    stage.Send("h");
+    EXPECT_EQ(stage.Flush(), door::CallerOutput::kHeld);
+    EXPECT_EQ(heldFlushes, 1);  // one try: the stage does not wait out the hold
+    EXPECT_EQ(line.sent, "");
+    EXPECT_NE(line.pending.find('h'), std::string::npos);
+    line.carrier = false;
+    EXPECT_EQ(stage.Flush(), door::CallerOutput::kHeld);  // no end of the call here
+    EXPECT_EQ(heldFlushes, 2);
+    line.carrier = true;
+    line.xoff = false;
+    EXPECT_EQ(stage.Flush(), door::CallerOutput::kSent);
+    EXPECT_NE(line.sent.find('h'), std::string::npos);
+    EXPECT_TRUE(line.pending.empty());
   }
-  std::string shown;
-  for (int row = 1; row <= 23; ++row) shown += f.RowTrimmed(row);
-  EXPECT_NE(shown.find("ERROR"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("/dev/nonexistent-nibblet-port"), std::string::npos) << shown;
-  EXPECT_NE(shown.find("--line stdio"), std::string::npos) << shown;
 }
 
-TEST(OpenLine, ComPortsNameTheirDevices) {
-  EXPECT_EQ(platform::SerialDeviceOfPort(1), "/dev/ttyS0");
-  EXPECT_EQ(platform::SerialDeviceOfPort(4), "/dev/ttyS3");
-  EXPECT_EQ(platform::SerialDeviceOfPort(0), "");
-  EXPECT_EQ(platform::SerialDeviceOfPort(5), "");
-}
-
-TEST(OpenLine, TheCharsetComesFromTheCommandLine) {
-  DoorFixture f;
-  door::CommandLine commandLine;
-  commandLine.charset = Charset::kUtf8;
-  EXPECT_EQ(door::caller::OpenLine(f.door, commandLine), nullptr);  // a local session
-  EXPECT_EQ(f.door.caller.charset, Charset::kUtf8);
+// The minutes run out at a key wait while the caller holds output: the
+// notice is written once and the call ends about a second later; the hold
+// keeps neither the notice nor the ended call waiting.
+TEST(CallerStage, TheTimeLimitReachedWhileOutputIsHeldEndsTheCallOnce) {
+  HeldFixture h;
+  h.f.door.session.timeLimit = 1;
+  h.CallerSends("\x13");
+  std::optional<int> ended;
+  try {
+    door::WaitKey(h.f.door);
+  } catch (const platform::ProgramEnd& end) {
+    ended = end.exitCode;
+  }
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(h.f.door.summary.end, door::CallEnd::kTimeUsedUp);
+  int notices = 0;
+  for (int row = 1; row <= 23; ++row)
+    if (h.f.Row(row).find("Sorry, your time has expired!") != std::string::npos) ++notices;
+  EXPECT_EQ(notices, 1);
+  EXPECT_GE(h.f.clock.ms, 60000);
+  EXPECT_LE(h.f.clock.ms, 63000);
 }
 
 }  // namespace

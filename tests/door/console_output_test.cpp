@@ -76,7 +76,7 @@ TEST(WithoutAnsi, TheCallerGetsNoSequences) {
     SCOPED_TRACE(c.name);
     DoorFixture f;
     auto& line = f.MakeRemote();
-    f.door.session.ansiEnabled = false;
+    f.UseAnsi(false);
     c.write(f.door);
     EXPECT_EQ(line.AllSent(), c.sent);
     c.local(f);
@@ -137,7 +137,7 @@ TEST(KeyWaiting, SeesBothSourcesWithoutConsuming) {
   line.Receive("b");
   EXPECT_TRUE(door::KeyWaiting(f.door));
   EXPECT_TRUE(door::KeyWaiting(f.door));
-  EXPECT_EQ(door::ReadCallerChar(f.door), 'b');
+  EXPECT_EQ(f.door.caller.TakeChar(), 'b');
   EXPECT_FALSE(door::KeyWaiting(f.door));
 }
 
@@ -232,7 +232,7 @@ namespace {
 // A remote ANSI caller in lean output.
 testing_support::FakeLine& LeanCaller(DoorFixture& f) {
   auto& line = f.MakeRemote();
-  f.door.outputMode = door::OutputMode::kLean;
+  f.UseOutput(door::OutputMode::kLean);
   return line;
 }
 
@@ -295,8 +295,8 @@ class LiteralCallerTest : public ::testing::TestWithParam<LiteralCaller> {};
 TEST_P(LiteralCallerTest, GetsTheDoorsBytesAsWritten) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.door.outputMode = GetParam().mode;
-  f.door.session.ansiEnabled = GetParam().ansi;
+  f.UseOutput(GetParam().mode);
+  f.UseAnsi(GetParam().ansi);
   door::WriteText(f.door, "\x1b[2;3HA\aB");
   door::Flush(f.door);
   EXPECT_EQ(line.sent, "\x1b[2;3HA\aB");

@@ -90,7 +90,7 @@ TEST_F(ColourWriter, CutOffCodeLeavesTheColourAlone) {
 TEST(ColourWriterWithoutAnsi, CodesWriteNothingButClearAndLineEndsStay) {
   DoorFixture f;
   FakeLine& line = f.MakeRemote();
-  f.door.session.ansiEnabled = false;
+  f.UseAnsi(false);
   prompts::WriteCoded(f.door, "^\\1BHi^\\CL^\\4Eyo^\\LF!");
   EXPECT_EQ(line.AllSent(), "Hi\fyo\r\n!");
   EXPECT_EQ(f.RowTrimmed(1), "yo");
@@ -185,7 +185,7 @@ TEST_F(ColourWriter, PauseOnBorderWithAnsi) {
 TEST(PauseOnBorderWithoutAnsi, PlainPrompt) {
   DoorFixture f;
   FakeLine& line = f.MakeRemote();
-  f.door.session.ansiEnabled = false;
+  f.UseAnsi(false);
   line.Receive("\r");
   prompts::PauseOnBorder(f.door, 5);
   EXPECT_EQ(line.AllSent(),

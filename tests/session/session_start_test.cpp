@@ -13,6 +13,7 @@
 #include "sysop/supervision.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
+#include "platform/serial_line.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -381,6 +382,15 @@ TEST(LocalLogon, BlanksAloneAreNoNameAndTheEndsLoseTheirBlanks) {
   EXPECT_NE(f.Row(24).find("Jo  Bloggs"), std::string::npos);
 }
 
+TEST(DoorStartUp, TakesTheCharsetFromTheCommandLine) {
+  TempWorkDir dir;
+  dir.Write("door.cfg", "GAP\n\n\n\n0\n");
+  DoorFixture f;
+  f.console.Type("Ann\r");
+  EXPECT_EQ(StartUp(f, {"--charset", "utf8", "door.cfg", "/L"}), std::nullopt);
+  EXPECT_EQ(f.door.caller.CurrentCharset(), door::Charset::kUtf8);
+}
+
 TEST(DoorStartUp, TakesTheOutputModeFromTheCommandLine) {
   const std::pair<std::vector<std::string>, door::OutputMode> cases[] = {
       {{"door.cfg", "/L"}, door::OutputMode::kLean},
@@ -391,11 +401,11 @@ TEST(DoorStartUp, TakesTheOutputModeFromTheCommandLine) {
     TempWorkDir dir;
     dir.Write("door.cfg", "GAP\n\n\n\n0\n");
     DoorFixture f;
-    f.door.outputMode =
-        mode == door::OutputMode::kLean ? door::OutputMode::kLiteral : door::OutputMode::kLean;
+    f.UseOutput(mode == door::OutputMode::kLean ? door::OutputMode::kLiteral
+                                                : door::OutputMode::kLean);
     f.console.Type("Ann\r");
     EXPECT_EQ(StartUp(f, words), std::nullopt);
-    EXPECT_EQ(f.door.outputMode, mode) << words[0];
+    EXPECT_EQ(f.door.caller.OutputForAnsi(), mode) << words[0];
   }
 }
 
@@ -521,9 +531,9 @@ TEST(DoorStartUp, TheCallersTerminalIsDrawnAfreshWhenTheLineStarts) {
   dir.Write("node1/DOOR.SYS", DoorSys("COM2:", "19200"));
   DoorFixture f;
   // A model left from before believes the caller's terminal blank.
-  platform::ScreenCells blank;
-  std::string ignored;
-  door::SendScreenChanges(f.door.callerScreen, blank, ignored);
+  f.MakeRemote();
+  f.UseOutput(door::OutputMode::kLean);
+  door::Flush(f.door);
   testing_support::FakeLine* line = nullptr;
   door::DoorStartUp(f.door, door::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
     auto fake = std::make_unique<testing_support::FakeLine>();
@@ -531,7 +541,7 @@ TEST(DoorStartUp, TheCallersTerminalIsDrawnAfreshWhenTheLineStarts) {
     return fake;
   });
   ASSERT_NE(line, nullptr);
-  ASSERT_EQ(f.door.outputMode, door::OutputMode::kLean);
+  ASSERT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLean);
   door::Flush(f.door);
   // The caller's screen was cleared whole, whatever the old model believed,
   // and then every cell that is no blank went out.
@@ -808,6 +818,31 @@ TEST(DoorStartUp, TheWholeScreenIsClearedBeforeTheStatusLineIsDrawn) {
     for (int column = 1; column <= 80; ++column)
       EXPECT_EQ(f.door.screen.AttrAt(column, row) >> 4, 7) << column << "," << row;
   EXPECT_NE(f.Row(24).find("JOHN DOE"), std::string::npos);
+}
+
+TEST(OpenCallerLine, ADeviceThatCannotBeOpenedIsNamedWithTheStdioHint) {
+  DoorFixture f;
+  f.door.session.connection = door::Connection::kSerial;
+  f.door.session.baudRate = 38400;
+  f.door.session.lineDevice = "/dev/nonexistent-nibblet-port";
+  try {
+    door::OpenCallerLine(f.door);
+    ADD_FAILURE() << "opened a device that does not exist";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 0);
+  }
+  std::string shown;
+  for (int row = 1; row <= 23; ++row) shown += f.RowTrimmed(row);
+  EXPECT_NE(shown.find("ERROR"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/dev/nonexistent-nibblet-port"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("--line stdio"), std::string::npos) << shown;
+}
+
+TEST(OpenCallerLine, ComPortsNameTheirDevices) {
+  EXPECT_EQ(platform::SerialDeviceOfPort(1), "/dev/ttyS0");
+  EXPECT_EQ(platform::SerialDeviceOfPort(4), "/dev/ttyS3");
+  EXPECT_EQ(platform::SerialDeviceOfPort(0), "");
+  EXPECT_EQ(platform::SerialDeviceOfPort(5), "");
 }
 
 }  // namespace

@@ -133,14 +133,23 @@ FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {
   auto fake = std::make_unique<FakeLine>();
   line = fake.get();
   line->clock = &clock;
-  door.line = std::move(fake);
+  door.caller.Attach(std::move(fake));
   door.session.baudRate = baud;
   door.session.connection = door::Connection::kSerial;
   const char* output = std::getenv("NIBBLET_TEST_OUTPUT");
-  door.outputMode = output != nullptr && std::string_view(output) == "lean"
-                        ? door::OutputMode::kLean
-                        : door::OutputMode::kLiteral;
+  UseOutput(output != nullptr && std::string_view(output) == "lean" ? door::OutputMode::kLean
+                                                                    : door::OutputMode::kLiteral);
   return *line;
+}
+
+void DoorFixture::UseAnsi(bool ansi) {
+  door.session.ansiEnabled = ansi;
+  door.caller.SetOutputMode(ansi ? door.caller.OutputForAnsi() : door::OutputMode::kLiteral);
+}
+
+void DoorFixture::UseOutput(door::OutputMode mode) {
+  door.caller.SetOutputForAnsi(mode);
+  door.caller.SetOutputMode(door.session.ansiEnabled ? mode : door::OutputMode::kLiteral);
 }
 
 std::string DoorFixture::SentToCaller() {

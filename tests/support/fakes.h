@@ -138,6 +138,12 @@ struct DoorFixture {
   // mode is literal unless the environment variable NIBBLET_TEST_OUTPUT is
   // "lean" (the screens tests run once in each mode).
   FakeLine& MakeRemote(std::int32_t baud = 38400);
+  // The output chosen for an ANSI caller (as --output chooses it), in force
+  // at once when the caller has ANSI.
+  void UseOutput(door::OutputMode mode);
+  // Whether the caller's terminal has ANSI, as the drop file says; without
+  // it the caller is given literal output.
+  void UseAnsi(bool ansi);
   // Everything the caller was sent, after a flush (lean output goes out then).
   std::string SentToCaller();
   // The text of a screen row (CP437 bytes), columns first..last.

@@ -43,7 +43,7 @@ TEST(SplitScreenChat, TheCallersControlBytesShowAsGlyphsOnBothScreens) {
       SCOPED_TRACE(std::string(c.name) + (utf8 ? " (UTF-8)" : " (CP437)"));
       DoorFixture f;
       f.MakeRemote();
-      if (utf8) door::caller::UseCharset(f.door, door::Charset::kUtf8);
+      if (utf8) f.door.caller.UseCharset(door::Charset::kUtf8);
       f.console.Special(kF10);
       bool looked = false;
       PlayWhenIdle(f, {Sysop("Hi"), Caller("x" + c.bytes + "y"), Look([&] {

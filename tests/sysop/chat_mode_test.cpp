@@ -285,7 +285,7 @@ TEST(SplitScreenChat, ArrowsTypeNothingInsideTheChat) {
 struct LineChatCall : DoorFixture {
   LineChatCall() {
     MakeRemote();
-    door.session.ansiEnabled = false;
+    UseAnsi(false);
   }
 };
 
@@ -402,6 +402,35 @@ TEST(HelpForm, OffersChatAndShellAtALocalConsole) {
   EXPECT_EQ(f.Row(24, 30, 50), "[ALT]+[D] Drop To DOS");
   EXPECT_EQ(f.Row(25, 30, 44), "[F10] Chat Mode");
   EXPECT_EQ(f.Row(25, 45, 57), std::string(13, ' '));
+}
+
+// A caller without ANSI whose terminal answers the probe gets the split
+// screen in the output chosen for ANSI callers, for the chat only: the mode
+// is put back however the chat ends.
+TEST(Chat, TheOutputChosenForAnsiHoldsForTheSplitScreenOnly) {
+  for (const bool hangUp : {false, true}) {
+    SCOPED_TRACE(hangUp ? "the caller hangs up" : "the sysop ends the chat");
+    LineChatCall f;
+    f.UseOutput(door::OutputMode::kLean);
+    ASSERT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLiteral);
+    bool looked = false;
+    const auto look = Look([&] {
+      looked = true;
+      EXPECT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLean);
+      EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
+      if (hangUp) f.line->carrier = false;
+    });
+    if (hangUp) {
+      f.console.Special(kF10);
+      PlayWhenIdle(f, {Caller("\x1b[1;1R"), Sysop("hi"), look});
+      EXPECT_EQ(RunWaitKey(f).exitCode, 0);
+    } else {
+      ChatThenEsc(f, {Caller("\x1b[1;1R"), Sysop("hi"), look});
+    }
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLiteral);
+    EXPECT_FALSE(f.door.session.ansiEnabled);
+  }
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(Chat, ATerminationSignalEndsTheDoor) {
       platform::InstallSignalHandlers();
       DoorFixture f;
       f.MakeRemote(ansi ? 38400 : 1200);
-      f.door.session.ansiEnabled = ansi;
+      f.UseAnsi(ansi);
       f.console.Special(platform::scan::kF10);
       bool raised = false;
       f.clock.onWait = [&] {

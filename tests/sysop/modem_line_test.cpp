@@ -68,12 +68,11 @@ TEST(ModemLine, TheLockedRateReachesThePortAndTheDropFilesSpeedDoesNot) {
     ASSERT_TRUE(platform::SetPortSpeed(pty.slave, 300));
     DoorFixture f;
     const auto commandLine = door::ParseCommandLine({"--line", pty.Device(), "door.cfg"});
-    door::DoorStartUp(f.door, commandLine,
-                      [&](door::Door& d) { return door::caller::OpenLine(d, commandLine); });
+    door::DoorStartUp(f.door, commandLine, door::OpenCallerLine);
     ASSERT_TRUE(f.door.Remote());
     EXPECT_EQ(f.door.session.baudRate, 14400);
     EXPECT_EQ(platform::PortSpeed(pty.slave), c.portRate) << "locked at " << c.lockedRate;
-    f.door.line.reset();
+    f.door.caller.Detach();
   }
 }
 
@@ -95,10 +94,11 @@ TEST_P(ModemHangUp, EndsTheCallWithinASecond) {
   Pty pty;
   DoorFixture f;
   std::string problem;
-  f.door.line = platform::OpenSerialLine(
+  auto line = platform::OpenSerialLine(
       f.clock, pty.Device(), 2400, problem,
       std::make_unique<ScriptedModem>([&] { return f.clock.ms < kDropMs; }));
-  ASSERT_NE(f.door.line, nullptr) << problem;
+  ASSERT_NE(line, nullptr) << problem;
+  f.door.caller.Attach(std::move(line));
   f.door.session.connection = door::Connection::kSerial;
   f.door.session.baudRate = 2400;
   bool ended = false;
@@ -114,7 +114,7 @@ TEST_P(ModemHangUp, EndsTheCallWithinASecond) {
   if (ended && f.door.summary.end != door::CallEnd::kUnnoted) {
     EXPECT_EQ(f.door.summary.end, door::CallEnd::kCarrierLost) << c.name;
   }
-  f.door.line.reset();
+  f.door.caller.Detach();
 }
 
 INSTANTIATE_TEST_SUITE_P(

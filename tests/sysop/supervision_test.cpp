@@ -149,7 +149,7 @@ TEST(WaitKey, RemoteCallerKeysComeBackAsTheyArrived) {
   EXPECT_EQ(RunWaitKey(f).key, 0);
   EXPECT_EQ(RunWaitKey(f).key, '[');
   EXPECT_EQ(RunWaitKey(f).key, 'A');
-  EXPECT_FALSE(door::caller::CharReady(f.door));
+  EXPECT_FALSE(f.door.caller.CharReady());
 }
 
 TEST(WaitKey, LostCarrierEndsWithItsMessageAndNoPause) {

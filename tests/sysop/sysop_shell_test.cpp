@@ -246,7 +246,7 @@ std::string PictureText(const CallerTerminal& caller) {
 // the caller had been sent by the time the interruption was under way.
 RebuiltCall Interrupt(Interruption interruption, door::OutputMode mode) {
   ShellCall f;
-  f.door.outputMode = mode;
+  f.UseOutput(mode);
   PaintInterruptedScreen(f);
   f.SentToCaller();
   RebuiltCall result{};
@@ -358,7 +358,7 @@ TEST(ReplayScreen, ControlBytesInCellsAreShownAsBlanksAndKeepTheRowInPlace) {
 TEST(ReplayScreen, WithoutAnsiOnlyTheCharactersAreSent) {
   DoorFixture f;
   f.MakeRemote();
-  f.door.session.ansiEnabled = false;
+  f.UseAnsi(false);
   std::vector<std::uint8_t> saved(platform::kScreenBytes);
   for (std::size_t i = 0; i < saved.size(); i += 2) {
     saved[i] = 'z';
