@@ -22,10 +22,10 @@
 
 #include "caller/caller_keys.h"
 #include "caller/caller_screen.h"
+#include "caller/output_form.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
 #include "platform/screen_cells.h"
-#include "session/command_line.h"
 
 namespace door {
 

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "caller/caller_stage.h"
-#include "session/command_line.h"
 #include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/local_console.h"

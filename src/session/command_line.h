@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "caller/output_form.h"
+
 namespace door {
 
 // Where --line says the caller is; kFromDropFile when it is not given.
@@ -16,11 +18,6 @@ struct LineRequest {
   int socketFd = -1;   // kSocket
   std::string device;  // kDevice
 };
-
-enum class Charset { kCp437, kUtf8 };
-// What an ANSI caller is sent: only what changed on the screen (lean), or
-// every byte the door writes (literal).
-enum class OutputMode { kLean, kLiteral };
 
 struct CommandLine {
   std::vector<std::string> arguments;     // what remains after the options
