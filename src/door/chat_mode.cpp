@@ -283,12 +283,7 @@ void ChatMode(Door& door) {
   if (door.supervision.inChat || !door.SysopConsolePresent()) return;
   door.supervision.inChat = true;
   std::int32_t minuteMark = NowSeconds(door);
-  const int column = door.screen.cursorColumn;
-  const int row = door.screen.cursorRow;
-  const int foreground = ForegroundColour(door);
-  const int background = BackgroundColour(door);
-  std::vector<std::uint8_t> chatScreen;
-  SaveScreen(door, 1, 1, kColumns, platform::kScreenRows, chatScreen);
+  const InterruptedScreen chatScreen = NoteInterruptedScreen(door);
   // The sysop types text here: no key of the keyboard stands for another.
   const auto aliases = door.localKeyAliases;
   door.localKeyAliases = {};
@@ -305,12 +300,8 @@ void ChatMode(Door& door) {
     LineChat(door, minuteMark);
   }
 
-  SetColour(door, foreground, background);
-  ClearScreen(door);
-  ReplayScreen(door, chatScreen);
-  SetColour(door, foreground, background);
-  WriteText(door, " \b");
-  MoveCursor(door, column, row);
+  ResumeAfterInterruption(door, chatScreen);
+  DrawStatusLine(door, false);
   door.localKeyAliases = aliases;
 }
 

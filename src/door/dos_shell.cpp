@@ -7,6 +7,7 @@
 
 #include "door/console_output.h"
 #include "door/screen_replay.h"
+#include "door/supervision.h"
 
 namespace door {
 namespace {
@@ -38,12 +39,7 @@ std::string ShellProgram(const char* comspec, const char* shell) {
 
 void DropToDos(Door& door) {
   if (!door.SysopConsolePresent()) return;
-  const int column = door.screen.cursorColumn;
-  const int row = door.screen.cursorRow;
-  const int foreground = ForegroundColour(door);
-  const int background = BackgroundColour(door);
-  std::vector<std::uint8_t> shellScreen;
-  SaveScreen(door, 1, 1, platform::kScreenColumns, platform::kScreenRows, shellScreen);
+  const InterruptedScreen shellScreen = NoteInterruptedScreen(door);
 
   // The caller sees this for as long as the shell runs.
   SetColour(door, 14, 0);
@@ -65,15 +61,8 @@ void DropToDos(Door& door) {
                             "\r\n" + std::string(kReturnNotice) + "\r\n");
   }
 
-  RestoreScreen(door, 1, 1, platform::kScreenColumns, platform::kScreenRows, shellScreen);
-  door.screen.cursorColumn = column;
-  door.screen.cursorRow = row;
-  SetColour(door, foreground, background);
-  ClearScreen(door);
-  ReplayScreen(door, shellScreen);
-  SetColour(door, foreground, background);
-  WriteText(door, " \b");
-  MoveCursor(door, column, row);
+  ResumeAfterInterruption(door, shellScreen);
+  DrawStatusLine(door, false);
   Flush(door);
 }
 
