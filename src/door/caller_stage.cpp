@@ -39,7 +39,7 @@ struct HeldWatch {
   CallerStage& stage;
 };
 
-const std::string kBullet = platform::Cp437("■");
+const std::string kBullet(kMessageBullet);
 
 // Brings the caller's terminal to the screen cells, after what `out` holds.
 // A terminal the model knows nothing of (the call's first picture, a repaint

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "door/supervision.h"
+#include "platform/pc_colours.h"
 
 namespace door {
 
@@ -13,9 +14,9 @@ std::string AnsiColourSequence(std::uint8_t attribute) {
   if (attribute & 0x80) sequence += ";5";
   if (attribute & 0x08) sequence += ";1";
   sequence += ";3";
-  sequence += static_cast<char>('0' + kAnsiDigitOfPcColour[attribute & 7]);
+  sequence += static_cast<char>('0' + platform::kAnsiDigitOfPcColour[attribute & 7]);
   sequence += ";4";
-  sequence += static_cast<char>('0' + kAnsiDigitOfPcColour[(attribute >> 4) & 7]);
+  sequence += static_cast<char>('0' + platform::kAnsiDigitOfPcColour[(attribute >> 4) & 7]);
   sequence += 'm';
   return sequence;
 }

@@ -9,12 +9,9 @@
 #include <vector>
 
 #include "door/door.h"
+#include "door/interpreter_controls.h"
 
 namespace door {
-
-// PC colour number (0-7) to ANSI colour digit, and back.
-inline constexpr std::uint8_t kAnsiDigitOfPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-inline constexpr std::uint8_t kPcColourOfAnsiDigit[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void WriteText(Door& door, std::string_view text);
 void WriteTextLine(Door& door, std::string_view text);
@@ -33,9 +30,6 @@ void WriteGlyph(Door& door, std::uint8_t ch);
 // The local interpreter: the text onto the screen cells only.
 void LocalWrite(Door& door, std::string_view text);
 void LocalWriteChar(Door& door, std::uint8_t ch);
-// Whether the interpreter acts on the byte (outside a sequence) instead of
-// showing its glyph: NUL, BEL, BS, TAB, LF, FF, CR, ESC and DEL.
-bool InterpreterControl(std::uint8_t ch);
 // The door's bytes for the caller, through the caller stage (which decides
 // what of them leaves, and how: see caller::Send).
 void SendToCaller(Door& door, std::string_view text);

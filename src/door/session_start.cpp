@@ -23,7 +23,7 @@ constexpr std::int32_t kNominalBaudRate = 38400;
 constexpr int kFirstSerialPort = 1;
 constexpr int kLastSerialPort = 4;
 
-const std::string kBullet = platform::Cp437("■");
+const std::string kBullet(kMessageBullet);
 
 // A name without the blanks at its ends: blanks alone are no name.
 std::string WithoutBlanksAtEnds(std::string_view name) {

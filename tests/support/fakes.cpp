@@ -121,7 +121,7 @@ std::uint8_t FakeLine::ReadChar() {
 DoorFixture::DoorFixture() : door(clock, console) {
   console.clock = &clock;
   door.session.callerName = "Test Caller";
-  door.session.programTitle = "Nibblet v" NIBBLET_VERSION;
+  door.session.programTitle = NIBBLET_TITLE;
   // The call starts when the fake clock does.
   door.session.startHour = static_cast<std::int16_t>(clock.start.hour);
   door.session.startMinute = static_cast<std::int16_t>(clock.start.minute);
