@@ -32,8 +32,8 @@ struct ChatArea {
   int colour;
   int rowAfterScroll;
 };
-constexpr ChatArea kSysopArea{1, 10, 15, 5};
-constexpr ChatArea kCallerArea{12, 21, 11, 16};
+constexpr ChatArea kSysopArea{1, 10, platform::kWhite, 5};
+constexpr ChatArea kCallerArea{12, 21, platform::kLightCyan, 16};
 constexpr int kRowsKeptOnScroll = 4;
 
 const ChatArea& AreaOf(ChatSide side) {
@@ -104,18 +104,18 @@ Arrival WaitForChatInput(Door& door, std::int32_t& minuteMark) {
 void DrawSplitScreen(Door& door) {
   WriteText(door, "\f");
   MoveCursor(door, 1, kDividerRow);
-  SetColour(door, 14, 0);
+  SetColour(door, platform::kYellow, platform::kBlack);
   std::string divider;
   for (int column = 1; column <= kColumns; ++column) divider += static_cast<char>(0xCD);  // ═
   WriteText(door, divider);
   MoveCursor(door, kTitleColumn, kDividerRow);
   WriteText(door, "[");
-  SetColour(door, 10, 0);
+  SetColour(door, platform::kLightGreen, platform::kBlack);
   WriteText(door, " Chat Mode ");
-  SetColour(door, 14, 0);
+  SetColour(door, platform::kYellow, platform::kBlack);
   WriteText(door, "]");
   MoveCursor(door, 1, 1);
-  SetColour(door, 15, 0);
+  SetColour(door, platform::kWhite, platform::kBlack);
 }
 
 void NextRow(Door& door, SideCursor& cursor) {
@@ -179,7 +179,7 @@ void SplitScreenChat(Door& door, std::int32_t& minuteMark) {
     if (c == kFormFeed || c == kNul) continue;
     if (side != current) {
       current = side;
-      SetColour(door, AreaOf(side->side).colour, 0);
+      SetColour(door, AreaOf(side->side).colour, platform::kBlack);
       MoveCursor(door, side->column, side->row);
     }
     if (side == &sysop && c == kEscape) return;
@@ -201,24 +201,24 @@ void LineChatChar(Door& door, std::uint8_t c) {
 }
 
 void LineChat(Door& door, std::int32_t& minuteMark) {
-  SetColour(door, 13, 0);
+  SetColour(door, platform::kLightMagenta, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Chat mode entered..........");
   WriteTextLine(door, "");
   for (;;) {
     if (WaitForChatInput(door, minuteMark) == Arrival::kSysopKey) {
-      SetColour(door, 15, 0);
+      SetColour(door, platform::kWhite, platform::kBlack);
       const std::uint8_t c = ReadLocalKey(door);
       if (c == 0) continue;  // a hot key, acted on already
       if (c == kEscape) break;
       LineChatChar(door, c);
     } else {
-      SetColour(door, 11, 0);
+      SetColour(door, platform::kLightCyan, platform::kBlack);
       LineChatChar(door, ReadCallerChar(door));
     }
   }
   door.supervision.inChat = false;
-  SetColour(door, 13, 0);
+  SetColour(door, platform::kLightMagenta, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Chat mode ended..........");
   Delay(door, 1000);
@@ -233,7 +233,7 @@ void ScrollChatArea(Door& door, ChatSide side) {
   MoveCursor(door, 1, area.top);
   for (int row = area.top; row <= area.bottom; ++row) WriteTextLine(door, "\x1b[K");
   MoveCursor(door, 1, area.top);
-  SetColour(door, area.colour, 0);
+  SetColour(door, area.colour, platform::kBlack);
   std::string kept;
   for (std::size_t cell = 0; cell < rowsBuffer.size(); cell += 2)
     kept += static_cast<char>(rowsBuffer[cell]);

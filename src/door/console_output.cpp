@@ -54,7 +54,7 @@ int BackgroundColour(const Door& door) {
 void WriteTextLine(Door& door, std::string_view text) {
   WriteText(door, text);
   const std::uint8_t remembered = door.output.textAttribute;
-  SetColour(door, 7, 0);
+  SetColour(door, platform::kLightGrey, platform::kBlack);
   LocalWrite(door, "\r\n");
   SendToCaller(door, "\r\n");
   SetColour(door, remembered & 15, remembered >> 4);

@@ -10,6 +10,7 @@
 
 #include "door/door.h"
 #include "door/interpreter_controls.h"
+#include "platform/pc_colours.h"
 
 namespace door {
 

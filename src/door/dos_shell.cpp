@@ -42,15 +42,15 @@ void DropToDos(Door& door) {
   const InterruptedScreen shellScreen = NoteInterruptedScreen(door);
 
   // The caller sees this for as long as the shell runs.
-  SetColour(door, 14, 0);
+  SetColour(door, platform::kYellow, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Your sysop has dropped to DOS.....");
 
   // The notice leaves for the caller before the local screen changes: what
   // follows is the sysop's alone, and in lean output a flush would send it.
   Flush(door);
-  door.output.textAttribute = 7;
-  platform::ClearWindow(door.screen, 7);
+  door.output.textAttribute = platform::kLightGrey;
+  platform::ClearWindow(door.screen, platform::kLightGrey);
   LocalWrite(door, std::string(kReturnNotice) + "\r\n");
   door.console.Present(door.screen);
   if (door.programRunner) {

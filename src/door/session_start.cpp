@@ -215,9 +215,9 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
   session.startSecond = static_cast<std::int16_t>(now.second);
   session.startMs = door.clock.MonotonicMs();
 
-  door.output.textAttribute = 7;
+  door.output.textAttribute = platform::kLightGrey;
   platform::SetWindow(door.screen, 1, platform::kScreenRows);
-  platform::ClearWindow(door.screen, 7);
+  platform::ClearWindow(door.screen, platform::kLightGrey);
   platform::SetWindow(door.screen, 1, 23);
   DrawStatusLine(door, true);
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr std::int64_t kIdleMarkMs = 61 * 1000;
 constexpr std::int64_t kMinuteMs = 60 * 1000;
 constexpr int kIdleIntervalsAllowed = 3;
-constexpr std::uint8_t kStatusAttribute = 0x70;
+constexpr std::uint8_t kStatusAttribute = platform::kLightGrey << 4;  // black on light grey
 constexpr int kStatusTop = 24;
 
 // Time on the call and between keys is measured on the clock that never
@@ -164,7 +164,7 @@ std::uint8_t ReadLocalKey(Door& door) {
 void EndCall(Door& door, std::string_view message, bool pause) {
   door.lastMessage = message;
   MoveCursor(door, 1, 23);
-  SetColour(door, 14, 0);
+  SetColour(door, platform::kYellow, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, message);
   if (pause) Delay(door, 1000);
@@ -240,11 +240,11 @@ void ShowFatalError(Door& door, std::string_view message) {
 void DoorExit(Door& door) {
   if (door.exitDone) return;
   door.exitDone = true;
-  SetColour(door, 7, 0);
+  SetColour(door, platform::kLightGrey, platform::kBlack);
   // The last picture (and, in lean output, the colour) reaches the caller.
   caller::Close(door);
-  door.output.textAttribute = 7;
-  ClearStatusRows(door, 7);
+  door.output.textAttribute = platform::kLightGrey;
+  ClearStatusRows(door, platform::kLightGrey);
   door.console.Present(door.screen);
 }
 
