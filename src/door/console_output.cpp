@@ -92,9 +92,8 @@ void WaitForKeyOrCallerByte(Door& door, int timeoutMs) {
 }
 
 int WaitCallerChar(Door& door, int seconds) {
-  // The budget is counted in PC timer ticks, 18 to a second.
-  const std::uint32_t budget = 18u * static_cast<std::uint32_t>(std::max(seconds, 0));
-  const std::uint32_t started = platform::TickCount(door.clock);
+  const std::int64_t deadline =
+      door.clock.MonotonicMs() + 1000LL * static_cast<std::int64_t>(std::max(seconds, 0));
   Flush(door);
   for (;;) {
     CheckTermination(door);
@@ -103,11 +102,10 @@ int WaitCallerChar(Door& door, int seconds) {
       EndProgram(0);
     }
     if (const auto key = caller::TakeChar(door)) return *key;
-    const std::uint32_t used = platform::TickCount(door.clock) - started;
-    if (used >= budget) return -1;
-    const int ticksLeft = static_cast<int>(budget - used);
+    const std::int64_t left = deadline - door.clock.MonotonicMs();
+    if (left <= 0) return -1;
     const int fd = caller::InputFd(door);
-    door.clock.WaitForInput({&fd, 1}, caller::WaitSliceMs(door, (ticksLeft * 10000 + 181) / 182));
+    door.clock.WaitForInput({&fd, 1}, caller::WaitSliceMs(door, static_cast<int>(left)));
   }
 }
 
@@ -140,11 +138,6 @@ void RestoreScreen(Door& door, int left, int top, int right, int bottom,
     std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
                 door.screen.bytes.begin() + platform::ScreenCells::Offset(left, row));
   }
-}
-
-int DetectMultitasker(Door& door) {
-  door.output.multitasker = 0;
-  return 0;
 }
 
 }  // namespace door

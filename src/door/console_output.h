@@ -55,7 +55,4 @@ void SaveScreen(const Door& door, int left, int top, int right, int bottom,
 void RestoreScreen(Door& door, int left, int top, int right, int bottom,
                    const std::vector<std::uint8_t>& buffer);
 
-// There is no multitasker on Linux to detect; waiting blocks in poll().
-int DetectMultitasker(Door& door);
-
 }  // namespace door

@@ -36,13 +36,10 @@ struct DoorSession {
   std::string bbsType;
   std::int16_t comPort = 0;
   std::int16_t irqNumber = 0;
-  std::int16_t startHour = 0;
-  std::int16_t startMinute = 0;
-  std::int16_t startSecond = 0;
   // The never-jumping clock's reading at the start of the call. The minutes
   // used count from it, so a clock set back or forward during the call (a
   // change of summer time, a sysop's correction) neither ends the call nor
-  // gives time away; the time of day above is for what shows the start.
+  // gives time away.
   std::int64_t startMs = 0;
   Connection connection = Connection::kLocal;
   int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
@@ -54,7 +51,6 @@ struct ConsoleState {
   std::string escapeSoFar;  // the local interpreter's state is its length
   std::int16_t savedRow = 1;
   std::int16_t savedColumn = 1;
-  std::int16_t multitasker = 0;
 };
 
 struct SupervisionState {

@@ -189,7 +189,6 @@ DropFile ReadDropFile(Door& door) {
 
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine) {
   door.outputMode = commandLine.output;
-  DetectMultitasker(door);
   std::optional<DropFile> drop;
   if (ReadDoorConfig(door, commandLine))
     LocalLogon(door);
@@ -209,10 +208,6 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
     caller::ForgetScreen(door);
   }
 
-  const auto now = door.clock.Now();
-  session.startHour = static_cast<std::int16_t>(now.hour);
-  session.startMinute = static_cast<std::int16_t>(now.minute);
-  session.startSecond = static_cast<std::int16_t>(now.second);
   session.startMs = door.clock.MonotonicMs();
 
   door.output.textAttribute = platform::kLightGrey;

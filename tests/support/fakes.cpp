@@ -123,9 +123,6 @@ DoorFixture::DoorFixture() : door(clock, console) {
   door.session.callerName = "Test Caller";
   door.session.programTitle = NIBBLET_TITLE;
   // The call starts when the fake clock does.
-  door.session.startHour = static_cast<std::int16_t>(clock.start.hour);
-  door.session.startMinute = static_cast<std::int16_t>(clock.start.minute);
-  door.session.startSecond = static_cast<std::int16_t>(clock.start.second);
   platform::SetWindow(door.screen, 1, 23);
 }
 
