@@ -21,8 +21,9 @@ constexpr int kColumns = platform::kScreenColumns;
 constexpr int kWrapColumn = 80;
 constexpr int kDividerRow = 11;
 constexpr int kTitleColumn = 33;
-constexpr std::int32_t kStatusRefreshSeconds = 60;
-constexpr std::int32_t kSecondsPerDay = 86400;
+// The status line's minutes are refreshed once more than 60 whole seconds
+// have passed: at 61 seconds.
+constexpr std::int64_t kStatusRefreshMs = 61 * 1000;
 
 // One half of the split screen: its rows, its colour (on black), and the row
 // typing goes on at after the half has scrolled.
@@ -46,8 +47,10 @@ struct SideCursor {
   int row;
 };
 
-std::int32_t NowSeconds(Door& door) {
-  return door.clock.Now().SecondsSinceMidnight();
+// The chat's minute mark runs on the clock that never jumps, as the
+// supervision's minutes do.
+std::int64_t NowMs(Door& door) {
+  return door.clock.MonotonicMs();
 }
 
 std::string OneChar(std::uint8_t c) {
@@ -82,20 +85,20 @@ enum class Arrival { kSysopKey, kCallerByte };
 // Waits, without spinning, until the sysop or the caller has typed
 // something. Meanwhile a hang-up ends the call, a termination signal ends the
 // program, and the status line's minutes are refreshed once a minute.
-Arrival WaitForChatInput(Door& door, std::int32_t& minuteMark) {
+Arrival WaitForChatInput(Door& door, std::int64_t& minuteMark) {
   for (;;) {
     CheckTermination(door);
     CheckCarrier(door);
     if (door.console.KeyWaiting()) return Arrival::kSysopKey;
     if (CallerCharReady(door)) return Arrival::kCallerByte;
-    const std::int32_t now = NowSeconds(door);
-    std::int32_t elapsed = (now - minuteMark + kSecondsPerDay) % kSecondsPerDay;
-    if (elapsed > kStatusRefreshSeconds) {
+    const std::int64_t now = NowMs(door);
+    std::int64_t elapsed = now - minuteMark;
+    if (elapsed >= kStatusRefreshMs) {
       DrawStatusLine(door, false);
       minuteMark = now;
       elapsed = 0;
     }
-    WaitForKeyOrCallerByte(door, static_cast<int>(kStatusRefreshSeconds + 1 - elapsed) * 1000);
+    WaitForKeyOrCallerByte(door, static_cast<int>(kStatusRefreshMs - elapsed));
   }
 }
 
@@ -157,7 +160,7 @@ void TypeOnSide(Door& door, SideCursor& cursor, std::uint8_t c) {
   }
 }
 
-void SplitScreenChat(Door& door, std::int32_t& minuteMark) {
+void SplitScreenChat(Door& door, std::int64_t& minuteMark) {
   DrawSplitScreen(door);
   SideCursor sysop{ChatSide::kSysop, 1, kSysopArea.top};
   SideCursor caller{ChatSide::kCaller, 1, kCallerArea.top};
@@ -200,7 +203,7 @@ void LineChatChar(Door& door, std::uint8_t c) {
   }
 }
 
-void LineChat(Door& door, std::int32_t& minuteMark) {
+void LineChat(Door& door, std::int64_t& minuteMark) {
   SetColour(door, platform::kLightMagenta, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Chat mode entered..........");
@@ -282,7 +285,7 @@ void WrapLine(Door& door, std::uint8_t c) {
 void ChatMode(Door& door) {
   if (door.supervision.inChat || !door.SysopConsolePresent()) return;
   door.supervision.inChat = true;
-  std::int32_t minuteMark = NowSeconds(door);
+  std::int64_t minuteMark = NowMs(door);
   const InterruptedScreen chatScreen = NoteInterruptedScreen(door);
   // The sysop types text here: no key of the keyboard stands for another.
   const auto aliases = door.localKeyAliases;
