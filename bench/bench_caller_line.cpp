@@ -7,6 +7,7 @@
 #include "door/console_output.h"
 #include "platform/stdio_line.h"
 #include "support/fakes.h"
+#include "sysop/supervision.h"
 
 namespace {
 

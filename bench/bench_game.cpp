@@ -90,10 +90,6 @@ void BM_TickPeriodRealClock(benchmark::State& state) {
     auto console = platform::MakeHeadlessConsole();
     door::Door door(clock, *console);
     door.session.timeLimit = 60;
-    const auto now = clock.Now();
-    door.session.startHour = static_cast<std::int16_t>(now.hour);
-    door.session.startMinute = static_cast<std::int16_t>(now.minute);
-    door.session.startSecond = static_cast<std::int16_t>(now.second);
     records::Records recs;
     game::Game game(recs);
     game.engine.seed(1996);

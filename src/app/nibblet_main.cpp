@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (commandLine.version) {
-    std::cout << "Nibblet v" NIBBLET_VERSION " (built " NIBBLET_BUILD_DATE ")\n";
+    std::cout << NIBBLET_TITLE " (built " NIBBLET_BUILD_DATE ")\n";
     return 0;
   }
 
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   const auto outcome = platform::RunUntilEnd([&] {
     if (!consoleProblem.empty()) {
       consoleProblem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(consoleProblem[0])));
-      door::StartUpFailure(door, platform::Cp437("■ ERROR: ") + consoleProblem + "!");
+      door::StartUpFailure(door, std::string(door::kMessageBullet) + " ERROR: " + consoleProblem + "!");
     }
     door::DoorStartUp(door, commandLine, door::OpenCallerLine);
     call::ProgramEntry(door, call);

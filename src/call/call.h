@@ -11,7 +11,6 @@ namespace call {
 
 // Fixed texts of the program.
 inline constexpr std::string_view kProductName = "Nibblet";
-inline constexpr std::string_view kProgramTitle = "Nibblet v" NIBBLET_VERSION;
 inline constexpr std::string_view kBuildDate = "10/05/96";
 
 // Minutes a caller with none left today gets for the short menu.

@@ -26,7 +26,7 @@ void EnsureDataDirectory() {
 }
 
 void RunCall(door::Door& door, Call& call) {
-  door.session.programTitle = std::string(kProgramTitle);
+  door.session.programTitle = NIBBLET_TITLE;
   EnsureDataDirectory();
   records::RemoveBusyLock();
   // Ctrl-Break at the local keyboard is an ordinary key here: the console

@@ -43,9 +43,9 @@ void EndOfCall(door::Door& door, Call& call, std::int16_t exitCode) {
 void ShowVersion(door::Door& door) {
   prompts::NewLines(door, 2);
   WriteRule(door);
-  prompts::WriteCodedLine(door, "^\\0F" + std::string(kProgramTitle) +
+  prompts::WriteCodedLine(door, "^\\0F" + std::string(NIBBLET_TITLE) +
                                  " ^\\08- ^\\07Thanks for playing, back to the BBS you go!");
-  door.lastMessage = std::string(kProgramTitle) + " - Thanks for playing, back to the BBS you go!";
+  door.lastMessage = std::string(NIBBLET_TITLE) + " - Thanks for playing, back to the BBS you go!";
   prompts::WriteCodedLine(door, "^\\03Compiled ^\\0F: ^\\0B" + std::string(kBuildDate));
   WriteRule(door);
   prompts::NewLines(door, 2);

@@ -10,6 +10,7 @@
 #include "screens/menu_screens.h"
 #include "screens/table_screens.h"
 #include "prompts/colour_writer.h"
+#include "sysop/supervision.h"
 
 namespace call {
 namespace {

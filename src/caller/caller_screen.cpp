@@ -4,33 +4,17 @@
 #include <charconv>
 #include <cstddef>
 
+#include "caller/interpreter_controls.h"
 #include "platform/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace door {
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
-constexpr std::uint8_t kAnsiDigit[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Rows a CR followed by line feeds may go down before a cursor-down sequence
 // is always shorter.
 constexpr int kMostLineFeeds = 4;
-
-// The glyphs of a CP437 terminal that it would act on instead of showing,
-// with the glyph shown in their place.
-struct GlyphStandIn {
-  std::uint8_t glyph;
-  std::uint8_t shown;
-};
-constexpr GlyphStandIn kCp437StandIns[] = {
-    {0, ' '},   // NUL shows as a blank
-    {7, 249},   // bullet: small dot
-    {8, 219},   // inverse bullet: full block
-    {9, 'o'},   // circle
-    {10, 219},  // inverse circle: full block
-    {12, '+'},  // female sign
-    {13, 14},   // note: double note
-    {27, '<'},  // left arrow
-};
 
 std::uint8_t CharOf(std::uint32_t cell) {
   return static_cast<std::uint8_t>(cell & 0xFF);
@@ -102,8 +86,8 @@ void SetPen(CallerPen& pen, const PenNeed& need, std::string& out) {
   if (need.blink && !pen.blink) part(0, 5);
   if (need.careForeground && need.bold && !pen.bold) part(0, 1);
   if (need.careForeground && pen.foreground != need.foreground)
-    part('3', kAnsiDigit[need.foreground]);
-  if (pen.background != need.background) part('4', kAnsiDigit[need.background]);
+    part('3', platform::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.foreground)]);
+  if (pen.background != need.background) part('4', platform::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.background)]);
   if (first) {
     out.resize(start);
     return;
@@ -260,9 +244,9 @@ constexpr int kFewestBlanksForErase = 4;
 }  // namespace
 
 void Cp437Glyph(std::uint8_t glyph, std::string& out) {
-  for (const auto& standIn : kCp437StandIns) {
-    if (standIn.glyph == glyph) {
-      out += static_cast<char>(standIn.shown);
+  for (const auto& control : kInterpreterControls) {
+    if (control.byte == glyph) {
+      out += static_cast<char>(control.cp437StandIn);
       return;
     }
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "door/console_output.h"
+#include "caller/interpreter_controls.h"
 #include "platform/cp437.h"
 #include "platform/signals.h"
 

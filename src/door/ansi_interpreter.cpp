@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "door/console_output.h"
+#include "platform/pc_colours.h"
 
 namespace door {
 namespace {
@@ -166,10 +167,10 @@ void SelectGraphicRendition(Door& door, const Parameters& p) {
     else if (n == 5)
       attribute |= 0x80;
     else if (n >= 30 && n <= 37)
-      attribute = static_cast<std::uint8_t>((attribute & ~0x07) | kPcColourOfAnsiDigit[n - 30]);
+      attribute = static_cast<std::uint8_t>((attribute & ~0x07) | platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 30)]);
     else if (n >= 40 && n <= 47)
       attribute =
-          static_cast<std::uint8_t>((attribute & ~0x70) | (kPcColourOfAnsiDigit[n - 40] << 4));
+          static_cast<std::uint8_t>((attribute & ~0x70) | (platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 40)] << 4));
     if (pos >= p.text.size()) break;
     ++pos;  // past the ';'
   }
@@ -190,6 +191,19 @@ constexpr std::array<ParameterCommand, 8> kParameterCommands = {{
     {'J', EraseDisplay},
     {'m', SelectGraphicRendition},
 }};
+
+// The plain controls, and the three PutChar and the console act on (CR, LF,
+// BEL), are the interpreter's controls, and no other byte is.
+static_assert(std::all_of(kPlainControls.begin(), kPlainControls.end(),
+                          [](const PlainControl& c) { return InterpreterControl(c.byte); }));
+static_assert(std::all_of(kInterpreterControls.begin(), kInterpreterControls.end(),
+                          [](const InterpreterControlByte& c) {
+                            return c.byte == '\r' || c.byte == '\n' || c.byte == 7 ||
+                                   std::any_of(kPlainControls.begin(), kPlainControls.end(),
+                                               [&c](const PlainControl& p) {
+                                                 return p.byte == c.byte;
+                                               });
+                          }));
 
 bool IsDigit(std::uint8_t ch) {
   return ch >= '0' && ch <= '9';
@@ -250,13 +264,6 @@ void LocalWriteChar(Door& door, std::uint8_t ch) {
       return;
     }
   }
-}
-
-bool InterpreterControl(std::uint8_t ch) {
-  // The plain controls above, and the three the console itself acts on.
-  return ch == '\r' || ch == '\n' || ch == 7 ||
-         std::any_of(kPlainControls.begin(), kPlainControls.end(),
-                     [ch](const PlainControl& c) { return c.byte == ch; });
 }
 
 void LocalWrite(Door& door, std::string_view text) {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "sysop/supervision.h"
+#include "platform/pc_colours.h"
 
 namespace door {
 
@@ -13,9 +13,9 @@ std::string AnsiColourSequence(std::uint8_t attribute) {
   if (attribute & 0x80) sequence += ";5";
   if (attribute & 0x08) sequence += ";1";
   sequence += ";3";
-  sequence += static_cast<char>('0' + kAnsiDigitOfPcColour[attribute & 7]);
+  sequence += static_cast<char>('0' + platform::kAnsiDigitOfPcColour[attribute & 7]);
   sequence += ";4";
-  sequence += static_cast<char>('0' + kAnsiDigitOfPcColour[(attribute >> 4) & 7]);
+  sequence += static_cast<char>('0' + platform::kAnsiDigitOfPcColour[(attribute >> 4) & 7]);
   sequence += 'm';
   return sequence;
 }
@@ -49,17 +49,10 @@ int BackgroundColour(const Door& door) {
 void WriteTextLine(Door& door, std::string_view text) {
   WriteText(door, text);
   const std::uint8_t remembered = door.output.textAttribute;
-  SetColour(door, 7, 0);
+  SetColour(door, platform::kLightGrey, platform::kBlack);
   LocalWrite(door, "\r\n");
   door.caller.Send("\r\n");
   SetColour(door, remembered & 15, remembered >> 4);
-}
-
-void ClearScreen(Door& door) {
-  // Terminals of the VT family leave the cursor where it was on ESC[2J; the
-  // cursor home after it puts the caller's cursor where the local one goes.
-  WriteText(door, door.session.ansiEnabled ? "\x1b[2J\x1b[H" : "\f");
-  DrawStatusLine(door, false);
 }
 
 void MoveCursor(Door& door, int column, int row) {
@@ -87,43 +80,6 @@ bool KeyWaiting(Door& door) {
   return door.caller.CharReady();
 }
 
-void WaitForKeyOrCallerByte(Door& door, int timeoutMs) {
-  Flush(door);
-  const std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
-  door.clock.WaitForInput(fds, door.caller.WaitSliceMs(timeoutMs));
-}
-
-int WaitCallerChar(Door& door, int seconds) {
-  // The budget is counted in PC timer ticks, 18 to a second.
-  const std::uint32_t budget = 18u * static_cast<std::uint32_t>(std::max(seconds, 0));
-  const std::uint32_t started = platform::TickCount(door.clock);
-  Flush(door);
-  for (;;) {
-    CheckTermination(door);
-    if (!door.caller.CarrierPresent()) {
-      door.summary.end = CallEnd::kCarrierLost;
-      EndProgram(0);
-    }
-    if (const auto key = door.caller.TakeChar()) return *key;
-    const std::uint32_t used = platform::TickCount(door.clock) - started;
-    if (used >= budget) return -1;
-    const int ticksLeft = static_cast<int>(budget - used);
-    const int fd = door.caller.InputFd();
-    door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs((ticksLeft * 10000 + 181) / 182));
-  }
-}
-
-bool ProbeAnsi(Door& door) {
-  if (door.session.baudRate == 0 || !door.Remote()) return true;
-  while (door.caller.CarrierPresent() && door.caller.TakeChar()) {
-  }
-  WriteText(door, "\x1b[6n\b \b\b \b\b \b\b \b");
-  if (WaitCallerChar(door, door.session.baudRate < 2400 ? 6 : 3) != 27) return false;
-  while (door.caller.CarrierPresent() && WaitCallerChar(door, 1) != -1) {
-  }
-  return true;
-}
-
 void SaveScreen(const Door& door, int left, int top, int right, int bottom,
                 std::vector<std::uint8_t>& buffer) {
   buffer.clear();
@@ -142,11 +98,6 @@ void RestoreScreen(Door& door, int left, int top, int right, int bottom,
     std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
                 door.screen.bytes.begin() + platform::ScreenCells::Offset(left, row));
   }
-}
-
-int DetectMultitasker(Door& door) {
-  door.output.multitasker = 0;
-  return 0;
 }
 
 }  // namespace door

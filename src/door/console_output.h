@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "door/door.h"
+#include "caller/interpreter_controls.h"
+#include "platform/pc_colours.h"
 
 namespace door {
-
-// PC colour number (0-7) to ANSI colour digit, and back.
-inline constexpr std::uint8_t kAnsiDigitOfPcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-inline constexpr std::uint8_t kPcColourOfAnsiDigit[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 void WriteText(Door& door, std::string_view text);
 void WriteTextLine(Door& door, std::string_view text);
@@ -22,7 +20,6 @@ void WriteTextLine(Door& door, std::string_view text);
 void SetColour(Door& door, int foreground, int background);
 int ForegroundColour(const Door& door);
 int BackgroundColour(const Door& door);
-void ClearScreen(Door& door);
 void MoveCursor(Door& door, int column, int row);
 std::string AnsiColourSequence(std::uint8_t attribute);
 
@@ -33,10 +30,6 @@ void WriteGlyph(Door& door, std::uint8_t ch);
 // The local interpreter: the text onto the screen cells only.
 void LocalWrite(Door& door, std::string_view text);
 void LocalWriteChar(Door& door, std::uint8_t ch);
-// Whether the interpreter acts on the byte (outside a sequence) instead of
-// showing its glyph: NUL, BEL, BS, TAB, LF, FF, CR, ESC and DEL.
-bool InterpreterControl(std::uint8_t ch);
-
 // The caller's terminal understands ANSI from now on (the caller said so):
 // colours and cursor moves reach it, and it is given the output chosen for
 // an ANSI caller.
@@ -57,22 +50,11 @@ class ScopedAnsi {
 };
 
 bool KeyWaiting(Door& door);
-// A byte from the caller within `seconds`, or -1 when the time ran out. Ends
-// the program silently when the carrier is lost.
-int WaitCallerChar(Door& door, int seconds);
-// Blocks, after flushing, until a local key or a byte from the caller may be
-// there, a termination signal arrives, or `timeoutMs` has passed.
-void WaitForKeyOrCallerByte(Door& door, int timeoutMs);
-// Asks the caller's terminal for its cursor position; true when it answers.
-bool ProbeAnsi(Door& door);
 
 // Copies of rectangles of the screen cells (1-based, inclusive), two bytes a cell.
 void SaveScreen(const Door& door, int left, int top, int right, int bottom,
                 std::vector<std::uint8_t>& buffer);
 void RestoreScreen(Door& door, int left, int top, int right, int bottom,
                    const std::vector<std::uint8_t>& buffer);
-
-// There is no multitasker on Linux to detect; waiting blocks in poll().
-int DetectMultitasker(Door& door);
 
 }  // namespace door

@@ -33,13 +33,10 @@ struct DoorSession {
   std::string bbsType;
   std::int16_t comPort = 0;
   std::int16_t irqNumber = 0;
-  std::int16_t startHour = 0;
-  std::int16_t startMinute = 0;
-  std::int16_t startSecond = 0;
   // The never-jumping clock's reading at the start of the call. The minutes
   // used count from it, so a clock set back or forward during the call (a
   // change of summer time, a sysop's correction) neither ends the call nor
-  // gives time away; the time of day above is for what shows the start.
+  // gives time away.
   std::int64_t startMs = 0;
   Connection connection = Connection::kLocal;
   int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
@@ -51,7 +48,6 @@ struct ConsoleState {
   std::string escapeSoFar;  // the local interpreter's state is its length
   std::int16_t savedRow = 1;
   std::int16_t savedColumn = 1;
-  std::int16_t multitasker = 0;
 };
 
 struct SupervisionState {
@@ -117,20 +113,6 @@ struct Door {
   }
 };
 
-// Hands the collected output to the caller's line and the local console;
-// called whenever the program is about to wait. While the caller holds
-// output with XOFF it keeps watching the call (WatchHeldOutput), which may
-// end it.
-void Flush(Door& door);
-// Waits `ms` milliseconds through the clock after flushing; a hang-up or a
-// termination signal meanwhile ends the call at once.
-void Delay(Door& door, int ms);
-// Delay for the last words of a call that has ended: they leave if the
-// caller lets them, but a caller who holds output with XOFF does not keep
-// the ended call waiting.
-void FarewellDelay(Door& door, int ms);
-// Ends the program (through ProgramEnd) when a termination signal arrived.
-void CheckTermination(Door& door);
 // Ends the program with `exitCode`; DoorExit runs in main.
 [[noreturn]] void EndProgram(int exitCode);
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/board_drawing.h"
+#include "sysop/supervision.h"
 
 namespace game {
 namespace {

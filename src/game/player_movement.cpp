@@ -8,6 +8,7 @@
 #include "game/game_input.h"
 #include "platform/pc_colours.h"
 #include "prompts/colour_writer.h"
+#include "sysop/supervision.h"
 
 namespace game {
 namespace {

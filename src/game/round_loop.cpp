@@ -14,6 +14,7 @@
 #include "records/stats.h"
 #include "screens/game_flow_screens.h"
 #include "prompts/colour_writer.h"
+#include "sysop/supervision.h"
 
 namespace game {
 namespace {

@@ -38,11 +38,6 @@ class Clock {
   }
 };
 
-// The BIOS timer tick count, 18.2 ticks a second, from the clock.
-inline std::uint32_t TickCount(Clock& clock) {
-  return static_cast<std::uint32_t>(clock.MonotonicMs() * 182 / 10000);
-}
-
 // The real clock: CLOCK_MONOTONIC, localtime and poll().
 class SystemClock final : public Clock {
  public:

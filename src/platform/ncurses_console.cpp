@@ -18,15 +18,20 @@
 #include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/local_console.h"
+#include "platform/pc_colours.h"
 #include "platform/signals.h"
 
 namespace platform {
 namespace {
 
+// Curses numbers its eight colours as ANSI does.
+static_assert(COLOR_BLACK == 0 && COLOR_RED == 1 && COLOR_GREEN == 2 && COLOR_YELLOW == 3 &&
+              COLOR_BLUE == 4 && COLOR_MAGENTA == 5 && COLOR_CYAN == 6 && COLOR_WHITE == 7);
+
 // PC colour number (0-7) to curses colour.
-constexpr std::array<short, 8> kCursesColour = {COLOR_BLACK,  COLOR_BLUE, COLOR_GREEN,
-                                                COLOR_CYAN,   COLOR_RED,  COLOR_MAGENTA,
-                                                COLOR_YELLOW, COLOR_WHITE};
+short CursesColour(int pcColour) {
+  return static_cast<short>(kAnsiDigitOfPcColour[static_cast<std::size_t>(pcColour & 7)]);
+}
 
 // How long the rest of a key's escape sequence may take to arrive after its
 // Esc; a terminal sends a sequence in one write, so only a lone Esc waits
@@ -107,7 +112,7 @@ class NcursesConsole final : public LocalConsole {
       for (int bg = 0; bg < 8; ++bg)
         for (int fg = 0; fg < foregrounds; ++fg)
           init_pair(static_cast<short>(PairOf(fg, bg)),
-                    static_cast<short>(kCursesColour[fg & 7] + (fg & 8)), kCursesColour[bg]);
+                    static_cast<short>(CursesColour(fg) + (fg & 8)), CursesColour(bg));
     }
     for (const auto& described : kDescribedKeys) {
       const char* sequence = tigetstr(described.capability);

@@ -2,6 +2,7 @@
 // foreground in bits 0-3, the background above.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -24,5 +25,17 @@ enum Colour : std::uint8_t {
   kYellow = 14,
   kWhite = 15,
 };
+
+// The ANSI colour digit of each of the eight PC colours 0-7 (30 + digit sets
+// the foreground, 40 + digit the background): PC order is blue, green, red;
+// ANSI's is red, green, blue.
+inline constexpr std::array<std::uint8_t, 8> kAnsiDigitOfPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The PC colour of each ANSI colour digit 0-7, worked out from the map above.
+inline constexpr std::array<std::uint8_t, 8> kPcColourOfAnsiDigit = [] {
+  std::array<std::uint8_t, 8> pcColour{};
+  for (std::uint8_t pc = 0; pc < 8; ++pc) pcColour[kAnsiDigitOfPcColour[pc]] = pc;
+  return pcColour;
+}();
 
 }  // namespace platform

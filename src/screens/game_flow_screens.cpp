@@ -11,6 +11,7 @@
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
 #include "prompts/colour_writer.h"
+#include "sysop/supervision.h"
 
 namespace screens {
 

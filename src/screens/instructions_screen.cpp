@@ -17,7 +17,7 @@ namespace {
 // The lines of the two pages, colour codes and all; an empty line is a
 // line end alone. Cyan text, light cyan punctuation, yellow bullets.
 constexpr std::array<std::string_view, 3> kHeading = {{
-    R"(^\0ENibblet v)" NIBBLET_VERSION,
+    R"(^\0E)" NIBBLET_TITLE,
     R"(^\09──────────────)",
     "",
 }};

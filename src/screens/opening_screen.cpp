@@ -81,7 +81,7 @@ constexpr int kChaseRow = 9;
 
 constexpr int kBandWidth = 79;
 constexpr std::string_view kCreditLine =
-    "Nibblet v" NIBBLET_VERSION "  ∙  a maze door for hungry callers  ∙  eat every dot!";
+    NIBBLET_TITLE "  ∙  a maze door for hungry callers  ∙  eat every dot!";
 
 // A band across the screen: a light magenta rim, a magenta stripe, a dark
 // grey shadow.

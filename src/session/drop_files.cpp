@@ -80,9 +80,8 @@ constexpr std::size_t kWholeFile = std::string::npos;
 // No drop file comes near this; a larger file is read only this far.
 constexpr std::int64_t kLargestTextFile = 1 << 20;
 
-constexpr std::string_view kBullet = "\xFE";  // the CP437 square that leads every message
-constexpr std::string_view kReadLead = "\xFE ERROR reading from file: ";
-constexpr std::string_view kDoorSysReadLead = "\xFE ERROR: Could not read from file: ";
+constexpr std::string_view kReadLead = "ERROR reading from file: ";
+constexpr std::string_view kDoorSysReadLead = "ERROR: Could not read from file: ";
 
 constexpr BbsType kBbsTypes[] = {
     {"GAP", {{{"DOOR.SYS", kDoorSysReadLead, "DOOR.SYS"}}}, ReadDoorSys},
@@ -262,7 +261,7 @@ std::optional<std::size_t> ReadDoor32(const DropFileBytes& bytes, DropFile& drop
 std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
                                                      std::string_view dropPath) {
   const std::string shownPath = text::UpperAscii(dropPath);
-  const std::string bullet(kBullet);
+  const std::string bullet(kMessageBullet);
   // The message without its leading square, for standard error.
   const auto problem = [&](const std::string& lead, std::size_t file,
                            std::string_view ending) -> DropFileProblem {
@@ -311,7 +310,7 @@ std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
   for (auto& file : opened) file->Close();
   if (failed) {
     const DropFileName& name = type.files[*failed];
-    return problem(std::string(name.readLead), *failed, name.readEnding);
+    return problem(bullet + " " + std::string(name.readLead), *failed, name.readEnding);
   }
   drop.callerName = CleanCallerName(drop.callerName);
   return drop;

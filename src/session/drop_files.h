@@ -38,11 +38,14 @@ using DropFileBytes = std::function<std::optional<std::string>(
 // nothing when every field was read.
 using DropFileReader = std::optional<std::size_t> (*)(const DropFileBytes& bytes, DropFile& drop);
 
+// The CP437 square "■" that leads every start-up failure's message.
+inline constexpr std::string_view kMessageBullet = "\xFE";
+
 // One file a reader reads: its name (found whatever its case on disk) and
 // how a failure to read it is told.
 struct DropFileName {
   std::string_view name;
-  std::string_view readLead;    // the read-error message up to the path
+  std::string_view readLead;    // the read-error message after its square, up to the path
   std::string_view readEnding;  // what follows the path
 };
 

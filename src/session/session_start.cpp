@@ -26,7 +26,7 @@ constexpr std::int32_t kNominalBaudRate = 38400;
 constexpr int kFirstSerialPort = 1;
 constexpr int kLastSerialPort = 4;
 
-const std::string kBullet = platform::Cp437("■");
+const std::string kBullet(kMessageBullet);
 
 // A name without the blanks at its ends: blanks alone are no name.
 std::string WithoutBlanksAtEnds(std::string_view name) {
@@ -221,7 +221,6 @@ std::unique_ptr<platform::CallerLine> OpenCallerLine(Door& door) {
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine) {
   door.caller.UseCharset(commandLine.charset);
   door.caller.SetOutputForAnsi(commandLine.output);
-  DetectMultitasker(door);
   std::optional<DropFile> drop;
   if (ReadDoorConfig(door, commandLine))
     LocalLogon(door);
@@ -238,15 +237,11 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
   if (session.connection != Connection::kLocal && openLine) door.caller.Attach(openLine(door));
   door.caller.SetOutputMode(session.ansiEnabled ? commandLine.output : OutputMode::kLiteral);
 
-  const auto now = door.clock.Now();
-  session.startHour = static_cast<std::int16_t>(now.hour);
-  session.startMinute = static_cast<std::int16_t>(now.minute);
-  session.startSecond = static_cast<std::int16_t>(now.second);
   session.startMs = door.clock.MonotonicMs();
 
-  door.output.textAttribute = 7;
+  door.output.textAttribute = platform::kLightGrey;
   platform::SetWindow(door.screen, 1, platform::kScreenRows);
-  platform::ClearWindow(door.screen, 7);
+  platform::ClearWindow(door.screen, platform::kLightGrey);
   platform::SetWindow(door.screen, 1, 23);
   DrawStatusLine(door, true);
 }

@@ -21,8 +21,9 @@ constexpr int kColumns = platform::kScreenColumns;
 constexpr int kWrapColumn = 80;
 constexpr int kDividerRow = 11;
 constexpr int kTitleColumn = 33;
-constexpr std::int32_t kStatusRefreshSeconds = 60;
-constexpr std::int32_t kSecondsPerDay = 86400;
+// The status line's minutes are refreshed once more than 60 whole seconds
+// have passed: at 61 seconds.
+constexpr std::int64_t kStatusRefreshMs = 61 * 1000;
 
 // One half of the split screen: its rows, its colour (on black), and the row
 // typing goes on at after the half has scrolled.
@@ -32,8 +33,8 @@ struct ChatArea {
   int colour;
   int rowAfterScroll;
 };
-constexpr ChatArea kSysopArea{1, 10, 15, 5};
-constexpr ChatArea kCallerArea{12, 21, 11, 16};
+constexpr ChatArea kSysopArea{1, 10, platform::kWhite, 5};
+constexpr ChatArea kCallerArea{12, 21, platform::kLightCyan, 16};
 constexpr int kRowsKeptOnScroll = 4;
 
 const ChatArea& AreaOf(ChatSide side) {
@@ -46,8 +47,10 @@ struct SideCursor {
   int row;
 };
 
-std::int32_t NowSeconds(Door& door) {
-  return door.clock.Now().SecondsSinceMidnight();
+// The chat's minute mark runs on the clock that never jumps, as the
+// supervision's minutes do.
+std::int64_t NowMs(Door& door) {
+  return door.clock.MonotonicMs();
 }
 
 std::string OneChar(std::uint8_t c) {
@@ -82,20 +85,20 @@ enum class Arrival { kSysopKey, kCallerByte };
 // Waits, without spinning, until the sysop or the caller has typed
 // something. Meanwhile a hang-up ends the call, a termination signal ends the
 // program, and the status line's minutes are refreshed once a minute.
-Arrival WaitForChatInput(Door& door, std::int32_t& minuteMark) {
+Arrival WaitForChatInput(Door& door, std::int64_t& minuteMark) {
   for (;;) {
     CheckTermination(door);
     CheckCarrier(door);
     if (door.console.KeyWaiting()) return Arrival::kSysopKey;
     if (door.caller.CharReady()) return Arrival::kCallerByte;
-    const std::int32_t now = NowSeconds(door);
-    std::int32_t elapsed = (now - minuteMark + kSecondsPerDay) % kSecondsPerDay;
-    if (elapsed > kStatusRefreshSeconds) {
+    const std::int64_t now = NowMs(door);
+    std::int64_t elapsed = now - minuteMark;
+    if (elapsed >= kStatusRefreshMs) {
       DrawStatusLine(door, false);
       minuteMark = now;
       elapsed = 0;
     }
-    WaitForKeyOrCallerByte(door, static_cast<int>(kStatusRefreshSeconds + 1 - elapsed) * 1000);
+    WaitForKeyOrCallerByte(door, static_cast<int>(kStatusRefreshMs - elapsed));
   }
 }
 
@@ -104,18 +107,18 @@ Arrival WaitForChatInput(Door& door, std::int32_t& minuteMark) {
 void DrawSplitScreen(Door& door) {
   WriteText(door, "\f");
   MoveCursor(door, 1, kDividerRow);
-  SetColour(door, 14, 0);
+  SetColour(door, platform::kYellow, platform::kBlack);
   std::string divider;
   for (int column = 1; column <= kColumns; ++column) divider += static_cast<char>(0xCD);  // ═
   WriteText(door, divider);
   MoveCursor(door, kTitleColumn, kDividerRow);
   WriteText(door, "[");
-  SetColour(door, 10, 0);
+  SetColour(door, platform::kLightGreen, platform::kBlack);
   WriteText(door, " Chat Mode ");
-  SetColour(door, 14, 0);
+  SetColour(door, platform::kYellow, platform::kBlack);
   WriteText(door, "]");
   MoveCursor(door, 1, 1);
-  SetColour(door, 15, 0);
+  SetColour(door, platform::kWhite, platform::kBlack);
 }
 
 void NextRow(Door& door, SideCursor& cursor) {
@@ -157,7 +160,7 @@ void TypeOnSide(Door& door, SideCursor& cursor, std::uint8_t c) {
   }
 }
 
-void SplitScreenChat(Door& door, std::int32_t& minuteMark) {
+void SplitScreenChat(Door& door, std::int64_t& minuteMark) {
   DrawSplitScreen(door);
   SideCursor sysop{ChatSide::kSysop, 1, kSysopArea.top};
   SideCursor caller{ChatSide::kCaller, 1, kCallerArea.top};
@@ -179,7 +182,7 @@ void SplitScreenChat(Door& door, std::int32_t& minuteMark) {
     if (c == kFormFeed || c == kNul) continue;
     if (side != current) {
       current = side;
-      SetColour(door, AreaOf(side->side).colour, 0);
+      SetColour(door, AreaOf(side->side).colour, platform::kBlack);
       MoveCursor(door, side->column, side->row);
     }
     if (side == &sysop && c == kEscape) return;
@@ -200,25 +203,25 @@ void LineChatChar(Door& door, std::uint8_t c) {
   }
 }
 
-void LineChat(Door& door, std::int32_t& minuteMark) {
-  SetColour(door, 13, 0);
+void LineChat(Door& door, std::int64_t& minuteMark) {
+  SetColour(door, platform::kLightMagenta, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Chat mode entered..........");
   WriteTextLine(door, "");
   for (;;) {
     if (WaitForChatInput(door, minuteMark) == Arrival::kSysopKey) {
-      SetColour(door, 15, 0);
+      SetColour(door, platform::kWhite, platform::kBlack);
       const std::uint8_t c = ReadLocalKey(door);
       if (c == 0) continue;  // a hot key, acted on already
       if (c == kEscape) break;
       LineChatChar(door, c);
     } else {
-      SetColour(door, 11, 0);
+      SetColour(door, platform::kLightCyan, platform::kBlack);
       LineChatChar(door, door.caller.TakeChar().value_or(255));
     }
   }
   door.supervision.inChat = false;
-  SetColour(door, 13, 0);
+  SetColour(door, platform::kLightMagenta, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Chat mode ended..........");
   Delay(door, 1000);
@@ -233,7 +236,7 @@ void ScrollChatArea(Door& door, ChatSide side) {
   MoveCursor(door, 1, area.top);
   for (int row = area.top; row <= area.bottom; ++row) WriteTextLine(door, "\x1b[K");
   MoveCursor(door, 1, area.top);
-  SetColour(door, area.colour, 0);
+  SetColour(door, area.colour, platform::kBlack);
   std::string kept;
   for (std::size_t cell = 0; cell < rowsBuffer.size(); cell += 2)
     kept += static_cast<char>(rowsBuffer[cell]);
@@ -282,13 +285,8 @@ void WrapLine(Door& door, std::uint8_t c) {
 void ChatMode(Door& door) {
   if (door.supervision.inChat || !door.SysopConsolePresent()) return;
   door.supervision.inChat = true;
-  std::int32_t minuteMark = NowSeconds(door);
-  const int column = door.screen.cursorColumn;
-  const int row = door.screen.cursorRow;
-  const int foreground = ForegroundColour(door);
-  const int background = BackgroundColour(door);
-  std::vector<std::uint8_t> chatScreen;
-  SaveScreen(door, 1, 1, kColumns, platform::kScreenRows, chatScreen);
+  std::int64_t minuteMark = NowMs(door);
+  const InterruptedScreen chatScreen = NoteInterruptedScreen(door);
 
   if (door.session.ansiEnabled || ProbeAnsi(door)) {
     // A terminal that answered the probe understands the cursor moves and
@@ -300,12 +298,8 @@ void ChatMode(Door& door) {
     LineChat(door, minuteMark);
   }
 
-  SetColour(door, foreground, background);
-  ClearScreen(door);
-  ReplayScreen(door, chatScreen);
-  SetColour(door, foreground, background);
-  WriteText(door, " \b");
-  MoveCursor(door, column, row);
+  ResumeAfterInterruption(door, chatScreen);
+  DrawStatusLine(door, false);
 }
 
 }  // namespace door

@@ -3,58 +3,70 @@
 #include <cstddef>
 #include <string>
 
+#include "caller/caller_screen.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
 
 namespace door {
 namespace {
 
-constexpr int kReplayedRows = 23;
-// Row 23 stops two cells short: a character in its last cell would move the
-// cursor below the window and scroll it.
-constexpr int kLastColumnOfLastRow = 78;
-
-}  // namespace
-
-std::uint8_t ReplayableChar(std::uint8_t ch) {
-  switch (ch) {
-    case 0:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 12:
-    case 13:
-    case 27:
-    case 127:
-      return ' ';
-    default:
-      return ch;
-  }
-}
-
-void ReplayScreen(Door& door, const std::vector<std::uint8_t>& saved) {
-  if (saved.size() < static_cast<std::size_t>(platform::kScreenBytes)) return;
-  std::string text;
-  // Nothing sent yet: the first cell always carries its colour, whatever
-  // colour the terminals happen to be in.
+// The caller's picture of the cells in literal output, with colour
+// sequences where the colour changes when ANSI is on. No line ends: the
+// cursor wraps from column 80 to the next row.
+void SendCells(Door& door, const InterruptedScreen& screen) {
+  const bool ansi = door.session.ansiEnabled;
+  std::string text = ansi ? AnsiColourSequence(screen.attribute) + "\x1b[2J\x1b[H" : "\f";
+  // The first cell always carries its colour, whatever colour the
+  // caller's terminal is in.
   int lastSent = -1;
-  for (int row = 1; row <= kReplayedRows; ++row) {
-    const int lastColumn = row == kReplayedRows ? kLastColumnOfLastRow : platform::kScreenColumns;
-    for (int column = 1; column <= lastColumn; ++column) {
+  for (int row = 1; row <= kCallerRows; ++row) {
+    for (int column = 1; column <= kCallerColumns; ++column) {
       const auto offset = static_cast<std::size_t>(platform::ScreenCells::Offset(column, row));
-      const std::uint8_t attribute = saved[offset + 1];
-      if (door.session.ansiEnabled && attribute != lastSent) {
+      const std::uint8_t ch = screen.cells[offset];
+      const std::uint8_t attribute = screen.cells[offset + 1];
+      if (ansi && attribute != lastSent) {
         text += AnsiColourSequence(attribute);
         lastSent = attribute;
       }
-      text += static_cast<char>(ReplayableChar(saved[offset]));
+      if (!InterpreterControl(ch)) {
+        text += static_cast<char>(ch);
+        continue;
+      }
+      door.caller.Send(text);
+      text.clear();
+      door.caller.SendGlyph(ch);
     }
   }
-  WriteText(door, text);
-  // A repaint from scratch: in lean output the caller's whole picture goes
-  // out again as well, whatever their terminal showed meanwhile.
-  door.caller.ForgetScreen();
+  if (ansi) {
+    text += AnsiColourSequence(screen.attribute);
+    text += "\x1b[" + std::to_string(screen.cursorRow) + ";" + std::to_string(screen.cursorColumn) +
+            "H";
+  }
+  door.caller.Send(text);
+}
+
+}  // namespace
+
+InterruptedScreen NoteInterruptedScreen(const Door& door) {
+  InterruptedScreen screen;
+  SaveScreen(door, 1, 1, platform::kScreenColumns, platform::kScreenRows, screen.cells);
+  screen.cursorColumn = door.screen.cursorColumn;
+  screen.cursorRow = door.screen.cursorRow;
+  screen.attribute = door.output.textAttribute;
+  return screen;
+}
+
+void ResumeAfterInterruption(Door& door, const InterruptedScreen& screen) {
+  if (screen.cells.size() < static_cast<std::size_t>(platform::kScreenBytes)) return;
+  RestoreScreen(door, 1, 1, platform::kScreenColumns, kCallerRows, screen.cells);
+  door.screen.cursorColumn = screen.cursorColumn;
+  door.screen.cursorRow = screen.cursorRow;
+  door.output.textAttribute = screen.attribute;
+  if (!door.Remote()) return;
+  if (door.caller.Lean())
+    door.caller.ForgetScreen();
+  else
+    SendCells(door, screen);
 }
 
 }  // namespace door

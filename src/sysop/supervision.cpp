@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "caller/caller_stage.h"
-#include "sysop/chat_mode.h"
 #include "door/console_output.h"
+#include "platform/program_end.h"
+#include "platform/signals.h"
+#include "sysop/chat_mode.h"
 #include "sysop/sysop_shell.h"
 
 namespace door {
@@ -18,7 +20,7 @@ namespace {
 constexpr std::int64_t kIdleMarkMs = 61 * 1000;
 constexpr std::int64_t kMinuteMs = 60 * 1000;
 constexpr int kIdleIntervalsAllowed = 3;
-constexpr std::uint8_t kStatusAttribute = 0x70;
+constexpr std::uint8_t kStatusAttribute = platform::kLightGrey << 4;  // black on light grey
 constexpr int kStatusTop = 24;
 
 // Time on the call and between keys is measured on the clock that never
@@ -170,7 +172,7 @@ std::uint8_t ReadLocalKey(Door& door) {
 void EndCall(Door& door, std::string_view message, bool pause) {
   door.lastMessage = message;
   MoveCursor(door, 1, 23);
-  SetColour(door, 14, 0);
+  SetColour(door, platform::kYellow, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, message);
   if (pause) FarewellDelay(door, 1000);
@@ -256,12 +258,105 @@ void ShowFatalError(Door& door, std::string_view message) {
 void DoorExit(Door& door) {
   if (door.exitDone) return;
   door.exitDone = true;
-  SetColour(door, 7, 0);
+  SetColour(door, platform::kLightGrey, platform::kBlack);
   // The last picture (and, in lean output, the colour) reaches the caller.
   door.caller.Close();
-  door.output.textAttribute = 7;
-  ClearStatusRows(door, 7);
+  door.output.textAttribute = platform::kLightGrey;
+  ClearStatusRows(door, platform::kLightGrey);
   door.console.Present(door.screen);
+}
+
+namespace {
+
+// Waits `ms` milliseconds through the clock; a hang-up or a termination
+// signal meanwhile ends the call at once.
+void WaitWatchingTheCall(Door& door, int ms) {
+  const std::int64_t until = door.clock.MonotonicMs() + ms;
+  for (;;) {
+    CheckTermination(door);
+    CheckCarrier(door);
+    const std::int64_t left = until - door.clock.MonotonicMs();
+    if (left <= 0) return;
+    // Watching the caller's line wakes the wait when the caller hangs up;
+    // keys typed meanwhile go to the receive buffer and wait there.
+    const int fd = door.caller.InputFd();
+    if (fd < 0) {
+      door.clock.Sleep(static_cast<int>(left));
+    } else {
+      door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs(static_cast<int>(left)));
+      door.caller.CharReady();
+    }
+  }
+}
+
+}  // namespace
+
+void Flush(Door& door) {
+  door.console.Present(door.screen);
+  if (door.caller.Flush() == CallerOutput::kHeld && door.Remote()) WatchHeldOutput(door);
+}
+
+void Delay(Door& door, int ms) {
+  Flush(door);
+  WaitWatchingTheCall(door, ms);
+}
+
+void FarewellDelay(Door& door, int ms) {
+  door.console.Present(door.screen);
+  door.caller.Flush();
+  WaitWatchingTheCall(door, ms);
+}
+
+void CheckTermination(Door& door) {
+  if (platform::TerminationSignal() == 0) return;
+  // SIGHUP is how a BBS that runs its doors on a pseudo-terminal (or a
+  // relay that closes one) tells the door the caller dropped: a lost
+  // carrier, whatever the line, not a BBS that stopped the door.
+  if (platform::HangUpSignalled() && door.Remote()) CheckCarrier(door);
+  door.summary.end = CallEnd::kSignal;
+  EndProgram(0);
+}
+
+void ClearScreen(Door& door) {
+  // Terminals of the VT family leave the cursor where it was on ESC[2J; the
+  // cursor home after it puts the caller's cursor where the local one goes.
+  WriteText(door, door.session.ansiEnabled ? "\x1b[2J\x1b[H" : "\f");
+  DrawStatusLine(door, false);
+}
+
+void WaitForKeyOrCallerByte(Door& door, int timeoutMs) {
+  Flush(door);
+  const std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
+  door.clock.WaitForInput(fds, door.caller.WaitSliceMs(timeoutMs));
+}
+
+int WaitCallerChar(Door& door, int seconds) {
+  const std::int64_t deadline =
+      door.clock.MonotonicMs() + 1000LL * static_cast<std::int64_t>(std::max(seconds, 0));
+  Flush(door);
+  for (;;) {
+    CheckTermination(door);
+    if (!door.caller.CarrierPresent()) {
+      door.summary.end = CallEnd::kCarrierLost;
+      EndProgram(0);
+    }
+    if (const auto key = door.caller.TakeChar()) return *key;
+    const std::int64_t left = deadline - door.clock.MonotonicMs();
+    if (left <= 0) return -1;
+    const int fd = door.caller.InputFd();
+    door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs(static_cast<int>(left)));
+  }
+}
+
+bool ProbeAnsi(Door& door) {
+  if (door.session.baudRate == 0 || !door.Remote()) return true;
+  while (door.caller.CarrierPresent() && door.caller.TakeChar()) {
+  }
+  WriteText(door, "\x1b[6n\b \b\b \b\b \b\b \b");
+  if (WaitCallerChar(door, door.session.baudRate < 2400 ? 6 : 3) != 27) return false;
+  while (door.caller.CarrierPresent() && WaitCallerChar(door, 1) != -1) {
+  }
+  return true;
 }
 
 }  // namespace door

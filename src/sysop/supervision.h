@@ -11,6 +11,33 @@
 
 namespace door {
 
+// --- Output and waits that watch the call ------------------------------------
+// Hands the collected output to the caller's line and the local console;
+// called whenever the program is about to wait. While the caller holds
+// output with XOFF it keeps watching the call (WatchHeldOutput), which may
+// end it.
+void Flush(Door& door);
+// Waits `ms` milliseconds through the clock after flushing; a hang-up or a
+// termination signal meanwhile ends the call at once.
+void Delay(Door& door, int ms);
+// Delay for the last words of a call that has ended: they leave if the
+// caller lets them, but a caller who holds output with XOFF does not keep
+// the ended call waiting.
+void FarewellDelay(Door& door, int ms);
+// Ends the program (through ProgramEnd) when a termination signal arrived.
+void CheckTermination(Door& door);
+// Clears the screen, the caller's too, and draws the status line again.
+void ClearScreen(Door& door);
+// A byte from the caller within `seconds`, or -1 when the time ran out. Ends
+// the program silently when the carrier is lost.
+int WaitCallerChar(Door& door, int seconds);
+// Blocks, after flushing, until a local key or a byte from the caller may be
+// there, a termination signal arrives, or `timeoutMs` has passed.
+void WaitForKeyOrCallerByte(Door& door, int timeoutMs);
+// Asks the caller's terminal for its cursor position; true when it answers.
+bool ProbeAnsi(Door& door);
+
+// --- The key wait, the status line, the hot keys, the ends of the call -------
 // One key from the local keyboard or one byte from the caller; may end the program.
 std::uint8_t WaitKey(Door& door);
 // Sends what the door has drawn so far and throws away the caller's keys

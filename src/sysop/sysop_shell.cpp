@@ -7,6 +7,7 @@
 
 #include "door/console_output.h"
 #include "sysop/screen_replay.h"
+#include "sysop/supervision.h"
 
 namespace door {
 namespace {
@@ -38,23 +39,18 @@ std::string ShellProgram(const char* comspec, const char* shell) {
 
 void RunSysopShell(Door& door) {
   if (!door.SysopConsolePresent()) return;
-  const int column = door.screen.cursorColumn;
-  const int row = door.screen.cursorRow;
-  const int foreground = ForegroundColour(door);
-  const int background = BackgroundColour(door);
-  std::vector<std::uint8_t> shellScreen;
-  SaveScreen(door, 1, 1, platform::kScreenColumns, platform::kScreenRows, shellScreen);
+  const InterruptedScreen shellScreen = NoteInterruptedScreen(door);
 
   // The caller sees this for as long as the shell runs.
-  SetColour(door, 14, 0);
+  SetColour(door, platform::kYellow, platform::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Your sysop has dropped to DOS.....");
 
   // The notice leaves for the caller before the local screen changes: what
   // follows is the sysop's alone, and in lean output a flush would send it.
   Flush(door);
-  door.output.textAttribute = 7;
-  platform::ClearWindow(door.screen, 7);
+  door.output.textAttribute = platform::kLightGrey;
+  platform::ClearWindow(door.screen, platform::kLightGrey);
   LocalWrite(door, std::string(kReturnNotice) + "\r\n");
   door.console.Present(door.screen);
   if (door.programRunner) {
@@ -65,15 +61,8 @@ void RunSysopShell(Door& door) {
                             "\r\n" + std::string(kReturnNotice) + "\r\n");
   }
 
-  RestoreScreen(door, 1, 1, platform::kScreenColumns, platform::kScreenRows, shellScreen);
-  door.screen.cursorColumn = column;
-  door.screen.cursorRow = row;
-  SetColour(door, foreground, background);
-  ClearScreen(door);
-  ReplayScreen(door, shellScreen);
-  SetColour(door, foreground, background);
-  WriteText(door, " \b");
-  MoveCursor(door, column, row);
+  ResumeAfterInterruption(door, shellScreen);
+  DrawStatusLine(door, false);
   Flush(door);
 }
 

@@ -9,6 +9,7 @@
 #include "call_fixture.h"
 #include "door/console_output.h"
 #include "records/stats.h"
+#include "sysop/supervision.h"
 
 namespace call_test {
 namespace {

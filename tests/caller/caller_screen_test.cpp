@@ -12,6 +12,7 @@
 #include "platform/cp437.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"
+#include "sysop/supervision.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "door/console_output.h"
 #include "support/fakes.h"
+#include "sysop/supervision.h"
 
 namespace {
 

@@ -141,7 +141,7 @@ TEST(KeyWaiting, SeesBothSourcesWithoutConsuming) {
   EXPECT_FALSE(door::KeyWaiting(f.door));
 }
 
-TEST(WaitCallerChar, GivesTheByteOrMinusOneAfterItsTicks) {
+TEST(WaitCallerChar, GivesTheByteOrMinusOneAfterItsSeconds) {
   DoorFixture f;
   auto& line = f.MakeRemote();
   line.Receive("Z");
@@ -149,8 +149,7 @@ TEST(WaitCallerChar, GivesTheByteOrMinusOneAfterItsTicks) {
   const auto before = f.clock.ms;
   EXPECT_EQ(door::WaitCallerChar(f.door, 1), -1);
   const auto waited = f.clock.ms - before;
-  EXPECT_GE(waited, 980);  // 18 ticks of 1/18.2 s
-  EXPECT_LE(waited, 1000);
+  EXPECT_EQ(waited, 1000);
 }
 
 TEST(WaitCallerChar, LostCarrierEndsSilently) {
@@ -198,7 +197,7 @@ TEST(ProbeAnsi, SilentLineGivesFalseAfterThreeOrSixSeconds) {
     DoorFixture f;
     f.MakeRemote(baud);
     EXPECT_FALSE(door::ProbeAnsi(f.door));
-    EXPECT_NEAR(static_cast<double>(f.clock.ms), seconds * 1000.0 * 18 / 18.2, 60);
+    EXPECT_EQ(f.clock.ms, seconds * 1000);
   }
 }
 

@@ -74,19 +74,23 @@ def caller_reader(caller):
     return read
 
 
-def window_of(row, last_row_length=78):
-    """Rows 1-23, without the last two cells of row 23, which a rebuilt
-    screen leaves out."""
-    rows = [row(number) for number in range(1, 24)]
-    rows[22] = rows[22][:last_row_length]
-    return rows
+def window_of(screen):
+    """Rows 1-23 of a pyte screen (a Terminal's or a Caller's), every cell
+    with its colours; a blank's foreground shows nowhere, so it is left out,
+    and the terminal's default colours count as the PC's light grey on black."""
+    def cell(char):
+        background = "black" if char.bg == "default" else char.bg
+        if char.data == " ":
+            return (char.data, background)
+        return (char.data, background, "white" if char.fg == "default" else char.fg, char.bold)
+    return [[cell(screen.buffer[y][x]) for x in range(80)] for y in range(23)]
 
 
-def wait_for_window(read, row, expected, timeout=WAIT):
+def wait_for_window(read, screen, expected, timeout=WAIT):
     deadline = time.monotonic() + timeout
-    while window_of(row) != expected and time.monotonic() < deadline:
+    while window_of(screen) != expected and time.monotonic() < deadline:
         read(0.1)
-    return window_of(row)
+    return window_of(screen)
 
 
 class SysopShell(unittest.TestCase):
@@ -116,13 +120,12 @@ class SysopShell(unittest.TestCase):
         return term
 
     def window(self, term):
-        """Rows 1-23 as the door drew them, without the last two cells of
-        row 23, which the rebuilt screen leaves out."""
-        return window_of(term.row)
+        """Rows 1-23 as the door drew them, every cell."""
+        return window_of(term.screen)
 
     def assert_window_rebuilt(self, term, before):
         term.wait_for("Play Nibblet", WAIT)
-        self.assertEqual(wait_for_window(self.reader(term), term.row, before), before)
+        self.assertEqual(wait_for_window(self.reader(term), term.screen, before), before)
 
     def test_shell_runs_and_the_menu_comes_back(self):
         # An empty COMSPEC counts as unset, so SHELL names the program.
@@ -190,8 +193,8 @@ class SysopShell(unittest.TestCase):
             with self.subTest(output=output_args or "lean"):
                 term, caller = self.remote_call(output_args)
                 local_before = self.window(term)
-                caller_before = window_of(caller.row)
-                self.assertIn("Play Nibblet", "\n".join(caller_before))
+                caller_before = window_of(caller.screen)
+                self.assertIn("Play Nibblet", caller.text())
 
                 term.send(ALT_D)
                 caller.wait_for("Your sysop has dropped to DOS.....", WAIT)
@@ -203,7 +206,7 @@ class SysopShell(unittest.TestCase):
                 term.send("exit\r")
 
                 self.assert_window_rebuilt(term, local_before)
-                self.assertEqual(wait_for_window(caller_reader(caller), caller.row, caller_before),
+                self.assertEqual(wait_for_window(caller_reader(caller), caller.screen, caller_before),
                                  caller_before)
                 # The call goes on: the caller's next key is answered.
                 caller.send("i")

@@ -24,7 +24,6 @@ std::string LineEnd(std::uint8_t attribute) {
 class ColourWriter : public ::testing::Test {
  protected:
   // The call started when the fake clock did, so that waits find time left.
-  void SetUp() override { f.door.session.startHour = 12; }
 
   DoorFixture f;
   FakeLine& line = f.MakeRemote();

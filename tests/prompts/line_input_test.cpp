@@ -18,7 +18,6 @@ const std::string kLineEnd =
 
 class LineInput : public ::testing::Test {
  protected:
-  void SetUp() override { f.door.session.startHour = 12; }
 
   DoorFixture f;
   FakeLine& line = f.MakeRemote();

@@ -92,9 +92,6 @@ class RecordsTest : public ::testing::Test {
     door.session.callerName = "John Smith";
     door.session.timeLimit = 60;
     // The call starts at the fake clock's time of day.
-    door.session.startHour = static_cast<std::int16_t>(clock.start.hour);
-    door.session.startMinute = static_cast<std::int16_t>(clock.start.minute);
-    door.session.startSecond = static_cast<std::int16_t>(clock.start.second);
   }
 
   // Writes a data file from records laid end to end.

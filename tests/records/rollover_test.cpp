@@ -162,8 +162,6 @@ TEST_F(RolloverTest, NewDayResetsTheAllowanceOnceADay) {
 
   // The next day: the day begins again with the current allowance.
   clock.SetNow({1996, 10, 6, 9, 30, 0});
-  door.session.startHour = 9;
-  door.session.startMinute = 30;
   records::Records third;
   third.stats = recs.stats;
   records::FindOrCreatePlayer(door, third);

@@ -27,7 +27,6 @@ std::string CallerName(int node, int caller) {
 int RunNode(int node) {
   try {
     testing_support::DoorFixture fixture;
-    fixture.door.session.startHour = static_cast<std::int16_t>(fixture.clock.start.hour);
     // The nodes really run side by side, so the retries for the operating-
     // system lock take real time, as they would on a BBS; the busy lock's
     // long wait stays instant.

@@ -7,6 +7,7 @@
 
 #include "door/console_output.h"
 #include "platform/cp437.h"
+#include "platform/pc_colours.h"
 
 namespace screens_test {
 
@@ -37,7 +38,7 @@ int PcColour(const VTermColor& colour, bool bright, bool isForeground) {
   if (!isForeground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
   if (!VTERM_COLOR_IS_INDEXED(&colour)) return -1;
   const int index = colour.indexed.idx;
-  int pc = door::kPcColourOfAnsiDigit[index & 7] + (index & 8);
+  int pc = platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(index & 7)] + (index & 8);
   if (bright && pc < 8) pc += 8;
   return pc;
 }

@@ -347,9 +347,6 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   EXPECT_EQ(s.timeLimit, 60);
   EXPECT_EQ(s.securityLevel, 0);
   EXPECT_TRUE(s.ansiEnabled);
-  EXPECT_EQ(s.startHour, 21);
-  EXPECT_EQ(s.startMinute, 30);
-  EXPECT_EQ(s.startSecond, 15);
   EXPECT_EQ(s.startMs, f.clock.ms);  // the minutes used count from here
   // The logon dialogue is wiped; the window is rows 1-23 above the status line.
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(f.RowTrimmed(row), "") << row;

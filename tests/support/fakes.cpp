@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "version.h"
+#include "sysop/supervision.h"
 
 namespace testing_support {
 
@@ -121,11 +122,8 @@ std::uint8_t FakeLine::ReadChar() {
 DoorFixture::DoorFixture() : door(clock, console) {
   console.clock = &clock;
   door.session.callerName = "Test Caller";
-  door.session.programTitle = "Nibblet v" NIBBLET_VERSION;
+  door.session.programTitle = NIBBLET_TITLE;
   // The call starts when the fake clock does.
-  door.session.startHour = static_cast<std::int16_t>(clock.start.hour);
-  door.session.startMinute = static_cast<std::int16_t>(clock.start.minute);
-  door.session.startSecond = static_cast<std::int16_t>(clock.start.second);
   platform::SetWindow(door.screen, 1, 23);
 }
 

@@ -61,7 +61,6 @@ class CallEndNoted : public ::testing::TestWithParam<EndCase> {};
 TEST_P(CallEndNoted, BeforeTheProgramEnds) {
   DoorFixture f;
   f.clock.SetNow({1996, 10, 5, 12, 0, 0});
-  f.door.session.startHour = 12;
   GetParam().arrange(f);
   EXPECT_EQ(f.door.summary.end, door::CallEnd::kUnnoted);
   EXPECT_THROW(GetParam().act(f), platform::ProgramEnd);

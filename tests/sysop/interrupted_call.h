@@ -39,13 +39,12 @@ inline void PaintInterruptedScreen(DoorFixture& f) {
   door::WriteText(f.door, "Your choice: ");
 }
 
-// Cells of rows 1-23 that differ between two screens, leaving out the last
-// two cells of row 23, which a rebuilt screen does not replay.
+// Cells of rows 1-23 that differ between two screens, every cell of them.
 inline std::string WindowDifferences(const platform::ScreenCells& expected,
                                      const platform::ScreenCells& shown) {
   std::string differences;
   for (int row = 1; row <= 23; ++row)
-    for (int column = 1; column <= (row == 23 ? 78 : 80); ++column)
+    for (int column = 1; column <= 80; ++column)
       if (expected.CharAt(column, row) != shown.CharAt(column, row) ||
           expected.AttrAt(column, row) != shown.AttrAt(column, row))
         differences += "(" + std::to_string(column) + "," + std::to_string(row) + ") ";

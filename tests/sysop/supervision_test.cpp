@@ -35,9 +35,6 @@ bool ScreenShows(const DoorFixture& f, const std::string& text) {
 
 void StartAt(DoorFixture& f, int hour, int minute, int second) {
   f.clock.SetNow({1996, 10, 5, hour, minute, second});
-  f.door.session.startHour = static_cast<std::int16_t>(hour);
-  f.door.session.startMinute = static_cast<std::int16_t>(minute);
-  f.door.session.startSecond = static_cast<std::int16_t>(second);
   f.door.session.startMs = f.clock.ms;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "door/console_output.h"
@@ -228,6 +229,7 @@ struct RebuiltCall {
   std::string sent;       // everything the caller was sent
   std::size_t mark;       // how much had been sent while the interruption was on
   std::string meanwhile;  // the caller's picture at that moment, as text
+  platform::ScreenCells interrupted;  // the screen when the interruption began
   platform::ScreenCells screen;
 };
 
@@ -250,6 +252,7 @@ RebuiltCall Interrupt(Interruption interruption, door::OutputMode mode) {
   PaintInterruptedScreen(f);
   f.SentToCaller();
   RebuiltCall result{};
+  result.interrupted = f.door.screen;
   const auto lookMeanwhile = [&] {
     result.mark = f.line->sent.size();
     CallerTerminal caller;
@@ -285,13 +288,27 @@ TEST_P(InterruptedScreen, ReappearsOnTheCallersTerminalEvenIfItWasDisturbedMeanw
   } else {
     EXPECT_NE(call.meanwhile.find("hi there"), std::string::npos);
   }
-  EXPECT_EQ(DifferencesFromCaller(call.screen, call.sent), "");
+  // Every cell of rows 1-23 comes back on both sides, the last two of row
+  // 23 included, and nothing scrolled.
+  EXPECT_EQ(WindowDifferences(call.interrupted, call.screen), "");
+  EXPECT_EQ(DifferencesFromCaller(call.interrupted, call.sent), "");
   // The caller's terminal lost its picture meanwhile (the caller cleared it,
   // or line noise wrote over it): the rebuilt screen is drawn from scratch.
   const std::string disturbed = call.sent.substr(0, call.mark) +
                                 "\x1b[0;35;42m\x1b[2J\x1b[5;5Hnoise\x1b[23;79Hzz" +
                                 call.sent.substr(call.mark);
-  EXPECT_EQ(DifferencesFromCaller(call.screen, disturbed), "");
+  EXPECT_EQ(DifferencesFromCaller(call.interrupted, disturbed), "");
+  CallerTerminal caller;
+  caller.Receive(disturbed);
+  for (const int column : {79, 80}) {
+    EXPECT_EQ(caller.At(column, 23).glyph,
+              platform::kCp437ToUnicode[call.interrupted.CharAt(column, 23)])
+        << column;
+    EXPECT_EQ(caller.At(column, 23).background, call.interrupted.AttrAt(column, 23) >> 4)
+        << column;
+  }
+  EXPECT_EQ(caller.CursorColumn(), 18);
+  EXPECT_EQ(caller.CursorRow(), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,46 +343,111 @@ INSTANTIATE_TEST_SUITE_P(Interruptions, InterruptedScreenLean,
                                                                                  : "Chat");
                          });
 
-TEST(ReplayScreen, ControlBytesInCellsAreShownAsBlanksAndKeepTheRowInPlace) {
-  DoorFixture f;
-  f.MakeRemote();
-  std::vector<std::uint8_t> saved(platform::kScreenBytes);
-  for (std::size_t i = 0; i < saved.size(); i += 2) {
-    saved[i] = static_cast<unsigned char>('a' + (i / 2) % 26);
-    saved[i + 1] = 0x07;
+// A saved screen of letters over all 25 rows, with the bytes the local
+// interpreter acts on in row 5 from column 10 and a glyph that is none in
+// row 7; row 23 holds "@!" in its last two cells, white on red.
+door::InterruptedScreen SavedLetters() {
+  door::InterruptedScreen saved;
+  saved.cells.resize(platform::kScreenBytes);
+  for (std::size_t i = 0; i < saved.cells.size(); i += 2) {
+    saved.cells[i] = static_cast<unsigned char>('a' + (i / 2) % 26);
+    saved.cells[i + 1] = static_cast<std::uint8_t>(0x07 + 0x10 * ((i / 160) % 7));
   }
   const std::uint8_t controls[] = {0, 7, 8, 9, 10, 12, 13, 27, 127};
   for (std::size_t n = 0; n < std::size(controls); ++n)
-    saved[platform::ScreenCells::Offset(static_cast<int>(10 + n), 5)] = controls[n];
-  saved[platform::ScreenCells::Offset(1, 1) + 1] = 0x00;  // black on black
-  saved[platform::ScreenCells::Offset(3, 7)] = 0x10;      // ► is a glyph, not a control
-  f.door.output.textAttribute = 0x1E;
-  door::ReplayScreen(f.door, saved);
-  for (std::size_t n = 0; n < std::size(controls); ++n)
-    EXPECT_EQ(f.door.screen.CharAt(static_cast<int>(10 + n), 5), ' ') << n;
-  EXPECT_EQ(f.door.screen.CharAt(19, 5), saved[platform::ScreenCells::Offset(19, 5)]);
-  EXPECT_EQ(f.door.screen.CharAt(80, 22), saved[platform::ScreenCells::Offset(80, 22)]);
-  EXPECT_EQ(f.door.screen.CharAt(3, 7), 0x10);
-  // The first cell carries its own colour, whatever colour was current.
-  EXPECT_EQ(f.door.screen.AttrAt(1, 1), 0x00);
-  EXPECT_EQ(f.door.screen.AttrAt(2, 1), 0x07);
-  EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
-  // Row 23 stops at column 78, so nothing scrolled.
-  EXPECT_EQ(f.door.screen.cursorRow, 23);
-  EXPECT_EQ(f.door.screen.cursorColumn, 79);
+    saved.cells[platform::ScreenCells::Offset(static_cast<int>(10 + n), 5)] = controls[n];
+  saved.cells[platform::ScreenCells::Offset(1, 1) + 1] = 0x00;  // black on black
+  saved.cells[platform::ScreenCells::Offset(3, 7)] = 0x10;      // ► is a glyph, not a control
+  for (const auto& [column, glyph] : {std::pair{79, '@'}, std::pair{80, '!'}}) {
+    saved.cells[platform::ScreenCells::Offset(column, 23)] = static_cast<std::uint8_t>(glyph);
+    saved.cells[platform::ScreenCells::Offset(column, 23) + 1] = 0x4F;
+  }
+  saved.cursorColumn = 12;
+  saved.cursorRow = 9;
+  saved.attribute = 0x1E;
+  return saved;
 }
 
-TEST(ReplayScreen, WithoutAnsiOnlyTheCharactersAreSent) {
+// Resumes `saved` on a screen the interruption changed, in `mode`; gives
+// what the caller was sent afterwards.
+std::string Resume(DoorFixture& f, door::OutputMode mode, const door::InterruptedScreen& saved) {
+  f.MakeRemote();
+  f.UseOutput(mode);
+  door::WriteText(f.door, "\x1b[0;35;42m\f the chat was here");
+  f.SentToCaller();
+  f.line->sent.clear();
+  door::ResumeAfterInterruption(f.door, saved);
+  return f.SentToCaller();
+}
+
+class ResumeAfterInterruption : public ::testing::TestWithParam<door::OutputMode> {};
+
+TEST_P(ResumeAfterInterruption, PutsEveryCellBackOnBothSidesAsSaved) {
+  DoorFixture f;
+  const door::InterruptedScreen saved = SavedLetters();
+  const std::string sent = Resume(f, GetParam(), saved);
+  for (int row = 1; row <= 23; ++row)
+    for (int column = 1; column <= 80; ++column) {
+      const auto offset = static_cast<std::size_t>(platform::ScreenCells::Offset(column, row));
+      ASSERT_EQ(f.door.screen.CharAt(column, row), saved.cells[offset]) << column << "," << row;
+      ASSERT_EQ(f.door.screen.AttrAt(column, row), saved.cells[offset + 1])
+          << column << "," << row;
+    }
+  EXPECT_EQ(f.door.screen.cursorColumn, 12);
+  EXPECT_EQ(f.door.screen.cursorRow, 9);
+  EXPECT_EQ(f.door.output.textAttribute, 0x1E);
+  // The caller's terminal is repainted from scratch, whatever it showed:
+  // the interpreter's controls appear as the glyphs a CP437 terminal shows
+  // in their place, and the last two cells of row 23 scroll nothing.
+  CallerTerminal caller;
+  caller.Receive("\x1b[0;35;42m\x1b[2J\x1b[3;3Hnoise" + sent);
+  EXPECT_EQ(caller.At(1, 1).background, 0);
+  EXPECT_EQ(caller.At(2, 1).glyph, U'b');
+  EXPECT_EQ(caller.At(3, 7).glyph, U'►');
+  EXPECT_EQ(caller.At(17, 5).glyph, U'<');  // ESC
+  EXPECT_EQ(caller.At(19, 5).glyph, U'a');  // after the controls, the row goes on in place
+  for (const auto& [column, glyph] : {std::pair{79, U'@'}, std::pair{80, U'!'}}) {
+    EXPECT_EQ(caller.At(column, 23).glyph, glyph);
+    EXPECT_EQ(caller.At(column, 23).foreground, 15);
+    EXPECT_EQ(caller.At(column, 23).background, 4);
+  }
+  EXPECT_EQ(caller.At(80, 22).glyph, U'r');
+  EXPECT_EQ(caller.CursorColumn(), 12);
+  EXPECT_EQ(caller.CursorRow(), 9);
+  // Nothing went through the local interpreter: no bell rang.
+  EXPECT_EQ(f.console.beeps, 0);
+}
+
+TEST(ResumeAfterInterruptionModes, TheCallerSeesTheSamePictureInBothOutputModes) {
+  const door::InterruptedScreen saved = SavedLetters();
+  DoorFixture lean;
+  CallerTerminal leanCaller;
+  leanCaller.Receive(Resume(lean, door::OutputMode::kLean, saved));
+  DoorFixture literal;
+  CallerTerminal literalCaller;
+  literalCaller.Receive(Resume(literal, door::OutputMode::kLiteral, saved));
+  EXPECT_EQ(screens_test::DifferencesBetween(literalCaller, leanCaller), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ResumeAfterInterruption,
+                         ::testing::Values(door::OutputMode::kLean, door::OutputMode::kLiteral),
+                         [](const auto& test) {
+                           return std::string(test.param == door::OutputMode::kLean ? "Lean"
+                                                                                     : "Literal");
+                         });
+
+TEST(ResumeAfterInterruptionWithoutAnsi, OnlyTheCharactersAreSentAfterAFormFeed) {
   DoorFixture f;
   f.MakeRemote();
   f.UseAnsi(false);
-  std::vector<std::uint8_t> saved(platform::kScreenBytes);
-  for (std::size_t i = 0; i < saved.size(); i += 2) {
-    saved[i] = 'z';
-    saved[i + 1] = static_cast<std::uint8_t>(i % 256);
+  door::InterruptedScreen saved;
+  saved.cells.resize(platform::kScreenBytes);
+  for (std::size_t i = 0; i < saved.cells.size(); i += 2) {
+    saved.cells[i] = 'z';
+    saved.cells[i + 1] = static_cast<std::uint8_t>(i % 256);
   }
-  door::ReplayScreen(f.door, saved);
-  EXPECT_EQ(f.line->AllSent(), std::string(22 * 80 + 78, 'z'));
+  door::ResumeAfterInterruption(f.door, saved);
+  EXPECT_EQ(f.SentToCaller(), "\f" + std::string(23 * 80, 'z'));
 }
 
 }  // namespace
