@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "sysop/supervision.h"
-#include "support/fakes.h"
 #include "prompts/colour_writer.h"
+#include "support/fakes.h"
+#include "sysop/supervision.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -11,13 +11,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/program_end.h"
 #include "session/command_line.h"
 #include "session/session_start.h"
-#include "text/text_file_reader.h"
-#include "platform/program_end.h"
 #include "support/fakes.h"
 #include "text/number_text.h"
 #include "text/six_byte_real.h"
+#include "text/text_file_reader.h"
 
 namespace {
 

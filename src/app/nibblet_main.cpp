@@ -8,14 +8,14 @@
 
 #include "call/call_flow.h"
 #include "caller/caller_stage.h"
-#include "session/command_line.h"
-#include "session/session_start.h"
-#include "sysop/supervision.h"
 #include "platform/child_program.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 #include "records/call_log.h"
+#include "session/command_line.h"
+#include "session/session_start.h"
+#include "sysop/supervision.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -50,8 +50,10 @@ int main(int argc, char** argv) {
   call::Call call;
   const auto outcome = platform::RunUntilEnd([&] {
     if (!consoleProblem.empty()) {
-      consoleProblem[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(consoleProblem[0])));
-      door::StartUpFailure(door, std::string(door::kMessageBullet) + " ERROR: " + consoleProblem + "!");
+      consoleProblem[0] =
+          static_cast<char>(std::toupper(static_cast<unsigned char>(consoleProblem[0])));
+      door::StartUpFailure(door,
+                           std::string(door::kMessageBullet) + " ERROR: " + consoleProblem + "!");
     }
     door::DoorStartUp(door, commandLine, door::OpenCallerLine);
     call::ProgramEntry(door, call);

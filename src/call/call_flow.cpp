@@ -7,11 +7,11 @@
 #include "call/call_setup.h"
 #include "call/end_of_call.h"
 #include "call/menus.h"
-#include "sysop/supervision.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
 #include "records/data_files.h"
+#include "sysop/supervision.h"
 #include "text/dos_files.h"
 
 namespace call {

@@ -7,12 +7,12 @@
 #include "call/menus.h"
 #include "call/sysop_menu.h"
 #include "door/console_output.h"
-#include "sysop/supervision.h"
 #include "game/maze_set.h"
+#include "prompts/colour_writer.h"
 #include "records/records.h"
 #include "screens/game_flow_screens.h"
 #include "screens/opening_screen.h"
-#include "prompts/colour_writer.h"
+#include "sysop/supervision.h"
 #include "text/date_text.h"
 
 namespace call {
@@ -54,8 +54,8 @@ void CheckDailyLimits(door::Door& door, Call& call) {
   records::PlayerRecord& player = call.records.player;
   const records::StatsRecord& stats = call.records.stats;
   if (player.gamesAllowed < stats.turnsPerDay) player.gamesAllowed = stats.turnsPerDay;
-  call.sysopAllowed = SysopAtTheConsole(door) ||
-                      std::int32_t{door.session.securityLevel} >= stats.sysopSecLevel;
+  call.sysopAllowed =
+      SysopAtTheConsole(door) || std::int32_t{door.session.securityLevel} >= stats.sysopSecLevel;
   if (player.minutesLeft < 1) {
     // The grace minutes go to the door's time limit only: the player's
     // record keeps the minutes the player really has, so that a quick
@@ -73,7 +73,8 @@ void CheckAnsi(door::Door& door, Call& call) {
   if (door.session.ansiEnabled) return;
   prompts::FreshScreen(door);
   prompts::NewLines(door, 3);
-  prompts::WriteCodedLine(door, prompts::Centred("Ansi was NOT detected, you MUST have Ansi to play " +
+  prompts::WriteCodedLine(door,
+                          prompts::Centred("Ansi was NOT detected, you MUST have Ansi to play " +
                                            std::string(kProductName) + "..."));
   prompts::WriteCodedLine(door, prompts::Centred("Do you wish to continue [y/N]: "));
   if (prompts::ReadChoice(door, "YN\r\n") == 'Y') {

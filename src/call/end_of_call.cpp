@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "sysop/supervision.h"
+#include "prompts/colour_writer.h"
 #include "records/high_scores.h"
 #include "records/player_db.h"
 #include "screens/game_flow_screens.h"
 #include "screens/top_ten_bulletin.h"
-#include "prompts/colour_writer.h"
+#include "sysop/supervision.h"
 #include "text/string_text.h"
 
 namespace call {
@@ -44,7 +44,7 @@ void ShowVersion(door::Door& door) {
   prompts::NewLines(door, 2);
   WriteRule(door);
   prompts::WriteCodedLine(door, "^\\0F" + std::string(NIBBLET_TITLE) +
-                                 " ^\\08- ^\\07Thanks for playing, back to the BBS you go!");
+                                    " ^\\08- ^\\07Thanks for playing, back to the BBS you go!");
   door.lastMessage = std::string(NIBBLET_TITLE) + " - Thanks for playing, back to the BBS you go!";
   prompts::WriteCodedLine(door, "^\\03Compiled ^\\0F: ^\\0B" + std::string(kBuildDate));
   WriteRule(door);

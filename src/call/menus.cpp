@@ -5,11 +5,11 @@
 
 #include "call/sysop_menu.h"
 #include "game/round_loop.h"
+#include "prompts/colour_writer.h"
 #include "records/player_db.h"
 #include "screens/instructions_screen.h"
 #include "screens/menu_screens.h"
 #include "screens/table_screens.h"
-#include "prompts/colour_writer.h"
 #include "sysop/supervision.h"
 
 namespace call {

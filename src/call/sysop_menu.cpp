@@ -7,10 +7,10 @@
 #include "call/call.h"
 #include "call/menus.h"
 #include "door/console_output.h"
-#include "records/stats.h"
-#include "screens/menu_screens.h"
 #include "prompts/colour_writer.h"
 #include "prompts/line_input.h"
+#include "records/stats.h"
+#include "screens/menu_screens.h"
 #include "text/number_text.h"
 
 namespace call {

@@ -87,7 +87,8 @@ void SetPen(CallerPen& pen, const PenNeed& need, std::string& out) {
   if (need.careForeground && need.bold && !pen.bold) part(0, 1);
   if (need.careForeground && pen.foreground != need.foreground)
     part('3', platform::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.foreground)]);
-  if (pen.background != need.background) part('4', platform::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.background)]);
+  if (pen.background != need.background)
+    part('4', platform::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.background)]);
   if (first) {
     out.resize(start);
     return;

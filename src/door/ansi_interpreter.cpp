@@ -167,10 +167,12 @@ void SelectGraphicRendition(Door& door, const Parameters& p) {
     else if (n == 5)
       attribute |= 0x80;
     else if (n >= 30 && n <= 37)
-      attribute = static_cast<std::uint8_t>((attribute & ~0x07) | platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 30)]);
+      attribute = static_cast<std::uint8_t>(
+          (attribute & ~0x07) | platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 30)]);
     else if (n >= 40 && n <= 47)
-      attribute =
-          static_cast<std::uint8_t>((attribute & ~0x70) | (platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 40)] << 4));
+      attribute = static_cast<std::uint8_t>(
+          (attribute & ~0x70) |
+          (platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 40)] << 4));
     if (pos >= p.text.size()) break;
     ++pos;  // past the ';'
   }
@@ -199,10 +201,9 @@ static_assert(std::all_of(kPlainControls.begin(), kPlainControls.end(),
 static_assert(std::all_of(kInterpreterControls.begin(), kInterpreterControls.end(),
                           [](const InterpreterControlByte& c) {
                             return c.byte == '\r' || c.byte == '\n' || c.byte == 7 ||
-                                   std::any_of(kPlainControls.begin(), kPlainControls.end(),
-                                               [&c](const PlainControl& p) {
-                                                 return p.byte == c.byte;
-                                               });
+                                   std::any_of(
+                                       kPlainControls.begin(), kPlainControls.end(),
+                                       [&c](const PlainControl& p) { return p.byte == c.byte; });
                           }));
 
 bool IsDigit(std::uint8_t ch) {

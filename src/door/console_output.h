@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "door/door.h"
 #include "caller/interpreter_controls.h"
+#include "door/door.h"
 #include "platform/pc_colours.h"
 
 namespace door {

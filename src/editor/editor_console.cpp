@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "text/line_editing.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
+#include "text/line_editing.h"
 
 namespace editor {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "door/console_output.h"
 #include "platform/pc_colours.h"
-#include "screens/game_frame_screen.h"
 #include "prompts/colour_writer.h"
+#include "screens/game_frame_screen.h"
 #include "text/number_text.h"
 
 namespace game {

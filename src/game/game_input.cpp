@@ -2,8 +2,9 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "sysop/supervision.h"
 #include "platform/local_console.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace game {
 namespace {

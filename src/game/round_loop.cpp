@@ -10,10 +10,10 @@
 #include "game/maze_set.h"
 #include "game/player_movement.h"
 #include "platform/pc_colours.h"
+#include "prompts/colour_writer.h"
 #include "records/player_db.h"
 #include "records/stats.h"
 #include "screens/game_flow_screens.h"
-#include "prompts/colour_writer.h"
 #include "sysop/supervision.h"
 
 namespace game {

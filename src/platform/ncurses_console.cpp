@@ -247,7 +247,8 @@ class NcursesConsole final : public LocalConsole {
                                 std::to_string(COLS) + " x " + std::to_string(LINES) + ".";
     attrset(A_NORMAL);
     int row = 0;
-    for (const std::string& line : WrapWords(message, static_cast<std::size_t>(std::max(COLS, 1)))) {
+    for (const std::string& line :
+         WrapWords(message, static_cast<std::size_t>(std::max(COLS, 1)))) {
       if (row >= LINES) break;
       move(row, 0);
       clrtoeol();

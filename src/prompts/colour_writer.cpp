@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "door/console_output.h"
+#include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 #include "text/string_text.h"
 

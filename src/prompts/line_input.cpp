@@ -2,9 +2,10 @@
 
 #include <string_view>
 
-#include "text/line_editing.h"
-#include "sysop/supervision.h"
 #include "prompts/colour_writer.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
+#include "text/line_editing.h"
 
 namespace prompts {
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "sysop/supervision.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
-#include "records/data_files.h"
 #include "prompts/colour_writer.h"
+#include "records/data_files.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 #include "text/dos_files.h"
 
 namespace records {

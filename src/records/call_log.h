@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "session/command_line.h"
 #include "door/door.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
+#include "session/command_line.h"
 
 namespace records {
 

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <utility>
 
-#include "sysop/supervision.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
 #include "records/record_bytes.h"
 #include "records/records.h"
+#include "sysop/supervision.h"
 #include "text/string_text.h"
 
 namespace records {

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "sysop/supervision.h"
 #include "platform/file_lock.h"
 #include "platform/program_end.h"
 #include "records/records.h"
+#include "sysop/supervision.h"
 #include "text/date_text.h"
 #include "text/dos_files.h"
 #include "text/string_text.h"

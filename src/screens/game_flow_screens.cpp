@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "door/console_output.h"
+#include "prompts/colour_writer.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
-#include "prompts/colour_writer.h"
 #include "sysop/supervision.h"
 
 namespace screens {

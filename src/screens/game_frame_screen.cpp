@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/cp437.h"
-#include "screens/screen_writing.h"
 #include "prompts/colour_writer.h"
+#include "screens/screen_writing.h"
 #include "version.h"
 
 namespace screens {

@@ -7,9 +7,9 @@
 
 #include "door/console_output.h"
 #include "platform/cp437.h"
+#include "prompts/colour_writer.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
-#include "prompts/colour_writer.h"
 
 namespace screens {
 

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "sysop/supervision.h"
 #include "platform/cp437.h"
-#include "screens/screen_writing.h"
 #include "prompts/colour_writer.h"
+#include "screens/screen_writing.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 #include "version.h"
 
 namespace screens {

@@ -8,9 +8,9 @@
 
 #include "door/console_output.h"
 #include "platform/cp437.h"
+#include "prompts/colour_writer.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
-#include "prompts/colour_writer.h"
 #include "text/number_text.h"
 #include "text/string_text.h"
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "text/text_rules.h"
-#include "text/text_file_reader.h"
 #include "platform/files.h"
+#include "text/text_file_reader.h"
+#include "text/text_rules.h"
 
 namespace door {
 namespace {
@@ -26,8 +26,8 @@ class LineFile {
     ++next_;
     return file_.ReadText();
   }
-  std::int32_t Number(int line,
-                     text::TextFileReader::Fraction fraction = text::TextFileReader::Fraction::kRefused) {
+  std::int32_t Number(int line, text::TextFileReader::Fraction fraction =
+                                    text::TextFileReader::Fraction::kRefused) {
     SkipTo(line);
     ++next_;
     std::int32_t value = 0;
@@ -150,8 +150,8 @@ std::optional<std::size_t> ReadDorinfo(const DropFileBytes& bytes, DropFile& dro
   // A BBS that gives an alias on line 7 leaves line 8 empty: the name has no
   // blank at either end, or it would be another player than the same
   // caller's name from another drop file.
-  drop.callerName =
-      std::string(TrimBlanks(CleanCallerName(firstName + " " + file.Text(8)))).substr(0, text::kTextCapacity);
+  drop.callerName = std::string(TrimBlanks(CleanCallerName(firstName + " " + file.Text(8))))
+                        .substr(0, text::kTextCapacity);
   drop.ansiEnabled = file.Text(10) == "1";
   drop.securityLevel = Field16(file.Number(11));
   drop.timeLimit = Field16(file.Number(12));

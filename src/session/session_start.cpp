@@ -7,15 +7,16 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "text/text_rules.h"
-#include "text/line_editing.h"
-#include "sysop/supervision.h"
-#include "text/text_file_reader.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/serial_line.h"
 #include "platform/stdio_line.h"
 #include "platform/telnet_line.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
+#include "text/line_editing.h"
+#include "text/text_file_reader.h"
+#include "text/text_rules.h"
 
 namespace door {
 namespace {
@@ -70,9 +71,8 @@ void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop)
     session.lineDevice = line.device;
   } else if (door32 && *drop.commType == 2) {
     if (drop.commHandle < 0)
-      StartUpFailure(door,
-                     kBullet + " ERROR: DOOR32.SYS gives no telnet socket (handle " +
-                         std::to_string(drop.commHandle) + "); use --line!");
+      StartUpFailure(door, kBullet + " ERROR: DOOR32.SYS gives no telnet socket (handle " +
+                               std::to_string(drop.commHandle) + "); use --line!");
     session.connection = Connection::kTelnetSocket;
     session.socketHandle = drop.commHandle;
   } else if (remoteByDropFile) {

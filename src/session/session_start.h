@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "session/command_line.h"
 #include "door/door.h"
+#include "session/command_line.h"
 #include "session/drop_files.h"
 
 namespace door {
@@ -32,8 +32,7 @@ DropFile ReadDropFile(Door& door);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
 // Standard error and the call log get it as plain ASCII text: `plain`, or
 // else the message without its leading square.
-[[noreturn]] void StartUpFailure(Door& door, std::string_view message,
-                                 std::string_view plain = {});
+[[noreturn]] void StartUpFailure(Door& door, std::string_view message, std::string_view plain = {});
 // A start-up failure's message as plain ASCII text: without the square that
 // leads it, any other character outside ASCII as "?".
 std::string PlainMessage(std::string_view message);

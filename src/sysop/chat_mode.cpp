@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "door/console_output.h"
+#include "sysop/key_wait.h"
 #include "sysop/screen_replay.h"
 #include "sysop/supervision.h"
 

@@ -9,17 +9,11 @@
 #include "door/console_output.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
-#include "sysop/chat_mode.h"
-#include "sysop/sysop_shell.h"
 
 namespace door {
 namespace {
 
-// The status line is refreshed, and an idle mark counted, once more than a
-// minute of whole seconds has passed without a key: at 61 seconds.
-constexpr std::int64_t kIdleMarkMs = 61 * 1000;
 constexpr std::int64_t kMinuteMs = 60 * 1000;
-constexpr int kIdleIntervalsAllowed = 3;
 constexpr std::uint8_t kStatusAttribute = platform::kLightGrey << 4;  // black on light grey
 constexpr int kStatusTop = 24;
 
@@ -83,52 +77,11 @@ void ClearStatusRows(Door& door, std::uint8_t attribute) {
 
 // --- Hot keys of the local keyboard ----------------------------------------
 
-void TakeFiveMinutes(Door& door) {
-  door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit - 5);
-  DrawStatusLine(door, false);
-}
-
-void GiveFiveMinutes(Door& door) {
-  door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit + 5);
-  DrawStatusLine(door, false);
-}
-
-void QuitDoor(Door& door) {
-  door.summary.end = CallEnd::kSysopQuit;
-  EndProgram(0);
-}
-
-void ToggleHelp(Door& door) {
-  door.supervision.helpShown = !door.supervision.helpShown;
-  DrawStatusLine(door, true);
-}
-
-struct HotKey {
-  std::uint8_t scanCode;
-  void (*act)(Door&);
-};
-
-// F10 inside a chat does nothing (ChatMode sees the chat running); Alt-D
-// works inside a chat too.
-constexpr std::array<HotKey, 6> kHotKeys = {{
-    {platform::scan::kAltD, RunSysopShell},
-    {platform::scan::kF6, TakeFiveMinutes},
-    {platform::scan::kF7, GiveFiveMinutes},
-    {platform::scan::kF9, QuitDoor},
-    {platform::scan::kF10, ChatMode},
-    {platform::scan::kHome, ToggleHelp},
-}};
-
-// How long the idle loop may sleep before something is due: the next
-// inactivity mark or the next change of the minutes used.
-int MillisecondsUntilDue(Door& door, std::int64_t passStart, std::int64_t now) {
-  const std::int64_t untilIdleMark = passStart + kIdleMarkMs - now;
-  const std::int64_t untilMinute = kMinuteMs - MsUsed(door) % kMinuteMs;
-  return static_cast<int>(
-      std::clamp<std::int64_t>(std::min(untilIdleMark, untilMinute), 1, kMinuteMs));
-}
-
 }  // namespace
+
+std::int64_t MsUsedOnTheCall(Door& door) {
+  return MsUsed(door);
+}
 
 std::int16_t MinutesUsed(Door& door) {
   return static_cast<std::int16_t>(MsUsed(door) / kMinuteMs);
@@ -148,25 +101,6 @@ void DrawStatusLine(Door& door, bool clear) {
   else
     DrawCallerForm(door);
   screen.cursorVisible = cursorWasVisible;
-}
-
-platform::PcKey ReadLocalPcKey(Door& door) {
-  const int key = door.console.ReadKey();
-  if (key > 0) return {static_cast<std::uint8_t>(key), 0};
-  if (key < 0) return {0, 0};
-  const int scanCode = door.console.ReadKey();
-  if (scanCode <= 0) return {0, 0};
-  const auto* hotKey = std::find_if(kHotKeys.begin(), kHotKeys.end(),
-                                    [scanCode](const HotKey& h) { return h.scanCode == scanCode; });
-  if (hotKey != kHotKeys.end()) {
-    hotKey->act(door);
-    return {0, 0};
-  }
-  return {0, static_cast<std::uint8_t>(scanCode)};
-}
-
-std::uint8_t ReadLocalKey(Door& door) {
-  return ReadLocalPcKey(door).character;
 }
 
 void EndCall(Door& door, std::string_view message, bool pause) {
@@ -207,45 +141,6 @@ void WatchHeldOutput(Door& door) {
     if (NowMs(door) - heldSince > kInactivityLimitSeconds * 1000LL) EndForInactivity(door);
   } while (door.caller.Flush() == CallerOutput::kHeld);
   CheckCarrier(door);  // the hold may have ended with the caller hanging up
-}
-
-void DiscardTypeAhead(Door& door) {
-  Flush(door);
-  door.caller.DiscardKeys();
-}
-
-std::uint8_t WaitKey(Door& door) {
-  for (;;) {
-    std::int64_t start = NowMs(door);
-    DrawStatusLine(door, false);
-    int idle = 0;
-    const bool remote = door.Remote();
-    CheckCarrier(door);
-    for (;;) {
-      CheckTermination(door);
-      if (door.console.KeyWaiting()) break;
-      if (remote && door.caller.CharReady()) break;
-      // A hang-up is noticed while the door waits, not only when a wait
-      // begins, so a caller who leaves never holds the node for minutes.
-      CheckCarrier(door);
-      const std::int64_t now = NowMs(door);
-      if (now - start >= kIdleMarkMs) {
-        DrawStatusLine(door, false);
-        start = now;
-        if (++idle >= kIdleIntervalsAllowed) EndForInactivity(door);
-      }
-      CheckTimeLeft(door);
-      Flush(door);
-      std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
-      door.clock.WaitForInput(fds, door.caller.WaitSliceMs(MillisecondsUntilDue(door, start, now)));
-    }
-    if (door.console.KeyWaiting()) {
-      const std::uint8_t key = ReadLocalKey(door);
-      if (key != 0) return key;
-      continue;
-    }
-    if (const auto key = door.caller.TakeChar()) return *key;
-  }
 }
 
 void ShowFatalError(Door& door, std::string_view message) {

@@ -1,13 +1,13 @@
-// Session supervision: the one supervised key wait, the caller's minutes,
-// carrier and inactivity, the two-row status line, the sysop's hot keys and
-// the exit handler.
+// Session supervision: the output and waits that watch the call (carrier,
+// termination, the caller's minutes and inactivity), the two-row status
+// line, the ends of the call and the exit handler. The key wait and the
+// sysop's hot keys are in key_wait.h.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "door/door.h"
-#include "platform/key_decoder.h"
 
 namespace door {
 
@@ -37,19 +37,7 @@ void WaitForKeyOrCallerByte(Door& door, int timeoutMs);
 // Asks the caller's terminal for its cursor position; true when it answers.
 bool ProbeAnsi(Door& door);
 
-// --- The key wait, the status line, the hot keys, the ends of the call -------
-// One key from the local keyboard or one byte from the caller; may end the program.
-std::uint8_t WaitKey(Door& door);
-// Sends what the door has drawn so far and throws away the caller's keys
-// that arrived before it (the key that chose the door at the BBS, keys typed
-// ahead while the BBS started it), so that none answers the next wait.
-void DiscardTypeAhead(Door& door);
-// One local key as the PC keyboard gives it: {character, 0}, or {0, scan
-// code} for a special key. A hot key is acted on here and gives {0, 0}.
-platform::PcKey ReadLocalPcKey(Door& door);
-// One local key; a special key gives 0 (a hot key is acted on first). Only
-// the local keyboard reaches the hot keys: a caller's keys never do.
-std::uint8_t ReadLocalKey(Door& door);
+// --- The call's minutes, carrier and inactivity, the status line, its ends ---
 // The checks WaitKey makes, for loops that poll for keys instead of waiting:
 // a remote caller's carrier, and the minutes left. Each ends the call as
 // WaitKey does.
@@ -63,6 +51,8 @@ void CheckTimeLeft(Door& door);
 // Returns once the output has left.
 void WatchHeldOutput(Door& door);
 inline constexpr std::int32_t kInactivityLimitSeconds = 180;
+// Milliseconds of the call so far, on the clock that never jumps.
+std::int64_t MsUsedOnTheCall(Door& door);
 std::int16_t MinutesUsed(Door& door);
 std::int16_t MinutesLeft(Door& door);
 void DrawStatusLine(Door& door, bool clear);

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <utility>
 
-#include "text/text_rules.h"
 #include "text/six_byte_real.h"
 #include "text/string_text.h"
+#include "text/text_rules.h"
 
 namespace text {
 

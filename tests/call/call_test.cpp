@@ -10,11 +10,11 @@
 
 #include "call/call_setup.h"
 #include "call_fixture.h"
-#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "records/busy_lock.h"
 #include "records/call_log.h"
 #include "support/temp_dir.h"
+#include "sysop/supervision.h"
 #include "text/number_text.h"
 
 namespace call_test {
@@ -143,19 +143,19 @@ TEST_P(SysopRightTest, SysopItemWithTheLevelOrAtTheConsole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, SysopRightTest,
-    ::testing::Values(
-        SysopRight{"EqualLevel", Seat::kRemote, 10, 10, true},
-        SysopRight{"OneBelow", Seat::kRemote, 9, 10, false},
-        SysopRight{"ExistingFileHoldingZero", Seat::kRemote, 0, 0, true},
-        SysopRight{"NegativeBelowZero", Seat::kRemote, -1, 0, false},
-        SysopRight{"HighLevel", Seat::kRemote, 32000, 100000, false},
-        SysopRight{"NegativeSetting", Seat::kRemote, -20, -20, true},
-        SysopRight{"NewFileHighestDropFileLevel", Seat::kRemote, 32767, std::nullopt, false},
-        SysopRight{"NewFileLevelZero", Seat::kRemote, 0, std::nullopt, false},
-        SysopRight{"ConsoleNewFile", Seat::kConsole, 0, std::nullopt, true},
-        SysopRight{"ConsoleAtTheHighestSetting", Seat::kConsole, 0, 100000, true},
-        SysopRight{"ConsoleBelowTheSetting", Seat::kConsole, 10, 11, true},
-        SysopRight{"ConsoleNegativeLevel", Seat::kConsole, -5, 0, true}),
+    ::testing::Values(SysopRight{"EqualLevel", Seat::kRemote, 10, 10, true},
+                      SysopRight{"OneBelow", Seat::kRemote, 9, 10, false},
+                      SysopRight{"ExistingFileHoldingZero", Seat::kRemote, 0, 0, true},
+                      SysopRight{"NegativeBelowZero", Seat::kRemote, -1, 0, false},
+                      SysopRight{"HighLevel", Seat::kRemote, 32000, 100000, false},
+                      SysopRight{"NegativeSetting", Seat::kRemote, -20, -20, true},
+                      SysopRight{"NewFileHighestDropFileLevel", Seat::kRemote, 32767, std::nullopt,
+                                 false},
+                      SysopRight{"NewFileLevelZero", Seat::kRemote, 0, std::nullopt, false},
+                      SysopRight{"ConsoleNewFile", Seat::kConsole, 0, std::nullopt, true},
+                      SysopRight{"ConsoleAtTheHighestSetting", Seat::kConsole, 0, 100000, true},
+                      SysopRight{"ConsoleBelowTheSetting", Seat::kConsole, 10, 11, true},
+                      SysopRight{"ConsoleNegativeLevel", Seat::kConsole, -5, 0, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // The sysop lowers the setting at the console to the BBS's sysop level; from

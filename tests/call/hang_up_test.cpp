@@ -5,8 +5,8 @@
 #include <string>
 
 #include "call_fixture.h"
-#include "sysop/supervision.h"
 #include "platform/local_console.h"
+#include "sysop/supervision.h"
 
 namespace call_test {
 namespace {

@@ -7,9 +7,10 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "sysop/supervision.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST(TypeAhead, AHalfUtf8KeyIsDiscardedToo) {
   DoorFixture f;
   auto& line = LeanCaller(f);
   f.door.caller.UseCharset(door::Charset::kUtf8);
-  line.Receive("\xc3");  // the first byte of a two-byte key
+  line.Receive("\xc3");                     // the first byte of a two-byte key
   EXPECT_FALSE(f.door.caller.CharReady());  // decoded as far as it goes
   door::DiscardTypeAhead(f.door);
   line.ReceiveAt(1000, "\xa9");  // the rest of it: no key on its own

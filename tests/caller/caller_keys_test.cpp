@@ -8,11 +8,12 @@
 #include <string>
 
 #include "caller/caller_stage.h"
-#include "sysop/supervision.h"
 #include "platform/key_decoder.h"
 #include "platform/local_console.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace {
 

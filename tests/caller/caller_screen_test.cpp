@@ -51,7 +51,8 @@ const Change kChanges[] = {
     {"EmptyToFullScreen", Nothing,
      [](door::Door& d) {
        for (int row = 1; row <= 23; ++row)
-         WriteAt(d, 1, row, row % 16, (row / 3) % 8, std::string(row < 23 ? 80 : 79, static_cast<char>('A' + row)));
+         WriteAt(d, 1, row, row % 16, (row / 3) % 8,
+                 std::string(row < 23 ? 80 : 79, static_cast<char>('A' + row)));
      },
      23 * 80 + 23 * 20},
     {"EmptyToBusy", Nothing, Busy, 1400},

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "platform/stdio_line.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace {
 

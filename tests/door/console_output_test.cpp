@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
+#include "sysop/supervision.h"
 
 namespace {
 

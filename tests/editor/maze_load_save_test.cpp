@@ -134,7 +134,8 @@ TEST_F(LoadSave, AShortFileAndEmptyLinesLeaveTheirRowsAlone) {
 
 TEST_F(LoadSave, WhatDoesNotFitTheMazeAreaIsCut) {
   std::string file;
-  for (int i = 0; i < 30; ++i) file += std::string(40, static_cast<char>('a' + i % 26)) + "OVERFLOW\r\n";
+  for (int i = 0; i < 30; ++i)
+    file += std::string(40, static_cast<char>('a' + i % 26)) + "OVERFLOW\r\n";
   dir.Write("MAZE.2", file);
   const auto before = editor.screen.bytes;
   Press("L2\r");

@@ -12,9 +12,9 @@
 
 #include "game/board_drawing.h"
 #include "game/game.h"
+#include "game/maze_set.h"
 #include "maze/maze_file.h"
 #include "maze/maze_pictures.h"
-#include "game/maze_set.h"
 #include "records/records.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"

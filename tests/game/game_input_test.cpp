@@ -8,11 +8,12 @@
 #include <deque>
 #include <optional>
 
-#include "sysop/supervision.h"
 #include "game/player_movement.h"
 #include "game_fixture.h"
 #include "platform/local_console.h"
 #include "platform/program_end.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "caller/caller_keys.h"
 #include "platform/local_console.h"
-#include "support/fakes.h"
 #include "prompts/colour_writer.h"
+#include "support/fakes.h"
 
 namespace {
 

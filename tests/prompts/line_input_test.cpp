@@ -18,7 +18,6 @@ const std::string kLineEnd =
 
 class LineInput : public ::testing::Test {
  protected:
-
   DoorFixture f;
   FakeLine& line = f.MakeRemote();
 };

@@ -11,8 +11,8 @@
 #include "platform/local_console.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
-#include "records_fixture.h"
 #include "prompts/colour_writer.h"
+#include "records_fixture.h"
 
 namespace records_test {
 namespace {
@@ -218,10 +218,14 @@ INSTANTIATE_TEST_SUITE_P(Holders, AppendLockTest,
                                            AtOneSecond::kHangUp, AtOneSecond::kQuitKey),
                          [](const auto& test) {
                            switch (test.param) {
-                             case AtOneSecond::kReleased: return std::string("Released");
-                             case AtOneSecond::kNothing: return std::string("NeverReleased");
-                             case AtOneSecond::kHangUp: return std::string("HangUp");
-                             case AtOneSecond::kQuitKey: return std::string("QuitKey");
+                             case AtOneSecond::kReleased:
+                               return std::string("Released");
+                             case AtOneSecond::kNothing:
+                               return std::string("NeverReleased");
+                             case AtOneSecond::kHangUp:
+                               return std::string("HangUp");
+                             case AtOneSecond::kQuitKey:
+                               return std::string("QuitKey");
                            }
                            return std::string("Unknown");
                          });

@@ -8,9 +8,9 @@
 
 #include "door/console_output.h"
 #include "platform/pc_colours.h"
+#include "prompts/colour_writer.h"
 #include "screen_checks.h"
 #include "support/fakes.h"
-#include "prompts/colour_writer.h"
 
 namespace {
 

@@ -110,7 +110,8 @@ std::string DifferencesFromCaller(const platform::ScreenCells& local, std::strin
   return DifferencesFromCaller(local, caller);
 }
 
-std::string DifferencesFromCaller(const platform::ScreenCells& local, const CallerTerminal& caller) {
+std::string DifferencesFromCaller(const platform::ScreenCells& local,
+                                  const CallerTerminal& caller) {
   std::string differences;
   int count = 0;
   for (int row = 1; row <= kWindowRows; ++row) {

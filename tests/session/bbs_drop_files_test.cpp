@@ -12,10 +12,10 @@
 #include <variant>
 #include <vector>
 
-#include "session/drop_files.h"
-#include "session/session_start.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
+#include "session/drop_files.h"
+#include "session/session_start.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 
@@ -112,7 +112,7 @@ TEST(PackageDropFiles, WithoutALineTheMissingSocketIsToldPlainly) {
 // A start-up failure over a drop file, headless as under a BBS.
 struct FailedStart {
   std::string errors;
-  std::string screen;  // rows 1-3 of the local screen
+  std::string screen;   // rows 1-3 of the local screen
   std::string problem;  // for the call log
   door::CallEnd end = door::CallEnd::kUnnoted;
 };
@@ -135,15 +135,17 @@ TEST(StartUpFailureText, StandardErrorAndTheLogGetThePathOnDiskInPlainText) {
   TempWorkDir dir;
   // The drop file WWIV wrote, in lower case, and a seconds line the reader
   // refuses.
-  dir.Write("Node1/chain.txt", "1\nANN\nAnn Tester\n\n30\nF\n0\n12/14/26\n80\n25\n10\n0\n0\n1\n"
-                               "1\nlots\n");
+  dir.Write("Node1/chain.txt",
+            "1\nANN\nAnn Tester\n\n30\nF\n0\n12/14/26\n80\n25\n10\n0\n0\n1\n"
+            "1\nlots\n");
   dir.Write("door.cfg", "WWIV\r\nnode1\r\n\r\n\r\n0\r\n");
   const FailedStart failed = StartOn("door.cfg");
   const std::string onDisk = "Node1/chain.txt";
   EXPECT_EQ(failed.errors, "nibblet: ERROR reading from file: " + onDisk + "!\n");
   // The local screen keeps the DOS-style text.
-  EXPECT_NE(failed.screen.find(platform::Cp437("■") + " ERROR reading from file: NODE1\\CHAIN.TXT!"),
-            std::string::npos)
+  EXPECT_NE(
+      failed.screen.find(platform::Cp437("■") + " ERROR reading from file: NODE1\\CHAIN.TXT!"),
+      std::string::npos)
       << failed.screen;
   EXPECT_EQ(failed.end, door::CallEnd::kStartUpFailed);
   EXPECT_EQ(failed.problem, "ERROR reading from file: " + onDisk + "!");

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "caller/caller_screen.h"
-#include "sysop/supervision.h"
 #include "platform/cp437.h"
 #include "platform/program_end.h"
 #include "platform/serial_line.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "sysop/supervision.h"
 
 namespace {
 
@@ -104,7 +104,8 @@ std::string PlainOf(const FailureCase& c) {
     const std::string onDisk = path.substr(path.find('/') + 1);
     std::string upper = onDisk;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (plain.compare(nameAt, upper.size(), upper) == 0) plain.replace(nameAt, upper.size(), onDisk);
+    if (plain.compare(nameAt, upper.size(), upper) == 0)
+      plain.replace(nameAt, upper.size(), onDisk);
   }
   return plain;
 }

@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
-#include "version.h"
 #include "sysop/supervision.h"
+#include "version.h"
 
 namespace testing_support {
 

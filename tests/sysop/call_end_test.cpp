@@ -5,9 +5,10 @@
 #include <string>
 
 #include "door/console_output.h"
-#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "caller/caller_screen.h"
 #include "caller/caller_stage.h"
-#include "sysop/chat_mode.h"
 #include "interrupted_call.h"
 #include "platform/cp437.h"
 #include "screens/screen_checks.h"
+#include "sysop/chat_mode.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "sysop/chat_mode.h"
-#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 #include "support/fakes.h"
+#include "sysop/chat_mode.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace door_test {
 

@@ -4,10 +4,11 @@
 
 #include <string>
 
-#include "sysop/supervision.h"
 #include "platform/key_decoder.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace {
 

@@ -15,15 +15,16 @@
 #include <string>
 
 #include "caller/caller_stage.h"
-#include "sysop/chat_mode.h"
 #include "door/console_output.h"
-#include "session/session_start.h"
-#include "sysop/supervision.h"
 #include "platform/program_end.h"
 #include "platform/serial_line.h"
 #include "platform/serial_rate.h"
+#include "session/session_start.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "sysop/chat_mode.h"
+#include "sysop/key_wait.h"
+#include "sysop/supervision.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "door/console_output.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
+#include "sysop/key_wait.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "sysop/screen_replay.h"
 #include "interrupted_call.h"
 #include "platform/cp437.h"
 #include "screens/screen_checks.h"
+#include "sysop/screen_replay.h"
 
 namespace {
 
@@ -226,9 +226,9 @@ TEST(SysopShell, InsideAChatRebuildsTheChatAndTheChatGoesOn) {
 enum class Interruption { kShell, kChat };
 
 struct RebuiltCall {
-  std::string sent;       // everything the caller was sent
-  std::size_t mark;       // how much had been sent while the interruption was on
-  std::string meanwhile;  // the caller's picture at that moment, as text
+  std::string sent;                   // everything the caller was sent
+  std::size_t mark;                   // how much had been sent while the interruption was on
+  std::string meanwhile;              // the caller's picture at that moment, as text
   platform::ScreenCells interrupted;  // the screen when the interruption began
   platform::ScreenCells screen;
 };
@@ -304,8 +304,7 @@ TEST_P(InterruptedScreen, ReappearsOnTheCallersTerminalEvenIfItWasDisturbedMeanw
     EXPECT_EQ(caller.At(column, 23).glyph,
               platform::kCp437ToUnicode[call.interrupted.CharAt(column, 23)])
         << column;
-    EXPECT_EQ(caller.At(column, 23).background, call.interrupted.AttrAt(column, 23) >> 4)
-        << column;
+    EXPECT_EQ(caller.At(column, 23).background, call.interrupted.AttrAt(column, 23) >> 4) << column;
   }
   EXPECT_EQ(caller.CursorColumn(), 18);
   EXPECT_EQ(caller.CursorRow(), 20);
@@ -390,8 +389,7 @@ TEST_P(ResumeAfterInterruption, PutsEveryCellBackOnBothSidesAsSaved) {
     for (int column = 1; column <= 80; ++column) {
       const auto offset = static_cast<std::size_t>(platform::ScreenCells::Offset(column, row));
       ASSERT_EQ(f.door.screen.CharAt(column, row), saved.cells[offset]) << column << "," << row;
-      ASSERT_EQ(f.door.screen.AttrAt(column, row), saved.cells[offset + 1])
-          << column << "," << row;
+      ASSERT_EQ(f.door.screen.AttrAt(column, row), saved.cells[offset + 1]) << column << "," << row;
     }
   EXPECT_EQ(f.door.screen.cursorColumn, 12);
   EXPECT_EQ(f.door.screen.cursorRow, 9);
@@ -433,7 +431,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, ResumeAfterInterruption,
                          ::testing::Values(door::OutputMode::kLean, door::OutputMode::kLiteral),
                          [](const auto& test) {
                            return std::string(test.param == door::OutputMode::kLean ? "Lean"
-                                                                                     : "Literal");
+                                                                                    : "Literal");
                          });
 
 TEST(ResumeAfterInterruptionWithoutAnsi, OnlyTheCharactersAreSentAfterAFormFeed) {

@@ -1,0 +1,27 @@
+// The one supervised key wait and the sysop's hot keys: every key the door
+// waits for comes through here, from the local keyboard or the caller, and
+// the hot keys (F6, F7, F9, F10 chat, Alt-D shell, Home) act here, on the
+// local keyboard only.
+#pragma once
+
+#include <cstdint>
+
+#include "door/door.h"
+#include "platform/key_decoder.h"
+
+namespace door {
+
+// One key from the local keyboard or one byte from the caller; may end the program.
+std::uint8_t WaitKey(Door& door);
+// Sends what the door has drawn so far and throws away the caller's keys
+// that arrived before it (the key that chose the door at the BBS, keys typed
+// ahead while the BBS started it), so that none answers the next wait.
+void DiscardTypeAhead(Door& door);
+// One local key as the PC keyboard gives it: {character, 0}, or {0, scan
+// code} for a special key. A hot key is acted on here and gives {0, 0}.
+platform::PcKey ReadLocalPcKey(Door& door);
+// One local key; a special key gives 0 (a hot key is acted on first). Only
+// the local keyboard reaches the hot keys: a caller's keys never do.
+std::uint8_t ReadLocalKey(Door& door);
+
+}  // namespace door
