@@ -1,7 +1,5 @@
-// The local ANSI interpreter: turns the byte stream the caller receives into
-// writes on the local screen cells, inside the window rows 1-23. Its state is
-// the sequence seen so far (door.output.escapeSoFar), which survives between
-// texts, so a sequence split over two writes is completed by the second.
+#include "door/ansi_interpreter.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -10,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/console_output.h"
+#include "caller/interpreter_controls.h"
 #include "platform/pc_colours.h"
 
 namespace door {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "caller/interpreter_controls.h"
+#include "door/ansi_interpreter.h"
 #include "door/door.h"
 #include "platform/pc_colours.h"
 
@@ -27,9 +28,6 @@ std::string AnsiColourSequence(std::uint8_t attribute);
 // interpreter and the caller's terminal would act on (an escape, a bell).
 void WriteGlyph(Door& door, std::uint8_t ch);
 
-// The local interpreter: the text onto the screen cells only.
-void LocalWrite(Door& door, std::string_view text);
-void LocalWriteChar(Door& door, std::uint8_t ch);
 // The caller's terminal understands ANSI from now on (the caller said so):
 // colours and cursor moves reach it, and it is given the output chosen for
 // an ANSI caller.
