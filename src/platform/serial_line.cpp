@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/owned_descriptor.h"
 #include "platform/serial_rate.h"
 
 namespace platform {
@@ -25,29 +26,27 @@ class DeviceLines final : public ModemLines {
 
 class SerialEnds final : public LineEnds {
  public:
-  SerialEnds(int fd, std::unique_ptr<ModemLines> modem)
-      : fd_(fd), modem_(std::move(modem)), modemLines_(modem_->Carrier(fd_).has_value()) {}
-  ~SerialEnds() override { Release(); }
+  SerialEnds(OwnedDescriptor fd, std::unique_ptr<ModemLines> modem)
+      : fd_(std::move(fd)),
+        modem_(std::move(modem)),
+        modemLines_(modem_->Carrier(fd_.Get()).has_value()) {}
 
-  int ReadFd() const override { return fd_; }
-  int WriteFd() const override { return fd_; }
+  int ReadFd() const override { return fd_.Get(); }
+  int WriteFd() const override { return fd_.Get(); }
 
   bool ModemCarrier() override {
-    if (fd_ < 0) return false;
-    return modem_->Carrier(fd_).value_or(true);  // no modem lines: the hang-up tells
+    if (!fd_.Valid()) return false;
+    return modem_->Carrier(fd_.Get()).value_or(true);  // no modem lines: the hang-up tells
   }
 
   int CarrierWatchMs() const override { return modemLines_ ? kCarrierWatchMs : 0; }
 
   // The descriptor is closed with HUPCL off, so DTR stays raised and the
   // modem keeps the call for the BBS.
-  void Release() override {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
+  void Release() override { fd_.Close(); }
 
  private:
-  int fd_;
+  OwnedDescriptor fd_;
   std::unique_ptr<ModemLines> modem_;
   bool modemLines_;
 };
@@ -66,15 +65,15 @@ std::string SerialDeviceOfPort(int comPort) {
 std::unique_ptr<StreamLine> OpenSerialLine(Clock& clock, const std::string& device,
                                            std::int32_t rate, std::string& problem,
                                            std::unique_ptr<ModemLines> modem) {
-  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+  OwnedDescriptor port(open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+  const int fd = port.Get();
+  if (!port.Valid()) {
     problem = std::strerror(errno);
     return nullptr;
   }
   termios mode{};
   if (tcgetattr(fd, &mode) != 0) {
     problem = std::string("not a serial device (") + std::strerror(errno) + ")";
-    close(fd);
     return nullptr;
   }
   cfmakeraw(&mode);
@@ -88,13 +87,12 @@ std::unique_ptr<StreamLine> OpenSerialLine(Clock& clock, const std::string& devi
   const std::int32_t portRate = UartRate(rate);
   if (portRate > 0 && !SetPortSpeed(fd, portRate)) {
     problem = "cannot run at " + std::to_string(portRate) + " bps (" + std::strerror(errno) + ")";
-    close(fd);
     return nullptr;
   }
   const int raise = TIOCM_DTR | TIOCM_RTS;
   ioctl(fd, TIOCMBIS, &raise);  // fails harmlessly on a device without modem lines
   if (!modem) modem = DeviceModemLines();
-  return std::make_unique<StreamLine>(clock, std::make_unique<SerialEnds>(fd, std::move(modem)));
+  return std::make_unique<StreamLine>(clock, std::make_unique<SerialEnds>(std::move(port), std::move(modem)));
 }
 
 }  // namespace platform
