@@ -33,8 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stage.charset = door::Charset::kUtf8;
     std::size_t taken = 0;
     while (line->CharReady()) {
-      door::caller::Decode(stage, line->ReadChar());
+      // Each byte a little later than the one before, so that begun key
+      // sequences lapse as they would on a slow line.
+      door::caller::Decode(stage, line->ReadChar(), static_cast<std::int64_t>(taken) * 7);
       if (++taken > platform::StreamLine::kRingSize) std::abort();
+      while (stage.keys.TakeKey()) {
+      }
     }
     line->Send(bytes);
   }

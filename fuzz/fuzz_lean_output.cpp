@@ -20,6 +20,7 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
+#include "sysop/supervision.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"
 
