@@ -1,5 +1,5 @@
-// The high-score rebuild over a full player database: every record read
-// once and one locked write of the table per player.
+// The high-score rebuild over a full player database: the player file read
+// in one pass, and a locked write of the table whenever a player changes it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

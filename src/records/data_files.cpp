@@ -63,6 +63,40 @@ bool ReadSingleRecord(std::string_view file, std::span<std::uint8_t> record, Sho
   return true;
 }
 
+std::int32_t ForEachRecord(std::string_view file, std::size_t recordSize, std::int32_t most,
+                           const std::function<void(std::span<const std::uint8_t>)>& onRecord) {
+  int error = 0;
+  auto opened = OpenFile::Open(file, OpenFile::Mode::kReadOnly, error);
+  if (!opened) {
+    if (error == ENOENT) return 0;
+    platform::ThrowFileError("open", std::string(file), error);
+  }
+  const std::int64_t size = opened->Size();
+  if (size < 0) platform::ThrowFileError("read", std::string(file), EIO);
+  const auto record = static_cast<std::int64_t>(recordSize);
+  const std::int64_t total = std::min<std::int64_t>(size / record, std::max(most, 0));
+  // About 64 KiB a read.
+  const std::int64_t perRead = std::max<std::int64_t>(1, 65536 / record);
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(perRead * record));
+  std::int64_t done = 0;
+  while (done < total) {
+    const std::int64_t now = std::min(perRead, total - done);
+    const std::span<std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(now * record));
+    error = opened->ReadAt(done * record, chunk);
+    if (error != 0) {
+      // A file cut short meanwhile ends the records; anything else is fatal.
+      if (opened->Size() < (done + now) * record) break;
+      platform::ThrowFileError("read", std::string(file), error);
+    }
+    for (std::int64_t k = 0; k < now; ++k)
+      onRecord(chunk.subspan(static_cast<std::size_t>(k * record), recordSize));
+    done += now;
+  }
+  error = opened->Close();
+  if (error != 0) platform::ThrowFileError("close", std::string(file), error);
+  return static_cast<std::int32_t>(done);
+}
+
 FileResult WriteRecordAt(std::string_view file, std::int64_t index,
                          std::span<const std::uint8_t> record) {
   if (index < 0) return {"write", EINVAL, false};

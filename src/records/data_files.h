@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -61,6 +62,12 @@ enum class ShortFile {
 // (or too short, as `shortFile` says), and the caller then writes its
 // defaults. Any other failure is fatal.
 bool ReadSingleRecord(std::string_view file, std::span<std::uint8_t> record, ShortFile shortFile);
+// Hands the records of `file` from the first on, at most `most` of them, to
+// `onRecord`, read in large sequential reads through one open; the records
+// are those the file held when it was opened. The number handed over; 0 when
+// the file is missing. Any other failure is fatal.
+std::int32_t ForEachRecord(std::string_view file, std::size_t recordSize, std::int32_t most,
+                           const std::function<void(std::span<const std::uint8_t>)>& onRecord);
 // Writes record `index` (from 0). A missing file is created: another node may
 // have deleted it a moment ago, and the writer must not end over that.
 FileResult WriteRecordAt(std::string_view file, std::int64_t index,

@@ -22,8 +22,9 @@ constexpr std::size_t kZeroedSize = 40;
 constexpr std::int32_t kMostPlayersRebuilt = 32767;
 
 // Puts the player into the table above every entry with an equal or lower
-// score; the last entry drops out.
-void Enter(HighScoreTable& table, const std::string& name, double score) {
+// score; the last entry drops out. False when the score is below them all
+// and the table stays as it was.
+bool Enter(HighScoreTable& table, const std::string& name, double score) {
   for (int k = 0; k < kHighScoreEntries; ++k) {
     if (table.scores[k] > score) continue;
     for (int j = kHighScoreEntries - 1; j > k; --j) {
@@ -32,8 +33,9 @@ void Enter(HighScoreTable& table, const std::string& name, double score) {
     }
     table.names[k] = name;
     table.scores[k] = score;
-    return;
+    return true;
   }
+  return false;
 }
 
 class RebuildingFlag {
@@ -99,11 +101,10 @@ HighScoreTable HighScoresFromPlayers(Records& records) {
   HighScoreTable table = records.highScores;
   DefaultHighScores(table);
   const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
-  PlayerRecord other;  // never the current player record
-  for (std::int32_t i = 1; i <= count; ++i) {
-    if (!TryReadPlayer(i, other)) break;
+  // Each player is read into a record of this loop, never the current one.
+  ForEachPlayer(count, [&table](const PlayerRecord& other) {
     Enter(table, other.name, other.bestScore);
-  }
+  });
   return table;
 }
 
@@ -115,12 +116,12 @@ void RebuildHighScores(door::Door& door, Records& records) {
   DefaultHighScores(table);
   SaveHighScores(door, table, true);
   const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
-  PlayerRecord other;  // never the current player record
-  for (std::int32_t i = 1; i <= count; ++i) {
-    if (!TryReadPlayer(i, other)) break;
-    Enter(table, other.name, other.bestScore);
-    SaveHighScores(door, table, true);
-  }
+  // The file holds the table as built so far, written again only when a
+  // player changed it. Each player is read into a record of this loop, never
+  // the current one.
+  ForEachPlayer(count, [&door, &table](const PlayerRecord& other) {
+    if (Enter(table, other.name, other.bestScore)) SaveHighScores(door, table, true);
+  });
 }
 
 }  // namespace records

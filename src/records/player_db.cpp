@@ -184,4 +184,12 @@ bool TryReadPlayer(std::int32_t n, PlayerRecord& record) {
   return true;
 }
 
+void ForEachPlayer(std::int32_t most, const std::function<void(const PlayerRecord&)>& onPlayer) {
+  PlayerRecord record;
+  ForEachRecord(kPlayerFile, kPlayerRecordSize, most, [&](std::span<const std::uint8_t> bytes) {
+    record = PlayerFromBytes(bytes.first<kPlayerRecordSize>());
+    onPlayer(record);
+  });
+}
+
 }  // namespace records

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -46,6 +47,9 @@ void ReadPlayer(std::int32_t n, PlayerRecord& record);
 // Reads record n (from 1); false when the database no longer holds it (a
 // month roll-over on another node has just emptied it). Other failures are fatal.
 bool TryReadPlayer(std::int32_t n, PlayerRecord& record);
+// Hands the first `most` players (fewer when the file holds fewer) to
+// `onPlayer` in file order, through one open of the file and large reads.
+void ForEachPlayer(std::int32_t most, const std::function<void(const PlayerRecord&)>& onPlayer);
 // Locked write at the record's own recordNo.
 void SavePlayer(door::Door& door, const PlayerRecord& record);
 // Fills the current player record for a new player at position n; writes nothing.
