@@ -82,7 +82,8 @@ void BM_BytesPerTick(benchmark::State& state) {
 BENCHMARK(BM_BytesPerTick)->Unit(benchmark::kMillisecond);
 
 // The real pace: 100 ticks on the system clock in a local session with a
-// headless console. The target is 5 x 55 ms per tick plus the output time.
+// headless console. The game's delays keep to deadlines on the clock, so
+// the target is 5 x 55 ms per tick, within 1 %, whatever the output takes.
 void BM_TickPeriodRealClock(benchmark::State& state) {
   constexpr int kTicks = 100;
   for (auto _ : state) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,6 +103,9 @@ struct Game {
   std::int32_t extraLifeCounter = 0;  // points since the last extra life
   double chaseFactor = 0.26;
   std::int16_t gameDelay = kGameDelayMs;
+  // The deadline the last game delay kept on the monotonic clock; none before
+  // the first move of a start (game_pace.h).
+  std::optional<std::int64_t> paceDeadlineMs;
   bool gameOver = false;
   // Games begun since the call started, and the best score of those that ended.
   std::int32_t gamesStarted = 0;

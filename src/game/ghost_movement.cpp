@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "game/board_drawing.h"
-#include "sysop/supervision.h"
+#include "game/game_pace.h"
 
 namespace game {
 namespace {
@@ -115,7 +115,7 @@ void GhostsTurn(door::Door& door, Game& game) {
       ghost.old = ghost.position;
       if (board.player.position == ghost.position) board.caught = true;
     }
-    door::Delay(door, game.gameDelay);
+    GameDelay(door, game);
   }
 }
 

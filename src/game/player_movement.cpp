@@ -6,6 +6,7 @@
 #include "door/console_output.h"
 #include "game/board_drawing.h"
 #include "game/game_input.h"
+#include "game/game_pace.h"
 #include "platform/pc_colours.h"
 #include "prompts/colour_writer.h"
 #include "sysop/supervision.h"
@@ -64,6 +65,7 @@ void WaitForStart(door::Door& door, Game& game) {
     player.requested = player.moving = *key;
     PlaceCursor(door, player.position);
     DrawBlank(door);
+    RestartGamePace(game);
     return;
   }
 }
@@ -103,7 +105,7 @@ void PlayerStep(door::Door& door, Game& game) {
       ContinueStep(door, game);
       break;
   }
-  door::Delay(door, game.gameDelay);
+  GameDelay(door, game);
 }
 
 void ContinueStep(door::Door& door, Game& game) {

@@ -163,10 +163,9 @@ void DoorExit(Door& door) {
 
 namespace {
 
-// Waits `ms` milliseconds through the clock; a hang-up or a termination
+// Waits until `until` on the monotonic clock; a hang-up or a termination
 // signal meanwhile ends the call at once.
-void WaitWatchingTheCall(Door& door, int ms) {
-  const std::int64_t until = door.clock.MonotonicMs() + ms;
+void WaitWatchingTheCall(Door& door, std::int64_t until) {
   for (;;) {
     CheckTermination(door);
     CheckCarrier(door);
@@ -193,13 +192,21 @@ void Flush(Door& door) {
 
 void Delay(Door& door, int ms) {
   Flush(door);
-  WaitWatchingTheCall(door, ms);
+  WaitWatchingTheCall(door, NowMs(door) + ms);
+}
+
+std::int64_t DelayUntil(Door& door, std::int64_t deadlineMs, int lateMs) {
+  Flush(door);
+  const std::int64_t now = NowMs(door);
+  if (deadlineMs < now) deadlineMs = now + lateMs;
+  WaitWatchingTheCall(door, deadlineMs);
+  return deadlineMs;
 }
 
 void FarewellDelay(Door& door, int ms) {
   door.console.Present(door.screen);
   door.caller.Flush();
-  WaitWatchingTheCall(door, ms);
+  WaitWatchingTheCall(door, NowMs(door) + ms);
 }
 
 void CheckTermination(Door& door) {

@@ -20,6 +20,13 @@ void Flush(Door& door);
 // Waits `ms` milliseconds through the clock after flushing; a hang-up or a
 // termination signal meanwhile ends the call at once.
 void Delay(Door& door, int ms);
+// Waits, after flushing, until `deadlineMs` on the monotonic clock, watching
+// the call as Delay does. A run of waits whose deadlines follow each other
+// keeps its pace however long the work between them takes. When the deadline
+// has already passed once the output has left, it waits `lateMs` from then
+// instead, so that late work is not followed at once by the next step.
+// Gives the deadline it kept.
+std::int64_t DelayUntil(Door& door, std::int64_t deadlineMs, int lateMs);
 // Delay for the last words of a call that has ended: they leave if the
 // caller lets them, but a caller who holds output with XOFF does not keep
 // the ended call waiting.

@@ -46,7 +46,10 @@ class FakeClock final : public platform::Clock {
 class FakeConsole final : public platform::LocalConsole {
  public:
   bool Interactive() const override { return interactive; }
-  void Present(const platform::ScreenCells&) override { ++presents; }
+  void Present(const platform::ScreenCells&) override {
+    ++presents;
+    if (onPresent) onPresent();
+  }
   // Takes in the keys whose moment has come; when none is available, calls
   // onLook first, so that a test can answer the program's look for a key.
   bool KeyWaiting() override;
@@ -75,6 +78,9 @@ class FakeConsole final : public platform::LocalConsole {
   const FakeClock* clock = nullptr;
   // Called when the program looks for a key and none is available.
   std::function<void()> onLook;
+  // Called at every drawing of the screen; a test lets fake time pass here
+  // for a slow screen.
+  std::function<void()> onPresent;
   bool interactive = true;
   int presents = 0;
   int beeps = 0;

@@ -315,4 +315,55 @@ TEST(DoorExit, RunsOnceResetsColourAndClearsTheStatusRows) {
   EXPECT_EQ(f.Attr(1, 25), 7);
 }
 
+// DelayUntil waits to a moment on the clock, not for a length of time: the
+// time the flush takes is part of the wait, and a deadline that has passed
+// gives the late wait instead of none.
+struct DelayUntilCase {
+  const char* name;
+  std::int64_t deadline;  // from the start
+  int flushMs;            // how long drawing the screen takes
+  int lateMs;
+  std::int64_t end;  // when the wait is over, from the start
+};
+
+TEST(DelayUntil, WaitsToTheDeadlineOrTheLateTimeAfterAPassedOne) {
+  const DelayUntilCase cases[] = {
+      {"ahead", 55, 0, 55, 55},
+      {"the flush takes part of it", 55, 4, 55, 55},
+      {"the flush ends on it", 55, 55, 55, 55},
+      {"passed during the flush", 55, 300, 55, 355},
+      {"passed before", -10, 0, 40, 40},
+      {"passed before, slow flush", -10, 20, 40, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    auto& line = f.MakeRemote();
+    f.clock.ms = 1000;
+    const std::int64_t start = f.clock.ms;
+    f.console.onPresent = [&] { f.clock.Advance(c.flushMs); };
+    std::vector<std::string> sentAtWaits;
+    f.clock.beforeWait = [&] { sentAtWaits.push_back(line.sent); };
+    door::WriteText(f.door, "moved");
+    const std::int64_t kept = door::DelayUntil(f.door, start + c.deadline, c.lateMs);
+    EXPECT_EQ(kept, start + c.end);
+    EXPECT_EQ(f.clock.ms, start + c.end);
+    for (const auto& sent : sentAtWaits) EXPECT_NE(sent.find("moved"), std::string::npos);
+    EXPECT_NE(line.sent.find("moved"), std::string::npos);
+  }
+}
+
+TEST(DelayUntil, HangUpWhileWaitingEndsTheCallAtOnce) {
+  DoorFixture f;
+  auto& line = f.MakeRemote();
+  f.clock.onWait = [&] { line.carrier = false; };
+  try {
+    door::DelayUntil(f.door, f.clock.ms + 60000, 55);
+    ADD_FAILURE() << "the call went on";
+  } catch (const platform::ProgramEnd& end) {
+    EXPECT_EQ(end.exitCode, 0);
+  }
+  EXPECT_EQ(f.door.summary.end, door::CallEnd::kCarrierLost);
+}
+
 }  // namespace
