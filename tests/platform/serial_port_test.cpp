@@ -14,21 +14,13 @@
 #include "platform/serial_line.h"
 #include "platform/serial_rate.h"
 #include "support/fakes.h"
+#include "support/pseudo_terminal.h"
 
 namespace {
 
 using testing_support::FakeClock;
 
-struct Pty {
-  Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  std::string Device() const { return ttyname(slave); }
-  int master = -1;
-  int slave = -1;
-};
+using testing_support::Pty;
 
 // The modem's carrier as a test sets it; none for a device without modem lines.
 struct FakeModem final : platform::ModemLines {

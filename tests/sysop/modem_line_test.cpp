@@ -21,6 +21,7 @@
 #include "platform/serial_rate.h"
 #include "session/session_start.h"
 #include "support/fakes.h"
+#include "support/pseudo_terminal.h"
 #include "support/temp_dir.h"
 #include "sysop/chat_mode.h"
 #include "sysop/key_wait.h"
@@ -31,16 +32,7 @@ namespace {
 using testing_support::DoorFixture;
 using testing_support::TempWorkDir;
 
-struct Pty {
-  Pty() { EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0); }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  std::string Device() const { return ttyname(slave); }
-  int master = -1;
-  int slave = -1;
-};
+using testing_support::Pty;
 
 // The modem's DCD, as the test's function of the moment says.
 struct ScriptedModem final : platform::ModemLines {
