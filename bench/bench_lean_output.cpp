@@ -5,8 +5,15 @@
 // time one flush takes to find the changes of a whole window.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
 
 #include "caller/caller_screen.h"
 #include "door/console_output.h"
@@ -17,6 +24,7 @@
 #include "game/player_movement.h"
 #include "maze/maze_file.h"
 #include "records/records.h"
+#include "sysop/supervision.h"
 #include "screens/instructions_screen.h"
 #include "screens/menu_screens.h"
 #include "screens/table_screens.h"
@@ -104,6 +112,109 @@ void BM_BytesPerGameTick(benchmark::State& state) {
   state.counters["bytes_per_tick"] = perTick;
 }
 BENCHMARK(BM_BytesPerGameTick)->ArgName("lean")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The stock first maze, as a sysop's door directory holds it.
+maze::MazeLayout StockFirstMaze() {
+  std::ifstream in(std::filesystem::path(NIBBLET_SOURCE_DIR) / "mazes" / "MAZE.1",
+                   std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return maze::ParseMaze(maze::SplitMazeLines(bytes));
+}
+
+// A caller who plays: heads for the nearest dot by the shortest way that
+// keeps clear of the ghosts and the cells next to them, or by any way when
+// no such way is left.
+std::optional<std::uint8_t> WayToNearestDot(const game::Game& game) {
+  static constexpr std::uint8_t kWays[] = {game::kLeft, game::kRight, game::kUp, game::kDown};
+  const game::Board& board = game.board;
+  const auto nearGhost = [&](maze::Position cell) {
+    for (const game::Ghost& ghost : board.ghosts)
+      if (std::abs(ghost.position.column - cell.column) + std::abs(ghost.position.row - cell.row) <=
+          1)
+        return true;
+    return false;
+  };
+  for (const bool shy : {true, false}) {
+    std::array<std::array<std::uint8_t, maze::kMazeColumns>, maze::kMazeRows> firstWay{};
+    std::deque<maze::Position> queue;
+    const maze::Position start = board.player.position;
+    for (const std::uint8_t way : kWays) {
+      const maze::Position to = game::Step(start, way);
+      if (game::CellAt(board, to.column, to.row) == game::kWall || (shy && nearGhost(to))) continue;
+      auto& seen = firstWay[static_cast<std::size_t>(to.row)][static_cast<std::size_t>(to.column)];
+      if (seen != 0) continue;
+      seen = way;
+      queue.push_back(to);
+    }
+    while (!queue.empty()) {
+      const maze::Position at = queue.front();
+      queue.pop_front();
+      const std::uint8_t way =
+          firstWay[static_cast<std::size_t>(at.row)][static_cast<std::size_t>(at.column)];
+      if (game::CellAt(board, at.column, at.row) == game::kDot) return way;
+      for (const std::uint8_t next : kWays) {
+        const maze::Position to = game::Step(at, next);
+        if (to == start || game::CellAt(board, to.column, to.row) == game::kWall ||
+            (shy && nearGhost(to)))
+          continue;
+        auto& seen =
+            firstWay[static_cast<std::size_t>(to.row)][static_cast<std::size_t>(to.column)];
+        if (seen != 0) continue;
+        seen = way;
+        queue.push_back(to);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// A whole level of the stock first maze played by the caller above, up to
+// 600 ticks: the ghosts in different rows, the score and the dots left
+// changing. Counts the ticks' bytes, not the level's first screen nor the
+// redraw after a catch.
+void BM_BytesPerTickPlayedLevel(benchmark::State& state) {
+  constexpr int kMostTicks = 600;
+  double perTick = 0;
+  int ticks = 0;
+  int dotsEaten = 0;
+  for (auto _ : state) {
+    testing_support::DoorFixture fixture;
+    RemoteDoor(fixture, state);
+    records::Records recs;
+    game::Game game(recs);
+    game.engine.seed(1996);
+    game::PlaceMaze(game.board, StockFirstMaze());
+    game.board.lives = 3;
+    game.board.level = 1;
+    game.chaseFactor = game::ChaseFactor(1);
+    game.board.player.requested = game.board.player.moving = game::kLeft;
+    game::DrawLevel(fixture.door, game);
+    std::size_t tickBytes = 0;
+    for (ticks = 0; ticks < kMostTicks && game.board.dotsEaten != game.board.dotCount; ++ticks) {
+      if (game.board.caught) {
+        game::ResetActors(fixture.door, game);
+        door::Flush(fixture.door);
+        game.board.caught = false;
+      }
+      if (const auto way = WayToNearestDot(game); way && *way != game.board.player.requested)
+        fixture.console.Type(std::string(1, static_cast<char>(*way)));
+      const std::size_t before = fixture.SentToCaller().size();
+      game::PlayerStep(fixture.door, game);
+      if (!game.board.caught) game::GhostsTurn(fixture.door, game);
+      tickBytes += fixture.SentToCaller().size() - before;
+    }
+    perTick = static_cast<double>(tickBytes) / ticks;
+    dotsEaten = game.board.dotsEaten;
+  }
+  state.counters["bytes_per_tick"] = perTick;
+  state.counters["ticks"] = ticks;
+  state.counters["dots_eaten"] = dotsEaten;
+}
+BENCHMARK(BM_BytesPerTickPlayedLevel)
+    ->ArgName("lean")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Ten seconds of the level waiting for its first direction, after its first
 // drawing of the waiting glyph.

@@ -1,7 +1,8 @@
 // Lean output as a property: whatever the door writes, drawn on the local
 // screen, the caller who is sent only the changes at each flush sees the
-// same picture on rows 1-23 (and the cursor in the same place) as the local
-// screen shows. Two caller terminals (libvterm playing an ANSI-BBS terminal)
+// same picture on rows 1-23 (and the cursor in the same place, unless the
+// flush was a game tick's, which may leave it after the last change) as the
+// local screen shows. Two caller terminals (libvterm playing an ANSI-BBS terminal)
 // are fed: one the door's literal bytes, one the lean output.
 //
 // Lean output promises the local screen's picture. Where the literal bytes
@@ -119,7 +120,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       literal.Receive(door::caller::Encode(charset, piece));
       if (in.More() && in.data[in.at - 1] % 3 != 0) continue;
     }
-    door::Flush(f.door);
+    const bool tick = in.Next() % 4 == 0;
+    door::Flush(f.door, tick ? door::CursorPlacement::kWhereDrawn
+                             : door::CursorPlacement::kFollowLocal);
     lean.Receive(std::string_view(line.sent).substr(leanFed));
     leanFed = line.sent.size();
     const auto& screen = f.door.screen;
@@ -130,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     const std::string fromLocal = screens_test::DifferencesFromCaller(screen, lean);
     if (!fromLocal.empty()) Report("lean output differs from the local screen", fromLocal);
-    const std::string fromLiteral = screens_test::DifferencesBetween(literal, lean);
+    const std::string fromLiteral = screens_test::DifferencesBetween(literal, lean, !tick);
     if (!fromLiteral.empty()) Report("lean output differs from the literal bytes", fromLiteral);
   }
   return 0;

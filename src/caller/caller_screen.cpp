@@ -109,9 +109,17 @@ void AppendMove(std::string& out, int n, char letter) {
   out += letter;
 }
 
+// Going left a few columns, backspaces are as short as a move sequence or
+// shorter; the door's own line editing relies on these terminals moving the
+// cursor back on BS without erasing.
+constexpr int kMostBackspaces = 4;
+
 void AppendColumnMove(std::string& out, int from, int to) {
   if (to > from) AppendMove(out, to - from, 'C');
-  if (to < from) AppendMove(out, from - to, 'D');
+  if (to < from && from - to <= kMostBackspaces)
+    out.append(static_cast<std::size_t>(from - to), '\b');
+  else if (to < from)
+    AppendMove(out, from - to, 'D');
 }
 
 void AppendPosition(std::string& out, int column, int row) {
@@ -279,8 +287,8 @@ void ClearCallerScreen(CallerScreen& caller, std::uint8_t attribute, std::string
   caller.cursor = {CallerCursorState::kKnown, 1, 1};
 }
 
-void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen,
-                       std::string& out) {
+void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen, std::string& out,
+                       CursorPlacement placement) {
   RowWork work{&caller.glyphs, caller.cursor, caller.pen, {}, 1};
   std::string cellByCell;
   std::string erasing;
@@ -319,7 +327,8 @@ void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen
 
   const int column = screen.cursorColumn;
   const int row = screen.cursorRow;
-  if (row >= 1 && row <= kCallerRows && column >= 1 && column <= kCallerColumns) {
+  if (placement == CursorPlacement::kFollowLocal && row >= 1 && row <= kCallerRows &&
+      column >= 1 && column <= kCallerColumns) {
     work.row = row;
     std::copy_n(&caller.Cell(1, row), kCallerColumns, work.shown.begin());
     MoveCursorTo(work, column, row, out, false);

@@ -77,10 +77,18 @@ void ForgetCallerScreen(CallerScreen& caller);
 // background, so the next changes send only what is not such a blank.
 void ClearCallerScreen(CallerScreen& caller, std::uint8_t attribute, std::string& out);
 
+// Where the caller's cursor stays after a flush of the picture: where the
+// local cursor is, as a prompt needs it; or where the last change left it,
+// when the next picture follows within moments (a game's tick) and the move
+// would only be undone by the next one.
+enum class CursorPlacement { kFollowLocal, kWhereDrawn };
+
 // Appends to `out` what brings the caller's terminal from the model to the
-// screen cells of rows 1-23, then puts the caller's cursor where the local
-// cursor is (when that lies in rows 1-23); the model then matches the screen.
-void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen, std::string& out);
+// screen cells of rows 1-23, then (unless told to leave it) puts the
+// caller's cursor where the local cursor is, when that lies in rows 1-23;
+// the model then matches the screen.
+void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen, std::string& out,
+                       CursorPlacement placement = CursorPlacement::kFollowLocal);
 
 // Appends the colour sequence that sets the caller's colour to `attribute`
 // in full, as the door's own colour sequences do.

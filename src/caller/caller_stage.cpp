@@ -106,9 +106,9 @@ void CallerStage::Pull() {
 // A terminal the model knows nothing of (the call's first picture, a repaint
 // from scratch) is cleared whole first: whatever the BBS left there, its
 // prompt on row 25 too, is gone, as it is in literal output.
-void CallerStage::AppendPicture(std::string& out) {
+void CallerStage::AppendPicture(std::string& out, CursorPlacement placement) {
   if (!screenModelled_) ClearCallerScreen(model_, doorColour_, out);
-  SendScreenChanges(model_, screen_, out);
+  SendScreenChanges(model_, screen_, out, placement);
   screenModelled_ = true;
 }
 
@@ -147,11 +147,11 @@ void CallerStage::SendGlyph(std::uint8_t glyph) {
   line_->Send(model_.glyphs[glyph]);
 }
 
-CallerOutput CallerStage::Flush() {
+CallerOutput CallerStage::Flush(CursorPlacement placement) {
   if (!line_) return CallerOutput::kSent;
   if (Lean()) {
     std::string out;
-    AppendPicture(out);
+    AppendPicture(out, placement);
     if (!out.empty()) line_->Send(out);
   }
   line_->Flush();

@@ -109,7 +109,8 @@ class CallerStage {
   // and writes it, once per burst. A line that the caller holds with XOFF
   // gives control back after about a second with the output still queued:
   // the stage says so and leaves it to the door what to do meanwhile.
-  CallerOutput Flush();
+  // `placement` says where the caller's cursor stays in lean output.
+  CallerOutput Flush(CursorPlacement placement = CursorPlacement::kFollowLocal);
   // Flushes (in lean output the last picture, and the door's colour as the
   // BBS expects it) and leaves the line as the BBS needs it.
   void Close();
@@ -142,7 +143,8 @@ class CallerStage {
 
  private:
   void Pull();
-  void AppendPicture(std::string& out);
+  void AppendPicture(std::string& out,
+                     CursorPlacement placement = CursorPlacement::kFollowLocal);
   void SendLean(std::string_view written);
 
   platform::Clock& clock_;

@@ -185,9 +185,9 @@ void WaitWatchingTheCall(Door& door, std::int64_t until) {
 
 }  // namespace
 
-void Flush(Door& door) {
+void Flush(Door& door, CursorPlacement placement) {
   door.console.Present(door.screen);
-  if (door.caller.Flush() == CallerOutput::kHeld && door.Remote()) WatchHeldOutput(door);
+  if (door.caller.Flush(placement) == CallerOutput::kHeld && door.Remote()) WatchHeldOutput(door);
 }
 
 void Delay(Door& door, int ms) {
@@ -196,7 +196,7 @@ void Delay(Door& door, int ms) {
 }
 
 std::int64_t DelayUntil(Door& door, std::int64_t deadlineMs, int lateMs) {
-  Flush(door);
+  Flush(door, CursorPlacement::kWhereDrawn);
   const std::int64_t now = NowMs(door);
   if (deadlineMs < now) deadlineMs = now + lateMs;
   WaitWatchingTheCall(door, deadlineMs);

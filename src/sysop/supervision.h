@@ -16,7 +16,9 @@ namespace door {
 // called whenever the program is about to wait. While the caller holds
 // output with XOFF it keeps watching the call (WatchHeldOutput), which may
 // end it.
-void Flush(Door& door);
+// A game's tick, whose next picture follows at once, may leave the caller's
+// cursor where the changes left it.
+void Flush(Door& door, CursorPlacement placement = CursorPlacement::kFollowLocal);
 // Waits `ms` milliseconds through the clock after flushing; a hang-up or a
 // termination signal meanwhile ends the call at once.
 void Delay(Door& door, int ms);
@@ -25,7 +27,9 @@ void Delay(Door& door, int ms);
 // keeps its pace however long the work between them takes. When the deadline
 // has already passed once the output has left, it waits `lateMs` from then
 // instead, so that late work is not followed at once by the next step.
-// Gives the deadline it kept.
+// The steps of such a run follow each other within moments: the caller's
+// cursor stays where the picture's changes left it. Gives the deadline it
+// kept.
 std::int64_t DelayUntil(Door& door, std::int64_t deadlineMs, int lateMs);
 // Delay for the last words of a call that has ended: they leave if the
 // caller lets them, but a caller who holds output with XOFF does not keep

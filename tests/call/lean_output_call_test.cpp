@@ -2,6 +2,7 @@
 // output: after every flush the caller's terminal must show the same.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,13 +28,15 @@ struct PlayedCall : ScriptedCall {
 struct CallRecord {
   std::string sent;
   std::vector<std::size_t> flushEnds;
+  std::vector<std::int64_t> flushTimes;
   int exitCode;
   std::vector<std::string> screens;
 };
 
 CallRecord Play(door::OutputMode mode, std::string_view keys) {
   PlayedCall call(mode, keys);
-  return {call.line->sent, call.line->flushEnds, call.exitCode, call.screens};
+  return {call.line->sent, call.line->flushEnds, call.line->flushTimes, call.exitCode,
+          call.screens};
 }
 
 // The menus, the tables, the instructions, a game in the default maze in
@@ -52,6 +55,11 @@ std::string WholeCallKeys() {
   keys += "NQ";   // no more, quit to the BBS
   return keys;
 }
+
+// The game's ticks follow each other a game delay apart; between them lean
+// output may leave the caller's cursor where the last change left it. Any
+// picture that stands for longer has the cursor where the door's is.
+constexpr std::int64_t kGameDelayMs = 55;
 
 TEST(LeanOutputCall, CallerSeesTheSameAfterEveryFlush) {
   const std::string keys = WholeCallKeys();
@@ -77,16 +85,24 @@ TEST(LeanOutputCall, CallerSeesTheSameAfterEveryFlush) {
   screens_test::CallerTerminal leanTerminal;
   std::size_t literalFrom = 0;
   std::size_t leanFrom = 0;
+  ASSERT_EQ(lean.flushTimes.size(), lean.flushEnds.size());
+  int standingPictures = 0;
   for (std::size_t flush = 0; flush < lean.flushEnds.size(); ++flush) {
+    const bool stands = flush + 1 == lean.flushTimes.size() ||
+                        lean.flushTimes[flush + 1] - lean.flushTimes[flush] > kGameDelayMs;
+    if (stands) ++standingPictures;
     literalTerminal.Receive(
         std::string_view(literal.sent).substr(literalFrom, literal.flushEnds[flush] - literalFrom));
     leanTerminal.Receive(
         std::string_view(lean.sent).substr(leanFrom, lean.flushEnds[flush] - leanFrom));
     literalFrom = literal.flushEnds[flush];
     leanFrom = lean.flushEnds[flush];
-    const std::string differences = screens_test::DifferencesBetween(literalTerminal, leanTerminal);
+    const std::string differences =
+        screens_test::DifferencesBetween(literalTerminal, leanTerminal, stands);
     ASSERT_EQ(differences, "") << "after flush " << flush << " of " << lean.flushEnds.size();
   }
+  // Every menu, table and pause was among the pictures that stand.
+  EXPECT_GT(standingPictures, 40);
   EXPECT_LT(lean.sent.size() * 2, literal.sent.size());
 }
 

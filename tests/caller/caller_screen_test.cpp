@@ -259,9 +259,43 @@ const SmallChange kSmallChanges[] = {
        s.Set(1, 3, 'B', 0x07);
      },
      "\r\n\x1b[37mA\r\nB\x1b[H"},
-    {"BlinkOn", [](platform::ScreenCells& s) { s.Set(1, 1, 'A', 0x87); }, "\x1b[5;37mA\r"},
+    {"BlinkOn", [](platform::ScreenCells& s) { s.Set(1, 1, 'A', 0x87); }, "\x1b[5;37mA\b"},
     {"BlankNeedsOnlyTheBackground", [](platform::ScreenCells& s) { s.Set(1, 1, ' ', 0x3E); },
-     "\x1b[46m \r"},
+     "\x1b[46m \b"},
+    {"FourColumnsLeftByBackspaces",
+     [](platform::ScreenCells& s) {
+       s.Set(10, 3, 'A', 0x07);
+       s.cursorColumn = 7;
+       s.cursorRow = 3;
+     },
+     "\x1b[3;10H\x1b[37mA\b\b\b\b"},
+    {"FiveColumnsLeftByAMove",
+     [](platform::ScreenCells& s) {
+       s.Set(10, 3, 'A', 0x07);
+       s.cursorColumn = 6;
+       s.cursorRow = 3;
+     },
+     "\x1b[3;10H\x1b[37mA\x1b[5D"},
+    {"RowAboveAndOneLeft",
+     [](platform::ScreenCells& s) {
+       s.Set(10, 3, 'A', 0x07);
+       s.cursorColumn = 10;
+       s.cursorRow = 2;
+     },
+     "\x1b[3;10H\x1b[37mA\x1b[A\b"},
+    {"RowBelowAndTwoLeft",
+     [](platform::ScreenCells& s) {
+       s.Set(10, 3, 'A', 0x07);
+       s.Set(9, 4, 'B', 0x07);
+     },
+     "\x1b[3;10H\x1b[37mA\x1b[B\b\bB\x1b[H"},
+    {"FarLeftByCarriageReturn",
+     [](platform::ScreenCells& s) {
+       s.Set(40, 3, 'A', 0x07);
+       s.cursorColumn = 2;
+       s.cursorRow = 3;
+     },
+     "\x1b[3;40H\x1b[37mA\r\x1b[C"},
     {"CursorOnlyRewritesTheBlanksOnItsWay",
      [](platform::ScreenCells& s) {
        s.cursorColumn = 4;
@@ -287,5 +321,33 @@ TEST_P(SmallChangeTest, TakesTheShortestBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Changes, SmallChangeTest, ::testing::ValuesIn(kSmallChanges),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// A tick's picture may leave the caller's cursor where its last change put
+// it; the next picture starts from there, and one that places the cursor
+// puts it where the local one is.
+TEST(CursorPlacement, WhereDrawnLeavesTheCursorAfterTheLastChange) {
+  platform::ScreenCells screen;
+  door::CallerScreen model;
+  std::string first;
+  door::SendScreenChanges(model, screen, first);  // a blank screen, cursor home
+  screen.Set(5, 3, 'A', 0x07);
+  std::string tick;
+  door::SendScreenChanges(model, screen, tick, door::CursorPlacement::kWhereDrawn);
+  EXPECT_EQ(tick, "\x1b[3;5H\x1b[37mA");
+  CallerTerminal caller;
+  caller.Receive(first + tick);
+  EXPECT_EQ(caller.CursorColumn(), 6);
+  EXPECT_EQ(caller.CursorRow(), 3);
+
+  screen.Set(6, 3, 'B', 0x07);
+  std::string next;
+  door::SendScreenChanges(model, screen, next, door::CursorPlacement::kWhereDrawn);
+  EXPECT_EQ(next, "B");
+
+  std::string placed;
+  door::SendScreenChanges(model, screen, placed);
+  EXPECT_EQ(placed, "\x1b[H");
+  EXPECT_EQ(DifferencesFromCaller(screen, first + tick + next + placed), "");
+}
 
 }  // namespace

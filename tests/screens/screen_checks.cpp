@@ -132,7 +132,7 @@ std::string DifferencesFromCaller(const platform::ScreenCells& local,
   return differences;
 }
 
-std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b) {
+std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b, bool withCursor) {
   std::string differences;
   for (int row = 1; row <= 23; ++row) {
     for (int column = 1; column <= 80; ++column) {
@@ -148,7 +148,7 @@ std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b)
                        "\n";
     }
   }
-  if (a.CursorColumn() != b.CursorColumn() || a.CursorRow() != b.CursorRow())
+  if (withCursor && (a.CursorColumn() != b.CursorColumn() || a.CursorRow() != b.CursorRow()))
     differences += "cursor (" + std::to_string(a.CursorColumn()) + "," +
                    std::to_string(a.CursorRow()) + ") vs (" + std::to_string(b.CursorColumn()) +
                    "," + std::to_string(b.CursorRow()) + ")\n";

@@ -55,9 +55,10 @@ std::string DifferencesFromCaller(const platform::ScreenCells& local, std::strin
 // The same against a caller terminal that has already received the bytes.
 std::string DifferencesFromCaller(const platform::ScreenCells& local, const CallerTerminal& caller);
 
-// Where two caller terminals differ in rows 1 to 23 and in the cursor;
-// empty when they agree. Blanks compare by background only.
-std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b);
+// Where two caller terminals differ in rows 1 to 23 and (unless left out)
+// in the cursor; empty when they agree. Blanks compare by background only.
+std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b,
+                               bool withCursor = true);
 
 // Checks that `utf8` stands at (column, row) with every cell in `foreground`
 // on `background`.

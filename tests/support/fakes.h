@@ -103,6 +103,7 @@ class FakeLine final : public platform::CallerLine {
     pending.clear();
     ++flushes;
     flushEnds.push_back(sent.size());
+    if (clock != nullptr) flushTimes.push_back(clock->ms);
   }
   bool OutputHeld() const override { return xoff && !pending.empty(); }
   bool CarrierPresent() override { return carrier; }
@@ -135,6 +136,7 @@ class FakeLine final : public platform::CallerLine {
   std::function<void()> onHeldFlush;
   int flushes = 0;
   std::vector<std::size_t> flushEnds;  // how much had been sent at each flush
+  std::vector<std::int64_t> flushTimes;  // the clock at each flush (with a clock)
 };
 
 // A door on fake seams, local by default; Remote() gives it a fake line.

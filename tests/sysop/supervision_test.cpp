@@ -353,6 +353,31 @@ TEST(DelayUntil, WaitsToTheDeadlineOrTheLateTimeAfterAPassedOne) {
   }
 }
 
+// A game's tick waits with DelayUntil: in lean output the caller's cursor
+// stays after the glyph just drawn instead of going back to where the local
+// cursor is, which the next tick would only undo; an ordinary Delay puts it
+// there.
+TEST(DelayUntil, LeanOutputLeavesTheCallersCursorWhereTheChangeLeftIt) {
+  for (const bool tick : {true, false}) {
+    SCOPED_TRACE(tick ? "DelayUntil" : "Delay");
+    DoorFixture f;
+    auto& line = f.MakeRemote();
+    f.UseOutput(door::OutputMode::kLean);
+    door::Flush(f.door);
+    const std::size_t before = line.sent.size();
+    door::MoveCursor(f.door, 20, 5);
+    door::WriteText(f.door, "*");
+    door::MoveCursor(f.door, 1, 1);
+    if (tick)
+      door::DelayUntil(f.door, f.clock.ms + 55, 55);
+    else
+      door::Delay(f.door, 55);
+    const std::string sent = line.sent.substr(before);
+    EXPECT_EQ(sent.ends_with("*"), tick) << sent;
+    EXPECT_EQ(sent.ends_with("*\x1b[H"), !tick) << sent;
+  }
+}
+
 TEST(DelayUntil, HangUpWhileWaitingEndsTheCallAtOnce) {
   DoorFixture f;
   auto& line = f.MakeRemote();
