@@ -1,5 +1,7 @@
 // The high-score rebuild over a full player database: the player file read
 // in one pass, and a locked write of the table whenever a player changes it.
+// And the start of a call whose caller is the last of a full database: the
+// search for the caller's record, read in one pass as well.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,12 +13,9 @@
 
 namespace {
 
-void BM_RebuildHighScoresFullDatabase(benchmark::State& state) {
-  const auto players = static_cast<std::int32_t>(state.range(0));
-  testing_support::TempWorkDir work;
+// A player file of `players` records, "Player 0" to "Player <players - 1>".
+void WriteDatabase(testing_support::TempWorkDir& work, std::int32_t players) {
   std::filesystem::create_directory("data");
-  testing_support::DoorFixture fixture;
-  records::Records recs;
   std::string database;
   for (std::int32_t i = 0; i < players; ++i) {
     records::PlayerRecord player;
@@ -28,9 +27,32 @@ void BM_RebuildHighScoresFullDatabase(benchmark::State& state) {
     database.append(bytes.begin(), bytes.end());
   }
   work.Write("data/NIBBLET.DAT", database);
+}
+
+void BM_RebuildHighScoresFullDatabase(benchmark::State& state) {
+  const auto players = static_cast<std::int32_t>(state.range(0));
+  testing_support::TempWorkDir work;
+  WriteDatabase(work, players);
+  testing_support::DoorFixture fixture;
+  records::Records recs;
   for (auto _ : state) records::RebuildHighScores(fixture.door, recs);
   state.SetItemsProcessed(state.iterations() * players);
 }
 BENCHMARK(BM_RebuildHighScoresFullDatabase)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+void BM_FindTheLastCallerOfAFullDatabase(benchmark::State& state) {
+  const auto players = static_cast<std::int32_t>(state.range(0));
+  testing_support::TempWorkDir work;
+  WriteDatabase(work, players);
+  testing_support::DoorFixture fixture;
+  fixture.door.session.callerName = "Player " + std::to_string(players - 1);
+  for (auto _ : state) {
+    records::Records recs;
+    records::FindOrCreatePlayer(fixture.door, recs);
+    benchmark::DoNotOptimize(recs.player.recordNo);
+  }
+  state.SetItemsProcessed(state.iterations() * players);
+}
+BENCHMARK(BM_FindTheLastCallerOfAFullDatabase)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 }  // namespace

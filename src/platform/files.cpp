@@ -70,9 +70,14 @@ std::pair<std::string, std::string> SplitLast(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
-}  // namespace
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
-std::string HostPath(std::string_view dosPath) {
+// The host path, and whether it exists: a component missing under its own
+// spelling is looked for in its directory without regard to case. A
+// pattern's component (with * or ?) is left for the caller to match.
+std::string ResolveHostPath(std::string_view dosPath, bool& exists) {
   std::string path(dosPath);
   for (char& c : path)
     if (c == '\\') c = '/';
@@ -82,17 +87,22 @@ std::string HostPath(std::string_view dosPath) {
     resolved = "/";
     start = 1;
   }
+  exists = !path.empty();
   while (start <= path.size()) {
     const auto end = path.find('/', start);
     std::string part =
         path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!part.empty() && part != "." && part != ".." && !EntryExists(resolved + part)) {
+    if (!part.empty() && part != "." && part != ".." && !HasWildcard(part) &&
+        !EntryExists(resolved + part)) {
+      bool found = false;
       for (const auto& name : DirectoryEntries(resolved.empty() ? "." : resolved)) {
         if (strcasecmp(name.c_str(), part.c_str()) == 0) {
           part = name;
+          found = true;
           break;
         }
       }
+      exists = exists && found;
     }
     resolved += part;
     if (end == std::string::npos) break;
@@ -100,6 +110,13 @@ std::string HostPath(std::string_view dosPath) {
     start = end + 1;
   }
   return resolved;
+}
+
+}  // namespace
+
+std::string HostPath(std::string_view dosPath) {
+  bool exists = false;
+  return ResolveHostPath(dosPath, exists);
 }
 
 std::vector<std::string> ListMatching(std::string_view directory, std::string_view pattern) {
@@ -112,8 +129,9 @@ std::vector<std::string> ListMatching(std::string_view directory, std::string_vi
 }
 
 bool FileExists(std::string_view pattern) {
-  const std::string host = HostPath(pattern);
-  if (host.find_first_of("*?") == std::string::npos) return EntryExists(host);
+  bool exists = false;
+  const std::string host = ResolveHostPath(pattern, exists);
+  if (!HasWildcard(host)) return exists;
   auto [directory, name] = SplitLast(host);
   return !ListMatching(directory, name).empty();
 }

@@ -104,8 +104,12 @@ class NcursesConsole final : public LocalConsole {
     // sequences are known whatever the terminal description lists.
     keypad(stdscr, FALSE);
     nodelay(stdscr, TRUE);
+    // Keys are read by the program when it is ready for them; curses need
+    // not look for them (a system call every few rows) while it draws.
+    typeahead(-1);
     meta(stdscr, TRUE);
-    if (has_colors()) {
+    colours_ = has_colors();
+    if (colours_) {
       start_color();
       brightColours_ = COLORS >= 16 && COLOR_PAIRS > 128;
       const int foregrounds = brightColours_ ? 16 : 8;
@@ -177,7 +181,7 @@ class NcursesConsole final : public LocalConsole {
  private:
   int PairOf(int fg, int bg) const { return 1 + bg * 16 + (brightColours_ ? fg : (fg & 7)); }
 
-  void DrawCell(int column, int row, std::uint8_t ch, std::uint8_t attr) {
+  cchar_t CursesCell(std::uint8_t ch, std::uint8_t attr) const {
     const int fg = attr & 15;
     const int bg = (attr >> 4) & 7;
     attr_t flags = A_NORMAL;
@@ -186,8 +190,8 @@ class NcursesConsole final : public LocalConsole {
     wchar_t glyph[2] = {static_cast<wchar_t>(kCp437ToUnicode[ch]), 0};
     if (glyph[0] < 0x20) glyph[0] = L' ';
     cchar_t cell;
-    setcchar(&cell, glyph, flags, has_colors() ? static_cast<short>(PairOf(fg, bg)) : 0, nullptr);
-    mvadd_wch(row - 1, column - 1, &cell);
+    setcchar(&cell, glyph, flags, colours_ ? static_cast<short>(PairOf(fg, bg)) : 0, nullptr);
+    return cell;
   }
 
   // Shows the cells last presented: the whole 80 x 25 screen when the
@@ -202,16 +206,32 @@ class NcursesConsole final : public LocalConsole {
       shadow_.fill(0xFFFF);
       clear();
     }
+    // Each run of changed cells goes to curses in one call: a whole screen
+    // is drawn in 25 calls, not 2,000.
+    std::array<cchar_t, kScreenColumns + 1> run;
     for (int row = 1; row <= kScreenRows; ++row) {
+      int runStart = 0;
+      int runLength = 0;
+      const auto addRun = [&] {
+        if (runLength == 0) return;
+        setcchar(&run[static_cast<std::size_t>(runLength)], L"", A_NORMAL, 0, nullptr);
+        mvadd_wchnstr(row - 1, runStart - 1, run.data(), runLength);
+        runLength = 0;
+      };
       for (int column = 1; column <= kScreenColumns; ++column) {
         const std::uint8_t ch = shown_.CharAt(column, row);
         const std::uint8_t attr = shown_.AttrAt(column, row);
         const std::uint16_t cell = static_cast<std::uint16_t>(ch | (attr << 8));
         auto& seen = shadow_[(row - 1) * kScreenColumns + (column - 1)];
-        if (seen == cell) continue;
+        if (seen == cell) {
+          addRun();
+          continue;
+        }
         seen = cell;
-        DrawCell(column, row, ch, attr);
+        if (runLength == 0) runStart = column;
+        run[static_cast<std::size_t>(runLength++)] = CursesCell(ch, attr);
       }
+      addRun();
     }
     curs_set(shown_.cursorVisible ? 1 : 0);
     move(shown_.cursorRow - 1, shown_.cursorColumn - 1);
@@ -288,6 +308,7 @@ class NcursesConsole final : public LocalConsole {
   ScreenCells shown_;
   std::array<std::uint16_t, kScreenColumns * kScreenRows> shadow_{};
   TerminalKeyDecoder decoder_;
+  bool colours_ = false;
   bool brightColours_ = false;
   bool tooSmallShown_ = false;
   bool suspended_ = false;

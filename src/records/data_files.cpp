@@ -21,11 +21,6 @@ void FileResult::ThrowIfFailed(std::string_view file) const {
   if (!Ok()) platform::ThrowFileError(operation, std::string(file), error);
 }
 
-bool DataFileOpens(std::string_view file) {
-  int error = 0;
-  return OpenFile::Open(file, OpenFile::Mode::kReadOnly, error).has_value();
-}
-
 std::int32_t RecordsInFile(std::string_view file, std::size_t recordSize) {
   int error = 0;
   auto opened = OpenFile::Open(file, OpenFile::Mode::kReadOnly, error);
@@ -65,6 +60,15 @@ bool ReadSingleRecord(std::string_view file, std::span<std::uint8_t> record, Sho
 
 std::int32_t ForEachRecord(std::string_view file, std::size_t recordSize, std::int32_t most,
                            const std::function<void(std::span<const std::uint8_t>)>& onRecord) {
+  return ScanRecords(file, recordSize, 0, most, [&](std::span<const std::uint8_t> record) {
+    onRecord(record);
+    return true;
+  });
+}
+
+std::int32_t ScanRecords(std::string_view file, std::size_t recordSize, std::int32_t first,
+                         std::int32_t most,
+                         const std::function<bool(std::span<const std::uint8_t>)>& onRecord) {
   int error = 0;
   auto opened = OpenFile::Open(file, OpenFile::Mode::kReadOnly, error);
   if (!opened) {
@@ -74,23 +78,27 @@ std::int32_t ForEachRecord(std::string_view file, std::size_t recordSize, std::i
   const std::int64_t size = opened->Size();
   if (size < 0) platform::ThrowFileError("read", std::string(file), EIO);
   const auto record = static_cast<std::int64_t>(recordSize);
-  const std::int64_t total = std::min<std::int64_t>(size / record, std::max(most, 0));
-  // About 64 KiB a read.
-  const std::int64_t perRead = std::max<std::int64_t>(1, 65536 / record);
+  const std::int64_t start = std::max(first, 0);
+  const std::int64_t total =
+      std::clamp<std::int64_t>(size / record - start, 0, std::max(most, 0));
+  // About 64 KiB a read; no larger than the records to be read.
+  const std::int64_t perRead = std::clamp<std::int64_t>(65536 / record, 1, std::max<std::int64_t>(total, 1));
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(perRead * record));
   std::int64_t done = 0;
-  while (done < total) {
+  bool more = true;
+  while (more && done < total) {
     const std::int64_t now = std::min(perRead, total - done);
     const std::span<std::uint8_t> chunk(buffer.data(), static_cast<std::size_t>(now * record));
-    error = opened->ReadAt(done * record, chunk);
+    error = opened->ReadAt((start + done) * record, chunk);
     if (error != 0) {
       // A file cut short meanwhile ends the records; anything else is fatal.
-      if (opened->Size() < (done + now) * record) break;
+      if (opened->Size() < (start + done + now) * record) break;
       platform::ThrowFileError("read", std::string(file), error);
     }
-    for (std::int64_t k = 0; k < now; ++k)
-      onRecord(chunk.subspan(static_cast<std::size_t>(k * record), recordSize));
-    done += now;
+    for (std::int64_t k = 0; more && k < now; ++k) {
+      more = onRecord(chunk.subspan(static_cast<std::size_t>(k * record), recordSize));
+      ++done;
+    }
   }
   error = opened->Close();
   if (error != 0) platform::ThrowFileError("close", std::string(file), error);

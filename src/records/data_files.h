@@ -41,8 +41,6 @@ struct FileResult {
   void ThrowIfFailed(std::string_view file) const;
 };
 
-// True when the file exists and can be opened.
-bool DataFileOpens(std::string_view file);
 // The number of whole records in the file; 0 when it cannot be opened. A
 // failure after it has been opened is fatal.
 std::int32_t RecordsInFile(std::string_view file, std::size_t recordSize);
@@ -68,6 +66,11 @@ bool ReadSingleRecord(std::string_view file, std::span<std::uint8_t> record, Sho
 // the file is missing. Any other failure is fatal.
 std::int32_t ForEachRecord(std::string_view file, std::size_t recordSize, std::int32_t most,
                            const std::function<void(std::span<const std::uint8_t>)>& onRecord);
+// The same from record `first` (from 0) on, until `onRecord` gives false; the
+// number of records handed over.
+std::int32_t ScanRecords(std::string_view file, std::size_t recordSize, std::int32_t first,
+                         std::int32_t most,
+                         const std::function<bool(std::span<const std::uint8_t>)>& onRecord);
 // Writes record `index` (from 0). A missing file is created: another node may
 // have deleted it a moment ago, and the writer must not end over that.
 FileResult WriteRecordAt(std::string_view file, std::int64_t index,

@@ -39,16 +39,21 @@ constexpr LockedWriteRules kPlayerRules{.announce = false, .wait = true};
 // Looks for the caller among records first..last (from 1) and makes the found
 // record the current one, its recordNo set to where it really lies.
 bool FindCaller(door::Door& door, Records& records, std::int32_t first, std::int32_t last) {
-  PlayerRecord candidate;
-  for (std::int32_t i = first; i <= last; ++i) {
-    if (!TryReadPlayer(i, candidate)) return false;
-    if (SamePlayerName(candidate.name, door.session.callerName)) {
-      candidate.recordNo = static_cast<std::int16_t>(i - 1);
-      records.player = std::move(candidate);
-      return true;
-    }
-  }
-  return false;
+  bool found = false;
+  std::int32_t n = first;
+  ScanRecords(kPlayerFile, kPlayerRecordSize, first - 1, last - first + 1,
+              [&](std::span<const std::uint8_t> bytes) {
+                PlayerRecord candidate = PlayerFromBytes(bytes.first<kPlayerRecordSize>());
+                if (!SamePlayerName(candidate.name, door.session.callerName)) {
+                  ++n;
+                  return true;
+                }
+                candidate.recordNo = static_cast<std::int16_t>(n - 1);
+                records.player = std::move(candidate);
+                found = true;
+                return false;
+              });
+  return found;
 }
 
 // Rewrites the record at its recordNo, or appends it when recordNo is the
@@ -150,11 +155,10 @@ void NewPlayer(door::Door& door, Records& records, std::int32_t n) {
 }
 
 void FindOrCreatePlayer(door::Door& door, Records& records) {
-  std::int32_t searched = 0;
-  if (DataFileOpens(kPlayerFile)) {
-    searched = CountPlayers(records);
-    if (FindCaller(door, records, 1, searched)) return;
-  }
+  // A file that is missing (or cannot be read) holds no players here; the
+  // append below reports why it cannot be written.
+  const std::int32_t searched = CountPlayers(records);
+  if (searched > 0 && FindCaller(door, records, 1, searched)) return;
   // Not found: append under the operating-system lock, where the count
   // cannot change between taking it and writing the new record. Another node
   // may have added this very caller since the search; then that record is used.

@@ -48,6 +48,47 @@ TEST_F(PlayerDbTest, FindsTheCallerWithoutRegardToCaseOfAToZOnly) {
   }
 }
 
+// The file is read in large pieces: a caller at any place in a month of
+// players is found at that place, whatever piece the record falls in.
+TEST_F(PlayerDbTest, FindsTheCallerAnywhereInALargeFile) {
+  constexpr int kPlayers = 1000;
+  for (const int at : {1, 399, 400, 401, 799, 800, 1000}) {
+    std::vector<PlayerFields> players(kPlayers);
+    for (int i = 0; i < kPlayers; ++i)
+      players[static_cast<std::size_t>(i)].name = "Player " + std::to_string(i + 1);
+    players[static_cast<std::size_t>(at - 1)] = {.name = "John Smith", .bestScore = double{1} * at};
+    WritePlayers(players);
+    records::Records found;
+    records::FindOrCreatePlayer(door, found);
+    EXPECT_EQ(found.player.recordNo, at - 1) << at;
+    EXPECT_EQ(found.player.bestScore, at) << at;
+    EXPECT_EQ(found.playerCount, kPlayers) << at;
+    EXPECT_EQ(Data("NIBBLET.DAT").size(), kPlayers * records::kPlayerRecordSize) << at;
+  }
+}
+
+// Between this node's search and its append another node adds the same
+// caller (here while this node waits for that node's busy lock): the record
+// the other node wrote is used, not a second one.
+TEST_F(PlayerDbTest, CallerAddedByAnotherNodeMeanwhileIsUsedNotAddedAgain) {
+  std::vector<PlayerFields> players(450);
+  for (std::size_t i = 0; i < players.size(); ++i)
+    players[i].name = "Player " + std::to_string(i + 1);
+  WritePlayers(players);
+  PutStaleLock();
+  clock.onWait = [&] {
+    if (!LockPresent()) return;
+    players.push_back({.name = "JOHN SMITH", .bestScore = 77});
+    WritePlayers(players);
+    std::filesystem::remove(work.path() / "data" / "busy.$$$");
+  };
+  records::FindOrCreatePlayer(door, recs);
+  EXPECT_EQ(recs.player.recordNo, 450);
+  EXPECT_EQ(recs.player.bestScore, 77);
+  EXPECT_EQ(recs.playerCount, 451);
+  EXPECT_EQ(Data("NIBBLET.DAT").size(), 451 * records::kPlayerRecordSize);
+}
+
 TEST_F(PlayerDbTest, FoundRecordIsNotRewritten) {
   // Bytes after the name's end and reserved bytes that a rewrite would keep
   // anyway; the file's time stamp tells whether it was written.
