@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """How long a local logon takes from the Enter after the caller's name to
 the opening screen's pause prompt on the console, on a new door directory
-each run (the first call creates the data files) and on one that already
-holds them. The same harness on a shell script that asks for a name and
+each run (the first call creates the data files), on one that already
+holds them, and on one whose player file holds a month of callers with this
+one the last. The same harness on a shell script that asks for a name and
 then prints the bytes the door showed gives the floor: what the
 pseudo-terminal and the harness themselves take.
 
@@ -30,7 +31,9 @@ FLOOR_SCRIPT = ("screen=$(cat screen); printf 'Please enter your name: '; read n
 
 def read_until(master, marker, seen=b"", limit=10.0):
     deadline = time.monotonic() + limit
-    while marker not in seen:
+    looked = 0
+    while marker not in seen[looked:]:
+        looked = max(0, len(seen) - len(marker) + 1)
         left = deadline - time.monotonic()
         if left <= 0:
             raise TimeoutError(f"{marker!r} never came: {seen[-300:]!r}")
@@ -80,6 +83,30 @@ def new_door_directory(root, n):
     return directory
 
 
+PLAYERS_IN_A_MONTH = 300
+PLAYER_RECORD = 164
+
+
+def put_caller_last(directory, players):
+    """Puts players - 1 others before the caller's record in the player file."""
+    path = os.path.join(directory, "data", "NIBBLET.DAT")
+    with open(path, "rb") as existing:
+        caller = bytearray(existing.read(PLAYER_RECORD))
+    others = bytearray()
+    for n in range(players - 1):
+        record = bytearray(PLAYER_RECORD)
+        record[0:2] = struct.pack("<h", n)
+        name = f"Player {n + 1}".encode()
+        record[2] = len(name)
+        record[3:3 + len(name)] = name
+        record[55] = 5
+        record[56:61] = b"Never"
+        others += record
+    caller[0:2] = struct.pack("<h", players - 1)
+    with open(path, "wb") as rewritten:
+        rewritten.write(others + caller)
+
+
 def report(what, seconds, floor=None):
     median = statistics.median(seconds) * 1000
     line = f"{what}: median {median:.2f} ms, best {min(seconds) * 1000:.2f} ms over {len(seconds)} runs"
@@ -105,4 +132,9 @@ with tempfile.TemporaryDirectory() as root:
     one_start([door, "door.cfg", "/L"], kept)
     report("door, a door directory that holds its data files",
            [one_start([door, "door.cfg", "/L"], kept) for _ in range(runs)], floor)
+    month = new_door_directory(root, "month")
+    one_start([door, "door.cfg", "/L"], month)
+    put_caller_last(month, PLAYERS_IN_A_MONTH)
+    report(f"door, a month of {PLAYERS_IN_A_MONTH} players, the caller the last of them",
+           [one_start([door, "door.cfg", "/L"], month) for _ in range(runs)], floor)
     shutil.rmtree(root, ignore_errors=True)
