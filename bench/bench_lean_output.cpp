@@ -42,12 +42,17 @@ void RemoteDoor(testing_support::DoorFixture& fixture, const benchmark::State& s
   fixture.UseOutput(ModeOf(state));
 }
 
-void PlaceDefaultMaze(game::Game& game) {
-  game::PlaceMaze(game.board, maze::ParseMaze(maze::DefaultMazeLines()));
+// The first level of a game on `maze`.
+void PlaceFirstLevel(game::Game& game, const maze::MazeLayout& maze) {
+  game::PlaceMaze(game.board, maze);
   game.board.lives = 3;
   game.board.level = 1;
   game.chaseFactor = game::ChaseFactor(1);
   game.board.player.requested = game.board.player.moving = game::kLeft;
+}
+
+void PlaceDefaultMaze(game::Game& game) {
+  PlaceFirstLevel(game, maze::ParseMaze(maze::DefaultMazeLines()));
 }
 
 // The bytes sent until the program first waits for a key (every wait is
@@ -183,11 +188,7 @@ void BM_BytesPerTickPlayedLevel(benchmark::State& state) {
     records::Records recs;
     game::Game game(recs);
     game.engine.seed(1996);
-    game::PlaceMaze(game.board, StockFirstMaze());
-    game.board.lives = 3;
-    game.board.level = 1;
-    game.chaseFactor = game::ChaseFactor(1);
-    game.board.player.requested = game.board.player.moving = game::kLeft;
+    PlaceFirstLevel(game, StockFirstMaze());
     game::DrawLevel(fixture.door, game);
     std::size_t tickBytes = 0;
     for (ticks = 0; ticks < kMostTicks && game.board.dotsEaten != game.board.dotCount; ++ticks) {
