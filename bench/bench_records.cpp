@@ -13,15 +13,16 @@
 
 namespace {
 
-// A player file of `players` records, "Player 0" to "Player <players - 1>".
-void WriteDatabase(testing_support::TempWorkDir& work, std::int32_t players) {
+// A player file of `players` records, "Player 0" to "Player <players - 1>",
+// their best scores in no order, or each higher than all before it.
+void WriteDatabase(testing_support::TempWorkDir& work, std::int32_t players, bool rising = false) {
   std::filesystem::create_directory("data");
   std::string database;
   for (std::int32_t i = 0; i < players; ++i) {
     records::PlayerRecord player;
     player.recordNo = static_cast<std::int16_t>(i);
     player.name = "Player " + std::to_string(i);
-    player.bestScore = (i * 7919) % 100000;
+    player.bestScore = rising ? i : (i * 7919) % 100000;
     player.lastPlayed = "Never";
     const auto bytes = records::PlayerToBytes(player);
     database.append(bytes.begin(), bytes.end());
@@ -32,13 +33,17 @@ void WriteDatabase(testing_support::TempWorkDir& work, std::int32_t players) {
 void BM_RebuildHighScoresFullDatabase(benchmark::State& state) {
   const auto players = static_cast<std::int32_t>(state.range(0));
   testing_support::TempWorkDir work;
-  WriteDatabase(work, players);
+  WriteDatabase(work, players, state.range(1) != 0);
   testing_support::DoorFixture fixture;
   records::Records recs;
   for (auto _ : state) records::RebuildHighScores(fixture.door, recs);
   state.SetItemsProcessed(state.iterations() * players);
 }
-BENCHMARK(BM_RebuildHighScoresFullDatabase)->Arg(32767)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildHighScoresFullDatabase)
+    ->ArgNames({"players", "rising"})
+    ->Args({32767, 0})
+    ->Args({32767, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FindTheLastCallerOfAFullDatabase(benchmark::State& state) {
   const auto players = static_cast<std::int32_t>(state.range(0));

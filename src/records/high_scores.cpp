@@ -20,6 +20,10 @@ constexpr std::size_t kZeroedSize = 40;
 
 // The rebuild reads at most this many players (a 16-bit count).
 constexpr std::int32_t kMostPlayersRebuilt = 32767;
+// While a rebuild runs, the table built so far is written again at most this
+// often (and once more at the end): a month whose scores rise player after
+// player would otherwise write it once per player.
+constexpr std::int64_t kRebuildSaveIntervalMs = 20;
 
 // Puts the player into the table above every entry with an equal or lower
 // score; the last entry drops out. False when the score is below them all
@@ -117,11 +121,20 @@ void RebuildHighScores(door::Door& door, Records& records) {
   SaveHighScores(door, table, true);
   const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
   // The file holds the table as built so far, written again only when a
-  // player changed it. Each player is read into a record of this loop, never
-  // the current one.
-  ForEachPlayer(count, [&door, &table](const PlayerRecord& other) {
-    if (Enter(table, other.name, other.bestScore)) SaveHighScores(door, table, true);
+  // player changed it, and not more often than every few milliseconds. Each
+  // player is read into a record of this loop, never the current one.
+  bool unsaved = false;
+  std::int64_t savedMs = door.clock.MonotonicMs();
+  ForEachPlayer(count, [&](const PlayerRecord& other) {
+    if (!Enter(table, other.name, other.bestScore)) return;
+    unsaved = true;
+    const std::int64_t now = door.clock.MonotonicMs();
+    if (now - savedMs < kRebuildSaveIntervalMs) return;
+    SaveHighScores(door, table, true);
+    unsaved = false;
+    savedMs = now;
   });
+  if (unsaved) SaveHighScores(door, table, true);
 }
 
 }  // namespace records

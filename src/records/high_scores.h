@@ -36,7 +36,9 @@ void ReadHighScores(HighScoreTable& table);
 void SaveHighScores(door::Door& door, const HighScoreTable& table, bool rebuilding = false);
 // Loads the table into memory, creating the file with the default table if needed.
 void LoadHighScores(door::Door& door, Records& records);
-// Rebuilds the table from the player database and stores it after every player.
+// Rebuilds the table from the player database; the file holds the default
+// table first, then the table as built so far (written again when players
+// changed it, at most every few milliseconds), and at the end the whole table.
 void RebuildHighScores(door::Door& door, Records& records);
 // The table as the player database stands now, built as a rebuild builds it
 // but in memory only: nothing is written.

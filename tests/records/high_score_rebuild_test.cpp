@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -135,13 +136,54 @@ std::string ReadTableFile() {
   return bytes;
 }
 
-TEST_F(HighScoreRebuildTest, AnotherNodeReadingMeanwhileAlwaysFindsAWholeTable) {
-  // Rising scores make every player change the table, so the file is
-  // written as often as a rebuild can write it.
+std::vector<PlayerFields> RisingPlayers(int count) {
   std::vector<PlayerFields> players;
-  for (int i = 0; i < 3000; ++i)
+  for (int i = 0; i < count; ++i)
     players.push_back({.name = "Player " + std::to_string(i), .bestScore = 1.0 * i});
-  WritePlayers(players);
+  return players;
+}
+
+// Rising scores make every player change the table; the table built so far
+// is written again at most every 20 ms of the rebuild's time, and the whole
+// table at the end.
+TEST_F(HighScoreRebuildTest, TheTableBuiltSoFarIsWrittenAtMostEveryTwentyMilliseconds) {
+  struct Case {
+    const char* name;
+    std::int64_t msPerPlayer;
+    int tablesWritten;  // the default table included
+  };
+  const Case cases[] = {
+      {"no time passes: the default table and the whole one", 0, 2},
+      {"1 ms a player: one table in twenty (the last the whole one)", 1, 1 + 50},
+      {"20 ms a player: every player's table", 20, 1 + 1000},
+  };
+  WritePlayers(RisingPlayers(1000));
+  records::LoadHighScores(door, recs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int written = 0;
+    auto previous = platform::SetFileFaultHook(
+        [&](platform::FileStep step, const std::string& hostPath) -> platform::FileFault {
+          if (step == platform::FileStep::kOpenForWriting && hostPath.ends_with("HighScor.Dat"))
+            ++written;
+          return {};
+        });
+    clock.msPerLook = c.msPerPlayer;
+    records::RebuildHighScores(door, recs);
+    clock.msPerLook = 0;
+    platform::SetFileFaultHook(std::move(previous));
+    EXPECT_EQ(written, c.tablesWritten);
+    EXPECT_EQ(HighScoresOnDisk().names[0], "Player 999");
+    EXPECT_EQ(HighScoresOnDisk().names[9], "Player 990");
+    EXPECT_FALSE(LockPresent());
+  }
+}
+
+TEST_F(HighScoreRebuildTest, AnotherNodeReadingMeanwhileAlwaysFindsAWholeTable) {
+  // Rising scores make every player change the table, and a millisecond a
+  // player writes it every twentieth player.
+  WritePlayers(RisingPlayers(3000));
+  clock.msPerLook = 1;
   records::LoadHighScores(door, recs);
 
   int stop[2];

@@ -20,7 +20,10 @@ namespace testing_support {
 
 class FakeClock final : public platform::Clock {
  public:
-  std::int64_t MonotonicMs() override { return ms; }
+  std::int64_t MonotonicMs() override {
+    ms += msPerLook;
+    return ms;
+  }
   platform::CivilTime Now() override;
   void Sleep(int waitMs) override;
   void WaitForInput(std::span<const int> fds, int timeoutMs) override;
@@ -41,6 +44,9 @@ class FakeClock final : public platform::Clock {
   std::function<void()> beforeWait;
   // How far one WaitForInput goes at most; a shorter step lets onWait act sooner.
   int maxWaitStepMs = 1 << 30;
+  // Time that passes at every look at the monotonic clock: the program's own
+  // work taking time.
+  std::int64_t msPerLook = 0;
 };
 
 class FakeConsole final : public platform::LocalConsole {
