@@ -24,12 +24,12 @@
 #include "game/player_movement.h"
 #include "maze/maze_file.h"
 #include "records/records.h"
-#include "sysop/supervision.h"
 #include "screens/instructions_screen.h"
 #include "screens/menu_screens.h"
 #include "screens/table_screens.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
+#include "sysop/supervision.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "sysop/supervision.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"
+#include "sysop/supervision.h"
 
 namespace {
 
@@ -121,8 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (in.More() && in.data[in.at - 1] % 3 != 0) continue;
     }
     const bool tick = in.Next() % 4 == 0;
-    door::Flush(f.door, tick ? door::CursorPlacement::kWhereDrawn
-                             : door::CursorPlacement::kFollowLocal);
+    door::Flush(f.door,
+                tick ? door::CursorPlacement::kWhereDrawn : door::CursorPlacement::kFollowLocal);
     lean.Receive(std::string_view(line.sent).substr(leanFed));
     leanFed = line.sent.size();
     const auto& screen = f.door.screen;

@@ -327,8 +327,8 @@ void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen
 
   const int column = screen.cursorColumn;
   const int row = screen.cursorRow;
-  if (placement == CursorPlacement::kFollowLocal && row >= 1 && row <= kCallerRows &&
-      column >= 1 && column <= kCallerColumns) {
+  if (placement == CursorPlacement::kFollowLocal && row >= 1 && row <= kCallerRows && column >= 1 &&
+      column <= kCallerColumns) {
     work.row = row;
     std::copy_n(&caller.Cell(1, row), kCallerColumns, work.shown.begin());
     MoveCursorTo(work, column, row, out, false);

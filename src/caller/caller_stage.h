@@ -143,8 +143,7 @@ class CallerStage {
 
  private:
   void Pull();
-  void AppendPicture(std::string& out,
-                     CursorPlacement placement = CursorPlacement::kFollowLocal);
+  void AppendPicture(std::string& out, CursorPlacement placement = CursorPlacement::kFollowLocal);
   void SendLean(std::string_view written);
 
   platform::Clock& clock_;

@@ -208,13 +208,12 @@ class NcursesConsole final : public LocalConsole {
     }
     // Each run of changed cells goes to curses in one call: a whole screen
     // is drawn in 25 calls, not 2,000.
-    std::array<cchar_t, kScreenColumns + 1> run;
+    std::array<cchar_t, kScreenColumns> run;
     for (int row = 1; row <= kScreenRows; ++row) {
       int runStart = 0;
       int runLength = 0;
       const auto addRun = [&] {
         if (runLength == 0) return;
-        setcchar(&run[static_cast<std::size_t>(runLength)], L"", A_NORMAL, 0, nullptr);
         mvadd_wchnstr(row - 1, runStart - 1, run.data(), runLength);
         runLength = 0;
       };

@@ -92,7 +92,8 @@ std::unique_ptr<StreamLine> OpenSerialLine(Clock& clock, const std::string& devi
   const int raise = TIOCM_DTR | TIOCM_RTS;
   ioctl(fd, TIOCMBIS, &raise);  // fails harmlessly on a device without modem lines
   if (!modem) modem = DeviceModemLines();
-  return std::make_unique<StreamLine>(clock, std::make_unique<SerialEnds>(std::move(port), std::move(modem)));
+  return std::make_unique<StreamLine>(
+      clock, std::make_unique<SerialEnds>(std::move(port), std::move(modem)));
 }
 
 }  // namespace platform

@@ -79,10 +79,10 @@ std::int32_t ScanRecords(std::string_view file, std::size_t recordSize, std::int
   if (size < 0) platform::ThrowFileError("read", std::string(file), EIO);
   const auto record = static_cast<std::int64_t>(recordSize);
   const std::int64_t start = std::max(first, 0);
-  const std::int64_t total =
-      std::clamp<std::int64_t>(size / record - start, 0, std::max(most, 0));
+  const std::int64_t total = std::clamp<std::int64_t>(size / record - start, 0, std::max(most, 0));
   // About 64 KiB a read; no larger than the records to be read.
-  const std::int64_t perRead = std::clamp<std::int64_t>(65536 / record, 1, std::max<std::int64_t>(total, 1));
+  const std::int64_t perRead =
+      std::clamp<std::int64_t>(65536 / record, 1, std::max<std::int64_t>(total, 1));
   std::vector<std::uint8_t> buffer(static_cast<std::size_t>(perRead * record));
   std::int64_t done = 0;
   bool more = true;

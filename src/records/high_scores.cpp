@@ -106,9 +106,8 @@ HighScoreTable HighScoresFromPlayers(Records& records) {
   DefaultHighScores(table);
   const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
   // Each player is read into a record of this loop, never the current one.
-  ForEachPlayer(count, [&table](const PlayerRecord& other) {
-    Enter(table, other.name, other.bestScore);
-  });
+  ForEachPlayer(count,
+                [&table](const PlayerRecord& other) { Enter(table, other.name, other.bestScore); });
   return table;
 }
 

@@ -12,7 +12,9 @@ import shutil
 import signal
 import socket
 import subprocess
+import tempfile
 import time
+import unittest
 
 import pexpect
 import pyte
@@ -35,6 +37,22 @@ def make_door_dir(root):
     for maze in glob.glob(os.path.join(SOURCE, "mazes", "MAZE.*")):
         shutil.copy(maze, door)
     return door
+
+
+class BbsTestCase(unittest.TestCase):
+    """A test on a BBS of its own: a door directory under a new root, and
+    the callers it starts (in self.callers), killed at the end."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.root = os.path.realpath(self.directory.name)
+        self.door = make_door_dir(self.root)
+        self.callers = []
+
+    def tearDown(self):
+        for caller in self.callers:
+            caller.kill()
+        self.directory.cleanup()
 
 
 def make_node_dir(root, node, layout="node{}"):

@@ -9,11 +9,10 @@ leave; the shared data holds both, and the call log one line per call."""
 import os
 import re
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bbs_host import (PtyCaller, TelnetCaller, make_door_dir, make_node_dir,  # noqa: E402
+from bbs_host import (BbsTestCase, PtyCaller, TelnetCaller, make_node_dir,  # noqa: E402
                       read_call_log, write_chain_txt, write_door32_sys, write_door_sys,
                       write_lines)
 
@@ -35,18 +34,7 @@ def number_in_box(caller, label):
     return None
 
 
-class BbsNodes(unittest.TestCase):
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.root = os.path.realpath(self.directory.name)
-        self.door = make_door_dir(self.root)
-        self.callers = []
-
-    def tearDown(self):
-        for caller in self.callers:
-            caller.kill()
-        self.directory.cleanup()
-
+class BbsNodes(BbsTestCase):
     def pty_node(self, args, charset="cp437"):
         # Started where the BBS runs, not in the door directory.
         caller = PtyCaller(args, self.root, charset)

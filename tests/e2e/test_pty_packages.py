@@ -6,11 +6,10 @@ SIGHUP when the caller drops."""
 
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bbs_host import (PtyCaller, make_door_dir, make_node_dir, read_call_log,  # noqa: E402
+from bbs_host import (BbsTestCase, PtyCaller, make_node_dir, read_call_log,  # noqa: E402
                       write_door32_sys, write_door_sys)
 
 # What the package showed before the door: its door menu, and its prompt on
@@ -19,18 +18,7 @@ PACKAGE_SCREEN = (b"\x1b[2J\x1b[H\x1b[1;36mDoors\r\n\x1b[0m (N) Nibblet\r\n"
                   b"\x1b[24;1H\x1b[0mPress a key...\r\n[Time Left 240m]-> N")
 
 
-class PtyPackages(unittest.TestCase):
-    def setUp(self):
-        self.directory = tempfile.TemporaryDirectory()
-        self.root = os.path.realpath(self.directory.name)
-        self.door = make_door_dir(self.root)
-        self.callers = []
-
-    def tearDown(self):
-        for caller in self.callers:
-            caller.kill()
-        self.directory.cleanup()
-
+class PtyPackages(BbsTestCase):
     def node(self, number, name, **typing):
         """Node `number` as the package leaves it: door.sys and door32.sys in
         lower case under tmp/<node>, the door on an 80 x 24 terminal."""

@@ -113,13 +113,16 @@ TEST_P(LateWorkTest, DoesNotBunchTheTicks) {
 constexpr std::int64_t d = game::kGameDelayMs;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LateWorkTest,
-    ::testing::Values(
-        LateWorkCase{"one drawing of 300 ms", [](int drawing) { return drawing == 2 ? 300 : 0; },
-                     -1, {d, 300 + d, d, d, d, d, d, d, d}},
-        LateWorkCase{"every drawing slower than a delay", [](int) { return 60; }, -1,
-                     std::vector<std::int64_t>(9, 60 + d)},
-        LateWorkCase{"a look for a key of 300 ms", [](int) { return 0; }, 1,
-                     {d, d, d, d, 300 + d, d, d, d, d}}));
+    ::testing::Values(LateWorkCase{"one drawing of 300 ms",
+                                   [](int drawing) { return drawing == 2 ? 300 : 0; },
+                                   -1,
+                                   {d, 300 + d, d, d, d, d, d, d, d}},
+                      LateWorkCase{"every drawing slower than a delay", [](int) { return 60; }, -1,
+                                   std::vector<std::int64_t>(9, 60 + d)},
+                      LateWorkCase{"a look for a key of 300 ms",
+                                   [](int) { return 0; },
+                                   1,
+                                   {d, d, d, d, 300 + d, d, d, d, d}}));
 
 // A start (a level's, or after a lost life) begins the pace afresh: the first
 // move comes one game delay after the direction key, and the time the

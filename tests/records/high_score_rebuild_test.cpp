@@ -74,8 +74,8 @@ std::vector<MonthCase> Months() {
                      {.name = "nico", .bestScore = 2}}});
   std::vector<PlayerFields> rising;
   for (int i = 0; i < 40; ++i)
-    rising.push_back({.name = (i % 2 ? "rising " : "RISING ") + std::to_string(i),
-                      .bestScore = 10.0 * (i / 3)});
+    rising.push_back(
+        {.name = (i % 2 ? "rising " : "RISING ") + std::to_string(i), .bestScore = 10.0 * (i / 3)});
   months.push_back({"scores rising, every player enters", rising});
   std::vector<PlayerFields> falling;
   for (int i = 0; i < 40; ++i)

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Panels, BevelledPanelTest,
                          [](const auto& test) {
                            const screens::Panel& p = test.param;
                            return "Columns" + std::to_string(p.left) + "To" +
-                                  std::to_string(p.right) + "Rows" + std::to_string(p.top) +
-                                  "To" + std::to_string(p.bottom);
+                                  std::to_string(p.right) + "Rows" + std::to_string(p.top) + "To" +
+                                  std::to_string(p.bottom);
                          });
 
 TEST(BevelledPanelDecorations, CornerMarksRuleAndDivider) {

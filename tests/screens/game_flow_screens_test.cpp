@@ -375,16 +375,14 @@ TEST_P(PlayAgainTest, ReadsOneAllowedKeyAndEchoesTheAnswer) {
   EXPECT_EQ(s.cursorRow, 13);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, PlayAgainTest,
-                         ::testing::Values(Answer{"UpperY", "Y", true, "Yes"},
-                                           Answer{"LowerY", "y", true, "Yes"},
-                                           Answer{"Enter", "\r", true, "Yes"},
-                                           Answer{"LineFeed", "\n", true, "Yes"},
-                                           Answer{"LowerN", "n", false, "No"},
-                                           Answer{"UpperN", "N", false, "No"},
-                                           Answer{"OtherKeysIgnoredThenN", "x q?n", false, "No"},
-                                           Answer{"OtherKeyIgnoredThenEnter", "a\ry", true, "Yes"}),
-                         [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PlayAgainTest,
+    ::testing::Values(Answer{"UpperY", "Y", true, "Yes"}, Answer{"LowerY", "y", true, "Yes"},
+                      Answer{"Enter", "\r", true, "Yes"}, Answer{"LineFeed", "\n", true, "Yes"},
+                      Answer{"LowerN", "n", false, "No"}, Answer{"UpperN", "N", false, "No"},
+                      Answer{"OtherKeysIgnoredThenN", "x q?n", false, "No"},
+                      Answer{"OtherKeyIgnoredThenEnter", "a\ry", true, "Yes"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------------------
 // The notices.

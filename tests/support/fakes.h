@@ -141,7 +141,7 @@ class FakeLine final : public platform::CallerLine {
   bool xoff = false;
   std::function<void()> onHeldFlush;
   int flushes = 0;
-  std::vector<std::size_t> flushEnds;  // how much had been sent at each flush
+  std::vector<std::size_t> flushEnds;    // how much had been sent at each flush
   std::vector<std::int64_t> flushTimes;  // the clock at each flush (with a clock)
 };
 
