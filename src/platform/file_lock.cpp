@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -54,6 +55,42 @@ std::optional<FileLock> FileLock::TryAcquire(std::string_view dosPath, int& erro
   if (LockingUnsupported(result)) return FileLock(OwnedDescriptor());
   if (result != EAGAIN) error = result;
   return std::nullopt;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+std::int64_t FirstLockedByte(std::string_view dosPath, std::int64_t start, std::int64_t length,
+                             int& error) {
+  error = 0;
+  const std::string host = HostPath(dosPath);
+  OwnedDescriptor fd(open(host.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) {
+    if (errno != ENOENT) error = errno;
+    return -1;
+  }
+  // A write lock conflicts with every other lock, read or write, classic or
+  // open-file-description: the kernel names the first it finds.
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = static_cast<off_t>(start);
+  probe.l_len = static_cast<off_t>(length);
+  int result = 0;
+  do result = fcntl(fd.Get(), F_OFD_GETLK, &probe);
+  while (result != 0 && errno == EINTR);
+  if (result != 0 && errno == EINVAL) {
+    probe.l_type = F_WRLCK;
+    do result = fcntl(fd.Get(), F_GETLK, &probe);
+    while (result != 0 && errno == EINTR);
+  }
+  if (result != 0) {
+    if (!LockingUnsupported(errno)) error = errno;
+    return -1;
+  }
+  if (probe.l_type == F_UNLCK) return -1;
+  return std::max<std::int64_t>(probe.l_start, start);
 }
 
 }  // namespace platform

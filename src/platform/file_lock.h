@@ -4,6 +4,7 @@
 // Taking it never waits: whoever needs it tries again through the clock.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -33,5 +34,17 @@ class FileLock {
 // True for the errors by which a file system says that it keeps no advisory
 // locks (a network share without a lock daemon, for one).
 bool LockingUnsupported(int error);
+
+}  // namespace platform
+
+namespace platform {
+
+// Where another holder (another process, or another open of the file) keeps
+// an advisory lock on bytes [start, start + length) of the file: the offset
+// of the first such lock, -1 when none does. A missing file, or a file
+// system without advisory locks, holds none. `error` is set when the file
+// cannot be looked at.
+std::int64_t FirstLockedByte(std::string_view dosPath, std::int64_t start, std::int64_t length,
+                             int& error);
 
 }  // namespace platform

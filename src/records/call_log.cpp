@@ -121,12 +121,10 @@ std::string CallLogLine(const door::Door& door, const door::LineRequest& request
   return line;
 }
 
-std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
-                          const platform::RunOutcome& outcome) {
-  // A door that never reached its data directory (a start-up failure before
-  // the call began, or a data directory that is not one) has nowhere to log.
-  if (!platform::DirExists(kDataDirectory)) return {};
-  const std::string line = CallLogLine(door, requested, outcome, door.clock.Now());
+namespace {
+
+// Adds one whole line under the log's lock; "" or what went wrong.
+std::string AppendLogLine(door::Door& door, const std::string& line) {
   // The lock is taken on the log itself. Another node holds it only while it
   // writes one line, so waiting long means something is wrong: then this
   // line is given up rather than the node held.
@@ -142,6 +140,28 @@ std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
   error = platform::AppendToFile(kCallLogFile, line);
   if (error != 0) return Problem("cannot write the call log", error);
   return {};
+}
+
+}  // namespace
+
+std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
+                          const platform::RunOutcome& outcome) {
+  // A door that never reached its data directory (a start-up failure before
+  // the call began, or a data directory that is not one) has nowhere to log.
+  if (!platform::DirExists(kDataDirectory)) return {};
+  return AppendLogLine(door, CallLogLine(door, requested, outcome, door.clock.Now()));
+}
+
+std::string SysopActionLine(std::string_view action, std::string_view detail,
+                            const platform::CivilTime& when) {
+  std::string line = Timestamp(when) + " sysop=nibblet-admin action=" + Word(action);
+  if (!detail.empty()) line += " detail=" + Quoted(detail);
+  return line + '\n';
+}
+
+std::string AppendSysopAction(door::Door& door, std::string_view action, std::string_view detail) {
+  if (!platform::DirExists(kDataDirectory)) return {};
+  return AppendLogLine(door, SysopActionLine(action, detail, door.clock.Now()));
 }
 
 }  // namespace records

@@ -38,4 +38,12 @@ std::string CallLogLine(const door::Door& door, const door::LineRequest& request
 std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
                           const platform::RunOutcome& outcome);
 
+// A line for what the sysop did outside a call, e.g.
+// 2026-12-14 20:01:00 sysop=nibblet-admin action=reset-month detail="Ann crowned for Dec"
+// `detail` is UTF-8 and quoted as the caller's name is.
+std::string SysopActionLine(std::string_view action, std::string_view detail,
+                            const platform::CivilTime& when);
+// Appends that line; "" when it was written, otherwise what went wrong.
+std::string AppendSysopAction(door::Door& door, std::string_view action, std::string_view detail);
+
 }  // namespace records

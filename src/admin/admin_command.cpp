@@ -1,0 +1,679 @@
+#include "admin/admin_command.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "admin/admin_failure.h"
+#include "admin/player_admin.h"
+#include "admin/reset_actions.h"
+#include "platform/cp437.h"
+#include "platform/file_lock.h"
+#include "platform/files.h"
+#include "platform/local_console.h"
+#include "platform/program_end.h"
+#include "records/busy_lock.h"
+#include "records/call_log.h"
+#include "records/data_files.h"
+#include "records/records.h"
+#include "records/score_pages.h"
+#include "records/sysop_settings.h"
+#include "text/date_text.h"
+#include "text/string_text.h"
+#include "text/text_rules.h"
+#include "version.h"
+
+namespace admin {
+namespace {
+
+using records::PlayerRecord;
+
+// What one command found on its command line.
+struct Parsed {
+  std::map<std::string, std::string, std::less<>> options;  // flags hold ""
+  std::vector<std::string> positionals;
+  bool Has(std::string_view name) const { return options.find(name) != options.end(); }
+  std::string Value(std::string_view name) const {
+    const auto it = options.find(name);
+    return it == options.end() ? std::string() : it->second;
+  }
+};
+
+struct Context {
+  door::Door& door;
+  records::Records& records;
+  std::ostream& out;
+  std::ostream& err;
+};
+
+using Runner = int (*)(Context&, const Parsed&);
+
+struct CommandSpec {
+  std::string_view words;     // "players list"
+  std::string_view synopsis;  // what follows DOOR-DIR
+  std::string_view help;
+  std::array<std::string_view, 3> flags;   // options without a value
+  std::array<std::string_view, 3> valued;  // options with a value
+  std::size_t positionals;
+  Runner run;
+};
+
+std::string Utf8(std::string_view cp437) {
+  return platform::Utf8FromCp437(cp437);
+}
+
+std::string Quoted(std::string_view cp437) {
+  return "'" + Utf8(cp437) + "'";
+}
+
+// The sysop types UTF-8; the records hold CP437.
+std::string NameTyped(std::string_view utf8) {
+  return platform::Cp437(utf8);
+}
+
+void Log(Context& context, std::string_view action, std::string_view detail) {
+  const std::string problem = records::AppendSysopAction(context.door, action, detail);
+  if (!problem.empty()) context.err << "nibblet-admin: warning: " << problem << '\n';
+}
+
+std::optional<std::string> IsoDate(std::string_view dateText) {
+  if (!DayOfDateText(dateText)) return std::nullopt;
+  const int year = (dateText[6] - '0') * 10 + (dateText[7] - '0');
+  return std::to_string(year >= 80 ? 1900 + year : 2000 + year) + "-" +
+         std::string(dateText.substr(0, 2)) + "-" + std::string(dateText.substr(3, 2));
+}
+
+std::string PlayerJson(const PlayerRecord& p, std::size_t position) {
+  const auto iso = IsoDate(p.lastPlayed);
+  return "{\"record\": " + std::to_string(position) +
+         ", \"name\": " + records::JsonString(Utf8(p.name)) +
+         ", \"gamesToday\": " + std::to_string(p.gamesToday) +
+         ", \"gamesAllowed\": " + std::to_string(p.gamesAllowed) +
+         ", \"bestScore\": " + std::to_string(records::WholeScore(p.bestScore)) +
+         ", \"todayScore\": " + std::to_string(records::WholeScore(p.todayScore)) +
+         ", \"minutesLeft\": " + std::to_string(p.minutesLeft) +
+         ", \"lastPlayed\": " + records::JsonString(Utf8(p.lastPlayed)) +
+         ", \"lastPlayedDate\": " + (iso ? records::JsonString(*iso) : std::string("null")) + "}";
+}
+
+std::string PlayersJson(const std::vector<PlayerRecord>& players,
+                        const std::vector<std::size_t>& positions) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < players.size(); ++i)
+    out += std::string(i == 0 ? "\n  " : ",\n  ") + PlayerJson(players[i], positions[i]);
+  return out + (players.empty() ? "]\n" : "\n]\n");
+}
+
+std::string Padded(std::string text, std::size_t width, bool right) {
+  // Widths count characters; CP437 text has one byte a character.
+  const std::size_t shown = text.size();
+  std::string utf8 = Utf8(text);
+  if (shown >= width) return utf8;
+  return right ? std::string(width - shown, ' ') + utf8 : utf8 + std::string(width - shown, ' ');
+}
+
+std::string PlayersTable(const std::vector<PlayerRecord>& players,
+                         const std::vector<std::size_t>& positions) {
+  std::string out = Padded("#", 5, true) + "  " + Padded("Name", 30, false) + "  " +
+                    Padded("Today", 5, true) + "  " + Padded("Allowed", 7, true) + "  " +
+                    Padded("Best score", 13, true) + "  Last played\n";
+  for (std::size_t i = 0; i < players.size(); ++i) {
+    const PlayerRecord& p = players[i];
+    out += Padded(std::to_string(positions[i]), 5, true) + "  " + Padded(p.name, 30, false) + "  " +
+           Padded(std::to_string(p.gamesToday), 5, true) + "  " +
+           Padded(std::to_string(p.gamesAllowed), 7, true) + "  " +
+           Padded(records::WithThousands(p.bestScore), 13, true) + "  " + Utf8(p.lastPlayed) + "\n";
+  }
+  return out;
+}
+
+// The position (from 1) of each player as the file holds them.
+std::vector<std::size_t> PositionsOf(const std::vector<PlayerRecord>& sorted,
+                                     const std::vector<PlayerRecord>& inFile) {
+  std::vector<std::size_t> positions;
+  for (const PlayerRecord& p : sorted) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < inFile.size(); ++i)
+      if (&inFile[i] == &p || inFile[i].raw == p.raw) {
+        at = i + 1;
+        break;
+      }
+    positions.push_back(at);
+  }
+  return positions;
+}
+
+int PlayersList(Context& c, const Parsed& parsed) {
+  static constexpr std::array<std::pair<std::string_view, PlayerOrder>, 4> kOrders{{
+      {"record", PlayerOrder::kRecord},
+      {"name", PlayerOrder::kName},
+      {"score", PlayerOrder::kScore},
+      {"last", PlayerOrder::kLastPlayed},
+  }};
+  PlayerOrder order = PlayerOrder::kRecord;
+  if (parsed.Has("--sort")) {
+    const std::string wanted = parsed.Value("--sort");
+    const auto it = std::find_if(kOrders.begin(), kOrders.end(),
+                                 [&](const auto& row) { return row.first == wanted; });
+    if (it == kOrders.end())
+      UsageFail("--sort takes record, name, score or last, not '" + wanted + "'");
+    order = it->second;
+  }
+  const std::vector<PlayerRecord> inFile = AllPlayers();
+  std::vector<PlayerRecord> players = inFile;
+  SortPlayers(players, order);
+  const std::vector<std::size_t> positions = PositionsOf(players, inFile);
+  c.out << (parsed.Has("--json") ? PlayersJson(players, positions)
+                                 : PlayersTable(players, positions));
+  return kExitDone;
+}
+
+PlayerRecord NamedPlayer(const std::string& typed) {
+  const auto found = FindPlayer(NameTyped(typed));
+  if (!found) Fail("no player is named '" + typed + "'");
+  return *found;
+}
+
+std::size_t PositionOf(const PlayerRecord& player) {
+  const std::vector<PlayerRecord> all = AllPlayers();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    if (all[i].raw == player.raw) return i + 1;
+  return 0;
+}
+
+int PlayersShow(Context& c, const Parsed& parsed) {
+  const PlayerRecord p = NamedPlayer(parsed.positionals[0]);
+  const std::size_t position = PositionOf(p);
+  if (parsed.Has("--json")) {
+    c.out << PlayerJson(p, position) << '\n';
+    return kExitDone;
+  }
+  c.out << "Name:           " << Utf8(p.name) << '\n'
+        << "Record:         " << position << " (recordNo " << p.recordNo << ")\n"
+        << "Best score:     " << records::WithThousands(p.bestScore) << '\n'
+        << "Today's best:   " << records::WithThousands(p.todayScore) << '\n'
+        << "Games today:    " << p.gamesToday << " of " << p.gamesAllowed << '\n'
+        << "Minutes left:   " << p.minutesLeft << '\n'
+        << "Last played:    " << Utf8(p.lastPlayed) << '\n';
+  return kExitDone;
+}
+
+int PlayersRename(Context& c, const Parsed& parsed) {
+  const std::string oldName = NameTyped(parsed.positionals[0]);
+  std::string problem;
+  const std::string newName = CheckNewName(parsed.positionals[1], problem);
+  if (!problem.empty()) UsageFail(problem);
+  RenamePlayer(c.door, c.records, oldName, newName);
+  const auto renamed = FindPlayer(newName);
+  if (!renamed || renamed->name != newName) Fail("the new name did not reach the database");
+  c.out << "Renamed '" << parsed.positionals[0] << "' to " << Quoted(newName)
+        << "; the high-score table was rebuilt.\n";
+  Log(c, "rename-player", parsed.positionals[0] + " -> " + Utf8(newName));
+  return kExitDone;
+}
+
+int PlayersDelete(Context& c, const Parsed& parsed) {
+  const std::string name = NameTyped(parsed.positionals[0]);
+  const auto removed = RemovePlayers(c.door, c.records, [&](const PlayerRecord& p) {
+    return records::SamePlayerName(p.name, name);
+  });
+  if (removed.empty()) Fail("no player is named '" + parsed.positionals[0] + "'");
+  for (const PlayerRecord& p : removed) {
+    c.out << "Deleted " << Quoted(p.name) << " (record " << p.recordNo + 1 << "); "
+          << records::CountPlayers(c.records)
+          << " players left; the high-score table was rebuilt.\n";
+    Log(c, "delete-player", Utf8(p.name));
+  }
+  return kExitDone;
+}
+
+std::int64_t Today(platform::Clock& clock) {
+  const platform::CivilTime now = clock.Now();
+  return DayOfCivil(now.year, now.month, now.day);
+}
+
+int PlayersPurge(Context& c, const Parsed& parsed) {
+  if (!parsed.Has("--days")) UsageFail("purge needs --days N");
+  const auto days = text::ParseWholeNumber(parsed.Value("--days"));
+  if (!days || *days < 1 || *days > 36500)
+    UsageFail("--days takes a whole number of days from 1 to 36500, not '" +
+              parsed.Value("--days") + "'");
+  const std::int64_t today = Today(c.door.clock);
+  std::vector<PlayerRecord> chosen;
+  if (parsed.Has("--dry-run")) {
+    chosen = PlayersNotSeenFor(*days, today);
+  } else {
+    chosen = RemovePlayers(c.door, c.records,
+                           [&](const PlayerRecord& p) { return NotSeenFor(p, *days, today); });
+  }
+  std::vector<std::size_t> positions;
+  for (const PlayerRecord& p : chosen)
+    positions.push_back(static_cast<std::size_t>(p.recordNo) + 1);
+  if (parsed.Has("--json")) {
+    c.out << PlayersJson(chosen, positions);
+  } else {
+    const char* verb = parsed.Has("--dry-run") ? "Would remove" : "Removed";
+    for (const PlayerRecord& p : chosen)
+      c.out << verb << ' ' << Quoted(p.name) << ", last played " << Utf8(p.lastPlayed) << '\n';
+    c.out << (parsed.Has("--dry-run") ? "Would remove " : "Removed ") << chosen.size()
+          << (chosen.size() == 1 ? " player" : " players") << " not seen for " << *days
+          << (*days == 1 ? " day" : " days") << ".\n";
+  }
+  if (!parsed.Has("--dry-run") && !chosen.empty())
+    Log(c, "purge-players",
+        std::to_string(chosen.size()) + " not seen for " + std::to_string(*days) + " days");
+  return kExitDone;
+}
+
+int ResetMonthCommand(Context& c, const Parsed& parsed) {
+  const MonthReset done = ResetMonth(c.door, c.records, !parsed.Has("--no-crown"));
+  std::string said = "The month's scores were reset: " + std::to_string(done.playersRemoved) +
+                     (done.playersRemoved == 1 ? " player" : " players") + " removed";
+  if (done.crowned)
+    said += ", " + Quoted(done.championName) + " crowned for " +
+            text::kMonthNames[done.crownedMonth] + " with " +
+            records::WithThousands(done.championScore);
+  else
+    said += parsed.Has("--no-crown") ? ", nobody crowned (--no-crown)" : ", nobody crowned";
+  said += "; the month now played is " + Utf8(done.newMonth) + ".";
+  c.out << said << '\n';
+  Log(c, "reset-month", said);
+  return kExitDone;
+}
+
+int ResetTodayCommand(Context& c, const Parsed&) {
+  records::StatsRecord before;
+  {
+    const platform::FileLock lock = records::HoldAppendLock(c.door);
+    before = ResetTodayHigh(c.door, c.records);
+  }
+  const records::StatsRecord after = StoredStats();
+  if (after.todayHighName != records::kNoOne || after.todayHighScore != 0)
+    Fail("today's high did not reach the statistics file");
+  const std::string said = "Today's high was " + Quoted(before.todayHighName) + " with " +
+                           records::WithThousands(before.todayHighScore) + "; now " +
+                           std::string(records::kNoOne) + " with 0.";
+  c.out << said << '\n';
+  Log(c, "reset-today", said);
+  return kExitDone;
+}
+
+std::optional<int> MonthTyped(std::string_view typed) {
+  const std::string upper = text::UpperAscii(typed);
+  for (int m = 0; m < records::kMonths; ++m)
+    if (upper == text::UpperAscii(text::kMonthNames[m])) return m;
+  const auto number = text::ParseWholeNumber(typed);
+  if (number && *number >= 1 && *number <= records::kMonths) return *number - 1;
+  return std::nullopt;
+}
+
+int ResetHallCommand(Context& c, const Parsed& parsed) {
+  std::optional<int> month;
+  if (parsed.Has("--month")) {
+    month = MonthTyped(parsed.Value("--month"));
+    if (!month)
+      UsageFail("--month takes Jan to Dec or 1 to 12, not '" + parsed.Value("--month") + "'");
+  }
+  {
+    const platform::FileLock lock = records::HoldAppendLock(c.door);
+    ResetHallOfFame(c.door, c.records, month);
+  }
+  const records::HallOfFameRecord after = StoredHallOfFame();
+  for (int m = 0; m < records::kMonths; ++m)
+    if ((!month || *month == m) && after.championNames[m] != records::kNoChampion)
+      Fail("the hall of fame did not reach its file");
+  const std::string said =
+      month ? std::string("The hall of fame's ") + text::kMonthNames[*month] + " was reset."
+            : std::string("The hall of fame was reset: all twelve months.");
+  c.out << said << '\n';
+  Log(c, "reset-hall-of-fame", said);
+  return kExitDone;
+}
+
+int SettingsShow(Context& c, const Parsed& parsed) {
+  const records::StatsRecord stats = StoredStats();
+  if (parsed.Has("--json")) {
+    c.out << "{";
+    bool first = true;
+    for (const records::SettingRule& rule : records::kSysopSettings) {
+      c.out << (first ? "\n  " : ",\n  ") << records::JsonString(rule.name)
+            << ": {\"value\": " << records::SettingValue(stats, rule)
+            << ", \"least\": " << rule.least << ", \"most\": " << rule.most
+            << ", \"onOff\": " << (rule.onOff ? "true" : "false")
+            << ", \"meaning\": " << records::JsonString(rule.meaning) << "}";
+      first = false;
+    }
+    c.out << "\n}\n";
+    return kExitDone;
+  }
+  for (const records::SettingRule& rule : records::kSysopSettings) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-11s %10s   (%s; %s)\n", std::string(rule.name).c_str(),
+                  records::SettingValueText(stats, rule).c_str(),
+                  records::SettingRangeText(rule).c_str(), std::string(rule.meaning).c_str());
+    c.out << line;
+  }
+  return kExitDone;
+}
+
+std::string SettingNames() {
+  std::string names;
+  for (const records::SettingRule& rule : records::kSysopSettings)
+    names += (names.empty() ? "" : ", ") + std::string(rule.name);
+  return names;
+}
+
+int SettingsSet(Context& c, const Parsed& parsed) {
+  const records::SettingRule* rule = records::FindSetting(parsed.positionals[0]);
+  if (!rule)
+    UsageFail("no setting is named '" + parsed.positionals[0] + "'; the settings are " +
+              SettingNames());
+  const records::SettingCheck check = records::CheckSettingValue(*rule, parsed.positionals[1]);
+  if (check.verdict != records::SettingVerdict::kAccepted)
+    UsageFail(records::SettingProblem(*rule, parsed.positionals[1], check) +
+              "; nothing was written");
+  std::string before;
+  {
+    const platform::FileLock lock = records::HoldAppendLock(c.door);
+    c.records.stats = StoredStats();
+    before = records::SettingValueText(c.records.stats, *rule);
+    records::ApplySetting(c.records.stats, *rule, check.value);
+    records::SaveStats(c.door, c.records.stats);
+  }
+  const records::StatsRecord after = StoredStats();
+  if (records::SettingValue(after, *rule) != check.value)
+    Fail("the setting did not reach the statistics file");
+  const std::string said =
+      std::string(rule->name) + ": " + before + " -> " + records::SettingValueText(after, *rule);
+  c.out << said << '\n';
+  Log(c, "set", said);
+  return kExitDone;
+}
+
+int Scores(Context& c, const Parsed& parsed) {
+  const std::string format = parsed.Has("--format") ? parsed.Value("--format") : "text";
+  if (format != "text" && format != "json" && format != "html")
+    UsageFail("--format takes text, json or html, not '" + format + "'");
+  const records::ScoresSnapshot scores = records::ReadScoresSnapshot(c.door, c.records);
+  if (parsed.Has("--write")) {
+    const std::string problem = records::WriteScorePages(scores);
+    if (!problem.empty()) Fail(problem);
+    c.out << "Wrote " << platform::HostPath(records::kScoresHtmlFile) << " and "
+          << platform::HostPath(records::kScoresJsonFile) << ".\n";
+    return kExitDone;
+  }
+  if (format == "json")
+    c.out << records::ScoresJson(scores);
+  else if (format == "html")
+    c.out << records::ScoresHtml(scores);
+  else
+    c.out << records::ScoresText(scores);
+  return kExitDone;
+}
+
+constexpr std::array<CommandSpec, 11> kCommands{{
+    {"players list",
+     "players list [--sort record|name|score|last] [--json]",
+     "Lists the month's players: name, games today, games allowed today, best score this\n"
+     "month and the day last played. --sort score puts the best first, --sort last the\n"
+     "latest caller first; the default is the order of the file.",
+     {"--json"},
+     {"--sort"},
+     0,
+     PlayersList},
+    {"players show",
+     "players show NAME [--json]",
+     "Shows every field of one player's record. NAME is matched as the door matches\n"
+     "callers: a to z in any case.",
+     {"--json"},
+     {},
+     1,
+     PlayersShow},
+    {"players rename",
+     "players rename NAME NEW-NAME",
+     "Gives a player another name (at most 30 characters of code page 437; no other\n"
+     "player may have it) and rebuilds the high-score table. Refused while a node is\n"
+     "playing that player.",
+     {},
+     {},
+     2,
+     PlayersRename},
+    {"players delete",
+     "players delete NAME",
+     "Removes one player from the database: the players after them move up, each with\n"
+     "its record number right, and the high-score table is rebuilt. Refused while a\n"
+     "node is playing a player whose record would move.",
+     {},
+     {},
+     1,
+     PlayersDelete},
+    {"players purge",
+     "players purge --days N [--dry-run] [--json]",
+     "Removes every player who has not played for N days or more (for a cron job).\n"
+     "--dry-run lists them and changes nothing. A player whose record a node is\n"
+     "creating this moment (last played \"Never\") is kept.",
+     {"--dry-run", "--json"},
+     {"--days"},
+     0,
+     PlayersPurge},
+    {"reset month",
+     "reset month [--no-crown]",
+     "Ends the month's scores now, as the first call of a new month does: the month's\n"
+     "best player enters the hall of fame (unless --no-crown), and the player database\n"
+     "and the high-score table start again empty. Refused while a node is playing.",
+     {"--no-crown"},
+     {},
+     0,
+     ResetMonthCommand},
+    {"reset today",
+     "reset today",
+     "Sets today's high back to \"No-One\" with 0.",
+     {},
+     {},
+     0,
+     ResetTodayCommand},
+    {"reset hall-of-fame",
+     "reset hall-of-fame [--month MONTH]",
+     "Empties the hall of fame: all twelve months, or the one --month names (Jan to Dec,\n"
+     "or 1 to 12).",
+     {},
+     {"--month"},
+     0,
+     ResetHallCommand},
+    {"settings show",
+     "settings show [--json]",
+     "Shows the settings a sysop may change, with their ranges: turns (games per day),\n"
+     "seclevel (the Sysop menu's security level), bells, extra-life (points for an\n"
+     "extra life).",
+     {"--json"},
+     {},
+     0,
+     SettingsShow},
+    {"settings set",
+     "settings set NAME VALUE",
+     "Changes one setting. A value outside the setting's range is refused with the\n"
+     "range, and nothing is written. Nodes take the new value at their next call.",
+     {},
+     {},
+     2,
+     SettingsSet},
+    {"scores",
+     "scores [--format text|json|html] [--write]",
+     "Prints the month's top ten, today's high and the hall of fame as plain text, as\n"
+     "JSON or as a web page. --write writes nibblet.html and nibblet.json into\n"
+     "DOOR-DIR instead (each written aside and renamed), as the door does at the end\n"
+     "of every call when its configuration asks for them.",
+     {},
+     {"--format"},
+     0,
+     Scores},
+}};
+
+constexpr std::string_view kOverview =
+    "usage: nibblet-admin DOOR-DIR COMMAND [ARGUMENTS...]\n"
+    "       nibblet-admin [COMMAND] --help\n"
+    "       nibblet-admin --version\n"
+    "\n"
+    "The sysop's tools for the Nibblet door in DOOR-DIR (the directory that holds\n"
+    "data/ and NIBBLET.ANS). Safe while nodes play: the door's own locks are taken,\n"
+    "and every file is replaced whole. Exit codes: 0 done, 1 the door's data did not\n"
+    "allow it (nothing was changed), 2 a wrong command line.\n"
+    "\n"
+    "Commands:\n";
+
+std::string CommandHelp(const CommandSpec& spec) {
+  return "usage: nibblet-admin DOOR-DIR " + std::string(spec.synopsis) + "\n\n" +
+         std::string(spec.help) + "\n";
+}
+
+// The words of a command line that name commands, in order.
+std::vector<std::string> CommandWords(const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  for (const std::string& arg : args) {
+    const bool known = std::any_of(kCommands.begin(), kCommands.end(), [&](const CommandSpec& s) {
+      std::string_view w = s.words;
+      while (!w.empty()) {
+        const std::size_t space = w.find(' ');
+        if (w.substr(0, space) == arg) return true;
+        if (space == std::string_view::npos) break;
+        w.remove_prefix(space + 1);
+      }
+      return false;
+    });
+    if (known) words.push_back(arg);
+  }
+  return words;
+}
+
+std::string Joined(const std::vector<std::string>& words, std::size_t count) {
+  std::string joined;
+  for (std::size_t i = 0; i < count && i < words.size(); ++i)
+    joined += (i == 0 ? "" : " ") + words[i];
+  return joined;
+}
+
+const CommandSpec* FindCommand(std::string_view words) {
+  for (const CommandSpec& spec : kCommands)
+    if (spec.words == words) return &spec;
+  return nullptr;
+}
+
+Parsed ParseArguments(const CommandSpec& spec, const std::vector<std::string>& args) {
+  Parsed parsed;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() > 1 && arg.rfind("--", 0) == 0) {
+      const bool flag = std::find(spec.flags.begin(), spec.flags.end(), arg) != spec.flags.end();
+      const bool valued =
+          std::find(spec.valued.begin(), spec.valued.end(), arg) != spec.valued.end();
+      if (!flag && !valued)
+        UsageFail("'" + std::string(spec.words) + "' takes no option '" + arg + "'");
+      if (parsed.Has(arg)) UsageFail(arg + " is given twice");
+      if (valued) {
+        if (i + 1 >= args.size()) UsageFail(arg + " needs a value");
+        parsed.options[arg] = args[++i];
+      } else {
+        parsed.options[arg] = "";
+      }
+      continue;
+    }
+    parsed.positionals.push_back(arg);
+  }
+  if (parsed.positionals.size() != spec.positionals)
+    UsageFail("'" + std::string(spec.words) + "' takes " +
+              (spec.positionals == 0 ? std::string("no arguments")
+                                     : std::to_string(spec.positionals) +
+                                           (spec.positionals == 1 ? " argument" : " arguments")) +
+              " besides its options, not " + std::to_string(parsed.positionals.size()));
+  return parsed;
+}
+
+// The door directory, checked and made the working directory.
+void EnterDoorDirectory(const std::string& directory) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(directory, error)) Fail("'" + directory + "' is no directory");
+  std::filesystem::current_path(directory, error);
+  if (error) Fail("cannot go to '" + directory + "': " + error.message());
+  if (!platform::DirExists(records::kDataDirectory))
+    Fail("'" + directory +
+         "' is no door directory: it has no data/ (the door makes it at its first call)");
+}
+
+int Run(const std::vector<std::string>& args, platform::Clock& clock, std::ostream& out,
+        std::ostream& err) {
+  if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+    out << NIBBLET_TITLE << '\n';
+    return kExitDone;
+  }
+  if (std::any_of(args.begin(), args.end(),
+                  [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+    out << AdminHelp(CommandWords(args));
+    return kExitDone;
+  }
+  if (args.size() < 2) UsageFail("give the door directory and a command");
+  const std::vector<std::string> rest(args.begin() + 1, args.end());
+  const CommandSpec* spec = nullptr;
+  std::size_t taken = 0;
+  for (std::size_t n = std::min<std::size_t>(2, rest.size()); n >= 1 && !spec; --n) {
+    spec = FindCommand(Joined(rest, n));
+    taken = n;
+  }
+  if (!spec) {
+    const std::string asked = Joined(rest, rest.size() > 1 && rest[1].rfind("--", 0) != 0 ? 2 : 1);
+    UsageFail("no command '" + asked + "'");
+  }
+  const Parsed parsed = ParseArguments(
+      *spec, std::vector<std::string>(rest.begin() + static_cast<long>(taken), rest.end()));
+  EnterDoorDirectory(args[0]);
+
+  auto console = platform::MakeHeadlessConsole();
+  door::Door door(clock, *console);
+  door.session.programTitle = NIBBLET_TITLE;
+  door.session.startMs = clock.MonotonicMs();
+  records::Records records;
+  Context context{door, records, out, err};
+  int exitCode = kExitDone;
+  std::optional<AdminFailure> failure;
+  const platform::RunOutcome outcome = platform::RunUntilEnd([&] {
+    try {
+      exitCode = spec->run(context, parsed);
+    } catch (const AdminFailure& refused) {
+      failure = refused;
+    }
+  });
+  if (failure) throw *failure;
+  if (!outcome.fatalMessage.empty()) Fail(outcome.fatalMessage);
+  return exitCode;
+}
+
+}  // namespace
+
+std::string AdminHelp(const std::vector<std::string>& words) {
+  for (std::size_t n = std::min<std::size_t>(2, words.size()); n >= 1; --n)
+    if (const CommandSpec* spec = FindCommand(Joined(words, n))) return CommandHelp(*spec);
+  std::string help(kOverview);
+  const std::string group = words.empty() ? "" : words[0];
+  for (const CommandSpec& spec : kCommands)
+    if (group.empty() || spec.words.substr(0, spec.words.find(' ')) == group)
+      help += "  " + std::string(spec.synopsis) + "\n";
+  help += "\n'nibblet-admin COMMAND --help' tells more of each; man nibblet-admin tells all.\n";
+  return help;
+}
+
+int RunAdmin(const std::vector<std::string>& args, platform::Clock& clock, std::ostream& out,
+             std::ostream& err) {
+  try {
+    return Run(args, clock, out, err);
+  } catch (const AdminFailure& failure) {
+    err << "nibblet-admin: " << failure.message << '\n';
+    if (failure.exitCode == kExitUsage) err << "Try 'nibblet-admin --help'.\n";
+    return failure.exitCode;
+  }
+}
+
+}  // namespace admin
