@@ -508,7 +508,7 @@ constexpr std::array<CommandSpec, 11> kCommands{{
      "JSON or as a web page. --write writes nibblet.html and nibblet.json into\n"
      "DOOR-DIR instead (each written aside and renamed), as the door does at the end\n"
      "of every call when its configuration asks for them.",
-     {},
+     {"--write"},
      {"--format"},
      0,
      Scores},

@@ -3,6 +3,9 @@
 // the game. One instance, owned by the program entry (or by a test).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "game/game.h"
 #include "records/records.h"
 #include "version.h"
@@ -37,6 +40,8 @@ struct Call {
   records::Records records;
   // Maze files the game passed over in this call, once each, for the sysop.
   game::SkippedMazes skippedMazes;
+  // What else the sysop should read on standard error once the call is over.
+  std::vector<std::string> sysopNotes;
   game::Game game{records, &skippedMazes};
 };
 

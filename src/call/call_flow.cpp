@@ -57,6 +57,7 @@ std::vector<std::string> SysopNotes(const Call& call) {
   std::vector<std::string> notes;
   for (const game::SkippedMaze& skipped : call.skippedMazes)
     notes.push_back("skipped " + skipped.fileName + ": " + skipped.reason + ".");
+  notes.insert(notes.end(), call.sysopNotes.begin(), call.sysopNotes.end());
   return notes;
 }
 

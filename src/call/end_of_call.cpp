@@ -5,6 +5,7 @@
 #include "prompts/colour_writer.h"
 #include "records/high_scores.h"
 #include "records/player_db.h"
+#include "records/score_pages.h"
 #include "screens/game_flow_screens.h"
 #include "screens/top_ten_bulletin.h"
 #include "sysop/supervision.h"
@@ -36,6 +37,13 @@ void EndOfCall(door::Door& door, Call& call, std::int16_t exitCode) {
   // The table as the database stands now, with this call's own scores, not
   // the one loaded when the call began.
   screens::WriteTopTenBulletin(records::HighScoresFromPlayers(call.records));
+  if (door.session.writeScorePages) {
+    // The pages are a courtesy to the BBS's web site: one that cannot be
+    // written is told to the sysop and costs the caller nothing.
+    const std::string problem =
+        records::WriteScorePages(records::ReadScoresSnapshot(door, call.records));
+    if (!problem.empty()) call.sysopNotes.push_back(problem + ".");
+  }
   ShowVersion(door);
   door::EndProgram(exitCode);
 }

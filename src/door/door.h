@@ -41,6 +41,9 @@ struct DoorSession {
   Connection connection = Connection::kLocal;
   int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
+  // The configuration asks for the score pages (nibblet.html, nibblet.json)
+  // beside the bulletin at the end of the call.
+  bool writeScorePages = false;
 };
 
 struct ConsoleState {

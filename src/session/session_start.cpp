@@ -140,6 +140,11 @@ bool ReadDoorConfig(Door& door, const CommandLine& commandLine) {
   if (!file.ReadNumber(session.lockedRate))
     StartUpFailure(door, kBullet + " Error in configuration file '" + name + "'!");
   session.bbsType = bbsType;
+  // Lines after the five of the configuration name extras; the one known
+  // is the score pages.
+  while (!file.AtEnd())
+    if (text::UpperAscii(WithoutBlanksAtEnds(file.ReadText())) == kScorePagesWord)
+      session.writeScorePages = true;
   const bool localLogon = args.size() > 1 && text::UpperAscii(args[1]) == "/L";
   // A local logon leaves the drop path as it was.
   if (!localLogon) session.dropPath = dropPath;

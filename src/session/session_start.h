@@ -27,6 +27,9 @@ std::unique_ptr<platform::CallerLine> OpenCallerLine(Door& door);
 // configuration file (true when the command line asks for a local logon),
 // then either the local logon or the drop file of the configured BBS type.
 bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
+// A line of its own after the configuration's five that asks for the score
+// pages at the end of every call (any case).
+inline constexpr std::string_view kScorePagesWord = "SCOREPAGES";
 void LocalLogon(Door& door);
 DropFile ReadDropFile(Door& door);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
