@@ -78,6 +78,12 @@ TEST_F(AdminTest, ListShowsEachPlayersFieldsAsJson) {
 void ExpectEveryPlayerFindable(AdminTest& test, door::Door& door, records::Records& recs,
                                const Names& expected) {
   EXPECT_EQ(test.NamesOnDiskPublic(), expected);
+  // Each record holds its own position, where the door's save writes it.
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    records::PlayerRecord stored;
+    records::ReadPlayer(static_cast<std::int32_t>(i + 1), stored);
+    EXPECT_EQ(stored.recordNo, static_cast<std::int16_t>(i)) << expected[i];
+  }
   for (std::size_t i = 0; i < expected.size(); ++i) {
     door.session.callerName = expected[i];
     records::FindOrCreatePlayer(door, recs);
