@@ -8,10 +8,12 @@
 #include "door/door.h"
 #include "records/records.h"
 #include "records/stats.h"
+#include "records/sysop_settings.h"
 
 namespace call {
 
-inline constexpr std::int32_t kMaxTurnsPerDay = 500;
+// The ranges are the ones every place that changes the settings checks.
+inline constexpr std::int32_t kMaxTurnsPerDay = records::kMostTurnsPerDay;
 inline constexpr std::int32_t kMaxSysopSecLevel = records::kHighestSysopSecLevel;
 inline constexpr int kTurnsFieldLength = 3;
 inline constexpr int kSecLevelFieldLength = 6;
