@@ -17,8 +17,9 @@ SOURCE = os.path.abspath(os.environ.get("NIBBLET_SOURCE", os.path.join(HERE, "..
 
 # Games go to games/ (/usr/games in the package); manual pages and the
 # Debian changelog are compressed, the copyright file is machine-readable.
-PROGRAMS = ["games/nibblet", "games/nibblet-door", "games/wallplan"]
-PAGES = ["share/man/man6/nibblet.6.gz", "share/man/man6/nibblet-door.6.gz",
+PROGRAMS = ["games/nibblet", "games/nibblet-admin", "games/nibblet-door", "games/wallplan"]
+PAGES = ["share/man/man6/nibblet.6.gz", "share/man/man6/nibblet-admin.6.gz",
+         "share/man/man6/nibblet-door.6.gz",
          "share/man/man6/wallplan.6.gz"]
 DOCUMENTS = ["share/doc/nibblet/README.md", "share/doc/nibblet/BBS-SETUP.md",
              "share/doc/nibblet/copyright", "share/doc/nibblet/changelog.Debian.gz",
@@ -74,6 +75,10 @@ class Install(unittest.TestCase):
                               capture_output=True, text=True, timeout=30)
         self.assertEqual(door.returncode, 0)
         self.assertIn("DOOR-DIR DROP-DIR", door.stdout)
+        admin = subprocess.run([self.installed("games/nibblet-admin"), "--help"],
+                               capture_output=True, text=True, timeout=30)
+        self.assertEqual(admin.returncode, 0)
+        self.assertIn("nibblet-admin DOOR-DIR COMMAND", admin.stdout)
 
     def test_manual_pages_render_without_warnings(self):
         environment = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat",
@@ -82,6 +87,7 @@ class Install(unittest.TestCase):
         # the source tree, where nothing but the page itself is there to resolve.
         pages = (("nibblet.6", "nibblet [options] config-file"),
                  ("nibblet-door.6", "nibblet-door [options] door-dir drop-dir"),
+                 ("nibblet-admin.6", "nibblet-admin door-dir command"),
                  ("wallplan.6", "wallplan --check"))
         for (page, synopsis), where in ((page, where) for page in pages
                                         for where in ("installed", "source")):
@@ -114,7 +120,8 @@ class Install(unittest.TestCase):
                        if not line.startswith("d"))
         self.assertEqual(files, EVERY_FILE)
         for line in listing.splitlines():
-            if line.split()[-1] in ("./usr/games/nibblet", "./usr/games/nibblet-door"):
+            if line.split()[-1] in ("./usr/games/nibblet", "./usr/games/nibblet-admin",
+                                    "./usr/games/nibblet-door"):
                 self.assertTrue(line.startswith("-rwxr-xr-x"), line)
         fields = subprocess.run(["dpkg-deb", "-f", package, "Package", "Depends"], check=True,
                                 capture_output=True, text=True).stdout
@@ -164,7 +171,7 @@ class Install(unittest.TestCase):
                 self.assertIsNotNone(match, result.stdout)
                 dates.append(match.group(1))
         self.assertEqual(len(set(dates)), 1, dates)
-        for page in ("nibblet.6", "nibblet-door.6", "wallplan.6"):
+        for page in ("nibblet.6", "nibblet-admin.6", "nibblet-door.6", "wallplan.6"):
             with gzip.open(self.installed("share/man/man6/" + page + ".gz"), "rt",
                            encoding="utf-8") as text:
                 self.assertIn(f'"Nibblet {version}"', text.readline(), page)
