@@ -66,13 +66,26 @@ class DoorDirOfAnotherUser(BbsTestCase):
         # Nothing was written in root's directory.
         self.assertEqual(sorted(os.listdir(data)), ["NIBBLET.LOG"])
 
-        # Put right as the message says, the next call starts and is logged.
+        # Put right as the message says, but for one file of root's: the start
+        # fails on that file, and this time the log takes the failure.
         subprocess.run(["chown", "-R", f"{SCRATCH_USER}:", data], check=True)
+        stats = os.path.join(data, "Stats.Dat")
+        with open(stats, "wb") as out:
+            out.write(bytes(1269))
+        os.chmod(stats, 0o644)
+        done = self.run_door(node_dir, SCRATCH_USER)
+        self.assertIn(f"cannot write {stats} (Permission denied)", done.stderr.decode())
+        entries = read_call_log(self.door)
+        self.assertEqual([entry["end"] for entry in entries], ["start-failed"])
+        self.assertIn(stats, entries[0]["error"])
+
+        # All put right: the next call starts and is logged.
+        subprocess.run(["chown", f"{SCRATCH_USER}:", stats], check=True)
         done = self.run_door(node_dir, SCRATCH_USER)
         self.assertNotIn("cannot write", done.stderr.decode("utf-8", "replace"))
         ends = [entry["end"] for entry in read_call_log(self.door)]
-        self.assertEqual(len(ends), 1, ends)
-        self.assertNotEqual(ends[0], "start-failed")
+        self.assertEqual(len(ends), 2, ends)
+        self.assertNotEqual(ends[1], "start-failed")
 
 
 if __name__ == "__main__":
