@@ -60,23 +60,18 @@ std::size_t CountIn(const std::string& database) {
 }
 
 // Fails when a node is playing one of the players in records `first` to
-// `first` + `count` - 1 (from 0; a count of 0 goes to the end and beyond): a
-// node holds a lock on its caller's record for the whole call.
+// `first` + `count` - 1 (from 0; a count of 0 goes to the end): a node holds
+// its caller's lock for the whole call.
 void RefuseIfPlayed(const std::string& database, std::size_t first, std::size_t count) {
-  int error = 0;
-  const std::int64_t locked =
-      platform::FirstLockedByte(kPlayerFile, static_cast<std::int64_t>(first * kPlayerRecordSize),
-                                static_cast<std::int64_t>(count * kPlayerRecordSize), error);
-  if (error != 0)
-    Fail("cannot look for nodes playing in '" + platform::HostPath(kPlayerFile) +
-         "': " + std::strerror(error));
-  if (locked < 0) return;
-  const auto index = static_cast<std::size_t>(locked) / kPlayerRecordSize;
-  const std::string who = index < CountIn(database) ? Shown(RecordAt(database, index).name)
-                                                    : std::string("a new player");
-  Fail(who +
-       " is playing on a node now and that record would change or move; nothing was "
-       "changed: try again when the call has ended");
+  const std::size_t last =
+      count == 0 ? CountIn(database) : std::min(CountIn(database), first + count);
+  for (std::size_t i = first; i < last; ++i) {
+    const PlayerRecord player = RecordAt(database, i);
+    if (CallerPlaying(player.name))
+      Fail(Shown(player.name) +
+           " is playing on a node now and that record would change or move; "
+           "nothing was changed: try again when the call has ended");
+  }
 }
 
 // Runs `step` as a node writes the player database: the busy lock, then the
@@ -89,6 +84,25 @@ void UnderPlayerLocks(door::Door& door, const std::function<void()>& step) {
 }
 
 }  // namespace
+
+bool CallerPlaying(std::string_view name) {
+  int error = 0;
+  const bool held = platform::FirstLockedByte(records::kCallerLockFile,
+                                              records::CallerLockOffset(name), 1, error) >= 0;
+  if (error != 0)
+    Fail("cannot look for nodes playing in '" + platform::HostPath(records::kCallerLockFile) +
+         "': " + std::strerror(error));
+  return held;
+}
+
+bool AnyCallerPlaying() {
+  int error = 0;
+  const bool held = platform::FirstLockedByte(records::kCallerLockFile, 0, 0, error) >= 0;
+  if (error != 0)
+    Fail("cannot look for nodes playing in '" + platform::HostPath(records::kCallerLockFile) +
+         "': " + std::strerror(error));
+  return held;
+}
 
 std::int64_t DayOfCivil(int year, int month, int day) {
   // Howard Hinnant's days-from-civil.

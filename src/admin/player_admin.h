@@ -2,7 +2,8 @@
 // renaming, deleting and purging players. Writes take the same locks as a
 // node (the busy lock, then the lock on data/nibblet.lck that keeps the
 // record numbers still), refuse to touch a player whom a node is playing
-// now, and put a whole new file in place at once.
+// now (by the caller's lock a node holds for the whole call), and put a
+// whole new file in place at once.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,11 @@
 #include "records/records.h"
 
 namespace admin {
+
+// Whether a node is playing the caller of that name now (it holds that
+// caller's lock), and whether any node is in a call.
+bool CallerPlaying(std::string_view name);
+bool AnyCallerPlaying();
 
 // Days since 1 January 1970 of a date text MM/DD/YY (years 80-99 are the
 // 1900s, the rest the 2000s), or nothing for "Never" and a text that is no date.

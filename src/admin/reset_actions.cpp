@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "admin/admin_failure.h"
+#include "admin/player_admin.h"
 #include "platform/file_lock.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
@@ -53,12 +54,7 @@ MonthReset ResetMonth(door::Door& door, records::Records& records, bool crown) {
     // Held as a node's roll-over holds it: no node adds a player meanwhile,
     // and a second roll-over waits and then finds this one done.
     const platform::FileLock lock = records::HoldAppendLock(door);
-    int error = 0;
-    const std::int64_t locked = platform::FirstLockedByte(records::kPlayerFile, 0, 0, error);
-    if (error != 0)
-      Fail("cannot look for nodes playing in '" + platform::HostPath(records::kPlayerFile) +
-           "': " + std::strerror(error));
-    if (locked >= 0)
+    if (AnyCallerPlaying())
       Fail(
           "a node is playing now, and its games would land in the new month; nothing was "
           "changed: try again when no call is running");

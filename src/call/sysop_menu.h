@@ -14,6 +14,8 @@ namespace call {
 
 // The ranges are the ones every place that changes the settings checks.
 inline constexpr std::int32_t kMaxTurnsPerDay = records::kMostTurnsPerDay;
+inline constexpr std::int32_t kLeastTurnsPerDay = 0;
+inline constexpr std::int32_t kLeastSysopSecLevel = 0;
 inline constexpr std::int32_t kMaxSysopSecLevel = records::kHighestSysopSecLevel;
 inline constexpr int kTurnsFieldLength = 3;
 inline constexpr int kSecLevelFieldLength = 6;

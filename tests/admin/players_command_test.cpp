@@ -1,7 +1,5 @@
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 
 #include "admin_fixture.h"
 #include "records/high_scores.h"
@@ -241,32 +239,20 @@ TEST_F(AdminTest, APlayerWithNoDateYetIsNeverPurged) {
   EXPECT_EQ(NamesOnDiskPublic(), Names{"New"});
 }
 
-// A node playing a caller holds a lock on that caller's record.
+// A node playing a caller holds that caller's lock for the whole call.
 class NodePlaying {
  public:
-  explicit NodePlaying(std::int32_t index) {
-    fd_ = open("data/NIBBLET.DAT", O_RDWR | O_CLOEXEC);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = static_cast<off_t>(index * 164);
-    lock.l_len = 164;
-    held_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &lock) == 0;
-  }
-  ~NodePlaying() {
-    if (fd_ >= 0) close(fd_);
-  }
-  bool Held() const { return held_; }
+  explicit NodePlaying(const std::string& name) : lock_(records::LockCaller(name)) {}
+  bool Held() const { return lock_.has_value(); }
 
  private:
-  int fd_ = -1;
-  bool held_ = false;
+  std::optional<platform::FileLock> lock_;
 };
 
 struct PlayingCase {
   const char* title;
   std::vector<std::string> args;
-  std::int32_t playing;  // the record a node is playing
+  std::string playing;  // the player a node is playing
   int exitCode;
 };
 
@@ -290,15 +276,17 @@ TEST_P(WhileANodePlaysTest, TouchesNoRecordThatANodeIsPlaying) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, WhileANodePlaysTest,
-    ::testing::Values(PlayingCase{"delete_the_player", {"players", "delete", "Bea"}, 2, 1},
-                      // Carl's record would move up.
-                      PlayingCase{"delete_one_before", {"players", "delete", "Bea"}, 3, 1},
-                      // Ann's record stays where it is.
-                      PlayingCase{"delete_one_after", {"players", "delete", "Bea"}, 0, 0},
-                      PlayingCase{"rename_the_player", {"players", "rename", "Bea", "Bee"}, 2, 1},
-                      PlayingCase{"rename_another", {"players", "rename", "Bea", "Bee"}, 3, 0},
-                      PlayingCase{"purge", {"players", "purge", "--days", "14"}, 3, 1},
-                      PlayingCase{"reset_month", {"reset", "month"}, 0, 1}),
+    ::testing::Values(
+        PlayingCase{"delete_the_player", {"players", "delete", "Bea"}, "bea", 1},
+        // Carl's record would move up.
+        PlayingCase{"delete_one_before", {"players", "delete", "Bea"}, "Carl", 1},
+        // Ann's record stays where it is.
+        PlayingCase{"delete_one_after", {"players", "delete", "Bea"}, "Ann Tester", 0},
+        PlayingCase{"rename_the_player", {"players", "rename", "Bea", "Bee"}, "Bea", 1},
+        PlayingCase{"rename_another", {"players", "rename", "Bea", "Bee"}, "Carl", 0},
+        PlayingCase{"purge", {"players", "purge", "--days", "14"}, "Carl", 1},
+        // A caller not in the database yet: the month is not reset under them.
+        PlayingCase{"reset_month", {"reset", "month"}, "Newcomer", 1}),
     [](const auto& testInfo) { return std::string(testInfo.param.title); });
 
 }  // namespace

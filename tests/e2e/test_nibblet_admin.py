@@ -3,7 +3,7 @@ the door writes at the end of a call (the web page opened in headless
 Chromium, its table read back from the page's DOM and compared with the
 records; the JSON checked against its documented shape), and the command
 beside other processes: two commands at once, a process holding the
-door's lock, a node playing the player to be deleted."""
+door's lock, a node in a call with a player whose record would go or move."""
 
 import fcntl
 import html.parser
@@ -195,34 +195,30 @@ class AdminOnARealDoor(BbsTestCase):
         settings = json.loads(admin(self.door, "settings", "show", "--json").stdout)
         self.assertEqual(settings["turns"]["value"], 7)
 
-        # A node playing Ann holds a lock on her record: she is not deleted,
-        # nor is Ann's record moved by deleting a player before her.
+        # A node in a call with Cid: Cid is not deleted, and nor is Ann,
+        # whose deletion would move Cid's record.
         with open(os.path.join(self.door, "data", "NIBBLET.DAT"), "rb") as players:
             before = players.read()
-        player = subprocess.Popen(
-            [sys.executable, "-c",
-             "import fcntl, sys, time\n"
-             "f = open(sys.argv[1], 'r+b')\n"
-             "fcntl.lockf(f, fcntl.LOCK_EX, 164, 0)\n"
-             "print('playing', flush=True)\n"
-             "sys.stdin.read()\n", os.path.join(self.door, "data", "NIBBLET.DAT")],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        try:
-            self.assertEqual(player.stdout.readline().strip(), "playing")
-            refused = admin(self.door, "players", "delete", "Ann", check=False)
-            self.assertEqual(refused.returncode, 1)
-            self.assertIn("'Ann' is playing on a node now", refused.stderr)
-            with open(os.path.join(self.door, "data", "NIBBLET.DAT"), "rb") as players:
-                self.assertEqual(players.read(), before)
-            # Cid comes after Ann: deleting Cid moves nobody who plays.
-            admin(self.door, "players", "delete", "Cid")
-        finally:
-            player.stdin.close()
-            player.wait(timeout=30)
-            player.stdout.close()
-        self.assertEqual([p["name"] for p in self.players()], ["Ann"])
-        log = open(os.path.join(self.door, "data", "NIBBLET.LOG"), encoding="utf-8").read()
+        cid = self.call("Cid", options=())
+        for name in ("Cid", "Ann"):
+            refused = admin(self.door, "players", "delete", name, check=False)
+            self.assertEqual(refused.returncode, 1, refused.stderr)
+            self.assertIn("'Cid' is playing on a node now", refused.stderr)
+        refused = admin(self.door, "reset", "month", check=False)
+        self.assertEqual(refused.returncode, 1, refused.stderr)
+        with open(os.path.join(self.door, "data", "NIBBLET.DAT"), "rb") as players:
+            self.assertEqual(players.read(), before)
+        # Once the call is over, Ann goes, and Cid's record moves up whole.
+        self.leave(cid)
+        admin(self.door, "players", "delete", "Ann")
+        self.assertEqual([(p["record"], p["name"]) for p in self.players()], [(1, "Cid")])
+        # Cid calls again and is found, not signed on anew.
+        self.leave(self.call("Cid", options=()))
+        self.assertEqual([p["name"] for p in self.players()], ["Cid"])
+        with open(os.path.join(self.door, "data", "NIBBLET.LOG"), encoding="utf-8") as calls:
+            log = calls.read()
         self.assertEqual(log.count("sysop=nibblet-admin action=delete-player"), 3)
+        self.assertEqual(log.count("sysop=nibblet-admin action=reset-month"), 0)
         self.assertEqual(log.count("sysop=nibblet-admin action=set"), 1)
 
 
