@@ -28,13 +28,15 @@ constexpr std::string_view kClearToLineEnd = "\x1b[K";
 // Where a refused answer is explained, below the question.
 constexpr int kRefusalRow = 22;
 
-// Shows the current value and reads a new one. Gives false for an empty
-// answer or Esc, which keep the setting; otherwise the number typed, capped
-// at `maximum`. An answer that is not a whole number, or lies below
-// `least`, is refused with a line that says what is allowed, and the
-// question is asked again: a typo must never store a setting nobody meant.
+// Shows the current value and reads a new one for the setting. Gives false
+// for an empty answer or Esc, which keep the setting; otherwise the number
+// typed, capped at the setting's most. An answer that is not a whole number,
+// or lies below the setting's least, is refused (by the one check every
+// place that changes a setting makes) with a line that says what is
+// allowed, and the question is asked again: a typo must never store a
+// setting nobody meant.
 bool AskNumber(door::Door& door, std::string_view current, std::string_view question,
-               int fieldLength, std::int32_t least, std::int32_t maximum, std::int32_t& answer) {
+               int fieldLength, const records::SettingRule& rule, std::int32_t& answer) {
   door::MoveCursor(door, 1, kQuestionRow);
   prompts::WriteCoded(door, "^\\09");
   prompts::WriteCodedLine(door, prompts::Centred(current));
@@ -45,17 +47,18 @@ bool AskNumber(door::Door& door, std::string_view current, std::string_view ques
     if (!typed) return false;
     const std::string_view trimmed = text::TrimBlanks(*typed);
     if (trimmed.empty()) return false;
-    const std::optional<std::int32_t> number = text::ParseWholeNumber(trimmed);
-    if (number && *number >= least) {
-      answer = std::min(*number, maximum);
+    const records::SettingCheck check = records::CheckSettingValue(rule, trimmed);
+    if (check.verdict == records::SettingVerdict::kAccepted ||
+        check.verdict == records::SettingVerdict::kAboveMost) {
+      answer = std::min(check.value, rule.most);
       return true;
     }
     door::MoveCursor(door, 1, kRefusalRow);
     prompts::WriteCoded(door, "^\\0C");
     prompts::WriteCodedLine(
         door,
-        prompts::Centred("Please type a whole number from " + text::LongToText(least) + " to " +
-                         text::LongToText(maximum) + "; Enter or Esc keeps the value.") +
+        prompts::Centred("Please type a whole number from " + text::LongToText(rule.least) +
+                         " to " + text::LongToText(rule.most) + "; Enter or Esc keeps the value.") +
             std::string(kClearToLineEnd));
     door::MoveCursor(door, 1, kQuestionRow + 1);
     prompts::WriteCoded(door, std::string(kClearToLineEnd));
@@ -88,7 +91,7 @@ void SysopMenu(door::Door& door, records::Records& records) {
         std::int32_t level = 0;
         if (AskNumber(door, "Current Seclevel is " + text::LongToText(stats.sysopSecLevel),
                       "^\\03Enter new SecLevel, max. is 100,000 ^\\0F: ^\\0B", kSecLevelFieldLength,
-                      kLeastSysopSecLevel, kMaxSysopSecLevel, level))
+                      *records::FindSetting("seclevel"), level))
           stats.sysopSecLevel = level;
         break;
       }
@@ -97,7 +100,7 @@ void SysopMenu(door::Door& door, records::Records& records) {
         std::int32_t turns = 0;
         if (AskNumber(door, "Current Turns amount is " + std::to_string(stats.turnsPerDay),
                       "^\\03Enter new Turns amount, max. is 500 ^\\0F: ^\\0B", kTurnsFieldLength,
-                      kLeastTurnsPerDay, kMaxTurnsPerDay, turns))
+                      *records::FindSetting("turns"), turns))
           stats.turnsPerDay = static_cast<std::int16_t>(turns);
         break;
       }
