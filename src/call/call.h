@@ -3,6 +3,7 @@
 // the game. One instance, owned by the program entry (or by a test).
 #pragma once
 
+#include "build_date.h"
 #include "game/game.h"
 #include "records/records.h"
 #include "version.h"
@@ -11,7 +12,9 @@ namespace call {
 
 // Fixed texts of the program.
 inline constexpr std::string_view kProductName = "Nibblet";
-inline constexpr std::string_view kBuildDate = "10/05/96";
+// The day the program was built, as the exit screen shows it (MM/DD/YY);
+// --version shows the same day.
+inline constexpr std::string_view kBuildDate = NIBBLET_BUILD_DATE_SHORT;
 
 // Minutes a caller with none left today gets for the short menu.
 inline constexpr std::int16_t kGraceMinutes = 2;
