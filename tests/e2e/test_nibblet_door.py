@@ -205,8 +205,8 @@ class Wrapper(unittest.TestCase):
         serial = self.node("node3", (("door32.sys", "1\r\n1\r\n19200\r\n"),))
         # (arguments, environment, expected exit code, piece of the message)
         cases = [
-            ([], {}, 2, "give the door directory and the drop-file directory"),
-            ([self.door], {}, 2, "got 1 arguments"),
+            ([], {}, 2, "give the door directory and the drop-file directory (got no arguments)"),
+            ([self.door], {}, 2, "(got 1 argument)"),
             ([self.door, drop, "extra"], {}, 2, "got 3 arguments"),
             (["--bogus", self.door, drop], {}, 2, "unknown option '--bogus'"),
             (["--type"], {}, 2, "--type needs a value"),
