@@ -97,6 +97,7 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
     Row(out, "configuration", platform::AbsoluteHostPath(commandLine.arguments[0]));
 
   bool localLogon = false;
+  bool lineChosen = false;
   std::optional<door::DropFile> drop;
   if (Step(door, problems, [&] { localLogon = door::ReadDoorConfig(door, commandLine); })) {
     if (localLogon) {
@@ -112,6 +113,7 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
       Row(out, "ANSI", session.ansiEnabled ? "yes" : "no");
       Row(out, "security level", std::to_string(session.securityLevel));
       if (Step(door, problems, [&] { door::ChooseConnection(door, commandLine.line, *drop); })) {
+        lineChosen = true;
         Row(out, "line", LineText(session, commandLine));
         if (auto problem = LineProblem(session)) problems.push_back(*problem);
       }
@@ -128,7 +130,7 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
           : "not made yet; the first call makes it (the door directory is writable)");
   if (dataProblem) problems.push_back(records::DataWriteProblemText(*dataProblem));
 
-  if (drop || localLogon) {
+  if (lineChosen || localLogon) {
     records::StatsRecord stats;
     bool statsFound = false;
     if (Step(door, problems, [&] {
