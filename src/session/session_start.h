@@ -29,6 +29,10 @@ std::unique_ptr<platform::CallerLine> OpenCallerLine(Door& door);
 bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
 void LocalLogon(Door& door);
 DropFile ReadDropFile(Door& door);
+// How the caller is reached: the command line's --line first, then what the
+// drop file says; a start-up failure when neither names a line the door can
+// use.
+void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
 // Standard error and the call log get it as plain ASCII text: `plain`, or
 // else the message without its leading square.
