@@ -32,6 +32,10 @@ bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
 inline constexpr std::string_view kScorePagesWord = "SCOREPAGES";
 void LocalLogon(Door& door);
 DropFile ReadDropFile(Door& door);
+// How the caller is reached: the command line's --line first, then what the
+// drop file says; a start-up failure when neither names a line the door can
+// use.
+void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
 // Standard error and the call log get it as plain ASCII text: `plain`, or
 // else the message without its leading square.
