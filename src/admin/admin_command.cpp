@@ -139,7 +139,7 @@ std::vector<std::size_t> PositionsOf(const std::vector<PlayerRecord>& sorted,
   for (const PlayerRecord& p : sorted) {
     std::size_t at = 0;
     for (std::size_t i = 0; i < inFile.size(); ++i)
-      if (&inFile[i] == &p || inFile[i].raw == p.raw) {
+      if (inFile[i].raw == p.raw) {
         at = i + 1;
         break;
       }
@@ -639,15 +639,19 @@ int Run(const std::vector<std::string>& args, platform::Clock& clock, std::ostre
   Context context{door, records, out, err};
   int exitCode = kExitDone;
   std::optional<AdminFailure> failure;
+  bool finished = false;
   const platform::RunOutcome outcome = platform::RunUntilEnd([&] {
     try {
       exitCode = spec->run(context, parsed);
+      finished = true;
     } catch (const AdminFailure& refused) {
       failure = refused;
     }
   });
   if (failure) throw *failure;
   if (!outcome.fatalMessage.empty()) Fail(outcome.fatalMessage);
+  // A termination signal ends the door's waits (for a lock) as it ends a call.
+  if (!finished) Fail("stopped by a signal before it was done");
   return exitCode;
 }
 
