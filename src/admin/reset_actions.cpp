@@ -14,6 +14,7 @@
 #include "records/busy_lock.h"
 #include "records/data_files.h"
 #include "records/player_db.h"
+#include "records/rollover.h"
 #include "text/date_text.h"
 #include "text/string_text.h"
 
@@ -52,47 +53,31 @@ MonthReset ResetMonth(door::Door& door, records::Records& records, bool crown) {
   MonthReset done;
   {
     // Held as a node's roll-over holds it: no node adds a player meanwhile,
-    // and a second roll-over waits and then finds this one done.
+    // and a node's roll-over waits and then finds this one done.
     const platform::FileLock lock = records::HoldAppendLock(door);
     if (AnyCallerPlaying())
       Fail(
           "a node is playing now, and its games would land in the new month; nothing was "
           "changed: try again when no call is running");
     records.hallOfFame = StoredHallOfFame();
-    records::HallOfFameRecord& hall = records.hallOfFame;
-    done.closingMonth = hall.currentMonth;
+    done.closingMonth = records.hallOfFame.currentMonth;
     done.playersRemoved = records::CountPlayers(records);
-    records::RebuildHighScores(door, records);
-    const int closing = MonthIndex(hall.currentMonth);
+    // The door's own roll-over, noted before anything goes: a reset cut
+    // short is finished by the next start of the door (or of this command).
+    records::RollMonthOver(door, records, records::RolloverWhen::kAlways,
+                           crown ? records::Crowning::kChampion : records::Crowning::kNobody);
+    done.newMonth = records.hallOfFame.currentMonth;
+    const int closing = MonthIndex(done.closingMonth);
     const std::string& best = records.highScores.names[0];
     if (crown && closing >= 0 && best != records::kNoOne) {
-      hall.championNames[closing] = best;
-      hall.championScores[closing] = records.highScores.scores[0];
       done.crowned = true;
       done.crownedMonth = closing;
       done.championName = best;
       done.championScore = records.highScores.scores[0];
     }
-    const std::string month = text::MonthName(door.clock);
-    const bool sameMonth = text::UpperText(hall.currentMonth) == text::UpperText(month);
-    hall.currentMonth = month.substr(0, records::kCurrentMonthCapacity);
-    done.newMonth = hall.currentMonth;
-    // Within the month the crown is saved first, so that a reset cut short
-    // and run again crowns the same player. Into a new month the players go
-    // first, as at a node's roll-over, so that no node ever sees the new
-    // month with the old month's players.
-    if (sameMonth) records::SaveHallOfFame(door, hall);
-    // An empty database and a default table rather than none: a node that
-    // writes meanwhile finds the files there.
-    records::LockedWrite(door, records::kPlayerFile, {.announce = false, .wait = true}, [] {
-      const int replaced = platform::ReplaceWholeFile(records::kPlayerFile, "");
-      if (replaced != 0)
-        platform::ThrowFileError("replace", platform::HostPath(records::kPlayerFile), replaced);
-    });
-    records::DefaultHighScores(records.highScores);
-    records::SaveHighScores(door, records.highScores);
-    if (!sameMonth) records::SaveHallOfFame(door, hall);
   }
+  // The new month's empty table, as the next start would make it.
+  records::LoadHighScores(door, records);
   records::CountPlayers(records);
   return done;
 }

@@ -2,6 +2,7 @@
 
 #include "admin_fixture.h"
 #include "records/sysop_settings.h"
+#include "support/file_faults.h"
 
 namespace admin_test {
 namespace {
@@ -42,8 +43,9 @@ TEST_P(ResetMonthTest, CrownsTheMonthsBestAndStartsTheMonthAgain) {
       EXPECT_EQ(hall.championNames[m], "No-one") << m;
     }
   }
-  EXPECT_TRUE(DataExists("NIBBLET.DAT"));
-  EXPECT_EQ(Data("NIBBLET.DAT").size(), 0u);
+  // The players are gone, as after the door's own roll-over.
+  EXPECT_FALSE(DataExists("NIBBLET.DAT"));
+  EXPECT_FALSE(DataExists("monthend.$$$"));
   for (const std::string& name : HighScoresOnDisk().names) EXPECT_EQ(name, "No-One");
   EXPECT_NE(CallLog().find("action=reset-month"), std::string::npos);
   EXPECT_FALSE(LockPresent());
@@ -272,6 +274,47 @@ TEST(SysopSettingsTest, OneCheckGivesEachVerdict) {
   EXPECT_EQ(records::CheckSettingValue(turns, "$10").verdict, records::SettingVerdict::kNotANumber);
   EXPECT_EQ(records::CheckSettingValue(turns, "").verdict, records::SettingVerdict::kNotANumber);
 }
+
+}  // namespace
+}  // namespace admin_test
+
+namespace admin_test {
+namespace {
+
+struct CutCase {
+  const char* title;
+  testing_support::FaultPlan fault;
+};
+
+class ResetMonthCutShortTest : public AdminTest, public ::testing::WithParamInterface<CutCase> {};
+
+// A reset stopped at one of its file steps is finished by the next one, with
+// the same champion crowned once.
+TEST_P(ResetMonthCutShortTest, IsFinishedByTheNextRunWithTheSameChampion) {
+  AddPlayers({{.name = "Ann", .bestScore = 700}, {.name = "Bob", .bestScore = 900}});
+  {
+    const testing_support::ScopedFileFaults faults(GetParam().fault);
+    EXPECT_EQ(Run({"reset", "month"}), 1);
+    EXPECT_NE(err.str().find("Runtime error"), std::string::npos) << err.str();
+  }
+  ASSERT_EQ(Run({"reset", "month"}), 0) << err.str();
+  const records::HallOfFameRecord hall = HallOnDisk();
+  EXPECT_EQ(hall.championNames[11], "Bob");
+  EXPECT_EQ(hall.championScores[11], 900);
+  EXPECT_FALSE(DataExists("NIBBLET.DAT"));
+  EXPECT_FALSE(DataExists("monthend.$$$"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ResetMonthCutShortTest,
+    ::testing::Values(
+        CutCase{"deleting_the_players",
+                testing_support::FaultPlan{.error = EIO, .steps = {platform::FileStep::kDelete}}.On(
+                    "NIBBLET.DAT")},
+        CutCase{"naming_the_month",
+                testing_support::FaultPlan{.error = EIO, .steps = {platform::FileStep::kRename}}.On(
+                    "HallFame.Dat")}),
+    [](const auto& testInfo) { return std::string(testInfo.param.title); });
 
 }  // namespace
 }  // namespace admin_test
