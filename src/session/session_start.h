@@ -29,6 +29,13 @@ std::unique_ptr<platform::CallerLine> OpenCallerLine(Door& door);
 bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
 void LocalLogon(Door& door);
 DropFile ReadDropFile(Door& door);
+// Asks a remote ANSI caller's terminal for its cursor position before the
+// door draws anything: whether it answers (the opening screen relies on its
+// answers), and, unless --charset gave the charset, whether it reads UTF-8:
+// one character that is three bytes in UTF-8 moves its cursor one column
+// there and three anywhere else; the trace is wiped. A terminal that does
+// not answer stays CP437. Notes how the charset was chosen for the call log.
+void AskCallerTerminal(Door& door, bool charsetGiven);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
 // Standard error and the call log get it as plain ASCII text: `plain`, or
 // else the message without its leading square.

@@ -32,7 +32,7 @@ class DoorStartUp(unittest.TestCase):
         # The status line is black on light grey.
         self.assertEqual(term.cell(2, 24).bg, "white")
         term.send(HOME)
-        term.wait_for("[F9] Quit Door", row=24)
+        term.wait_for("[F9]/[^C] Quit Door", row=24)
         term.send(F9)
         self.assertEqual(term.wait_exit(), 0)
         # ncurses left the alternate screen: the terminal is back as it was.

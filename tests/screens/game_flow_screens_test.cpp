@@ -88,8 +88,9 @@ TEST(CallerSeesLocalScreenCheck, NoticesAPictureTheCallerDidNotGet) {
 TEST(OpeningScreen, NameBandsPictureCreditAndPause) {
   RemoteDoor f;
   const auto waits = AnswerWaits(f, " ", [&] { screens::OpeningScreen(f.door); });
-  ASSERT_EQ(waits.size(), 1u);
-  const auto& s = waits[0].screen;
+  // The wait for the caller's terminal to show the picture, then the pause.
+  ASSERT_EQ(waits.size(), 2u);
+  const auto& s = waits.back().screen;
 
   // The name: three rows from column 13, top row grey and white, middle row
   // cyan and light cyan, bottom row blue and light blue; "v1.0" after it.
