@@ -87,10 +87,12 @@ TEST(CallerSeesLocalScreenCheck, NoticesAPictureTheCallerDidNotGet) {
 
 TEST(OpeningScreen, NameBandsPictureCreditAndPause) {
   RemoteDoor f;
+  // The caller's terminal answers the request after the picture at once.
+  f.line->answersPositionRequests = true;
+  f.door.session.terminalAnswers = true;
   const auto waits = AnswerWaits(f, " ", [&] { screens::OpeningScreen(f.door); });
-  // The wait for the caller's terminal to show the picture, then the pause.
-  ASSERT_EQ(waits.size(), 2u);
-  const auto& s = waits.back().screen;
+  ASSERT_EQ(waits.size(), 1u);
+  const auto& s = waits[0].screen;
 
   // The name: three rows from column 13, top row grey and white, middle row
   // cyan and light cyan, bottom row blue and light blue; "v1.0" after it.
