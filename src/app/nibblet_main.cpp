@@ -74,9 +74,10 @@ int main(int argc, char** argv) {
     std::cerr << "nibblet: " << door.startUpProblem << '\n';
   else if (console->Interactive() && !door.lastMessage.empty())
     std::cerr << platform::Utf8FromCp437(door.lastMessage) << '\n';
-  // With the caller on standard I/O, stderr is the caller's screen: not the place for
-  // the sysop's trouble with the log.
+  // Once, with the reason, whatever the line: a log that cannot be written
+  // would otherwise be noticed only when the sysop needs it. The call is
+  // over by now, as with a start-up failure's message.
   const std::string logProblem = records::AppendCallLog(door, commandLine.line, outcome);
-  if (!logProblem.empty() && !callerOnStdio) std::cerr << "nibblet: " << logProblem << '\n';
+  if (!logProblem.empty()) std::cerr << "nibblet: " << logProblem << '\n';
   return outcome.exitCode;
 }

@@ -3,7 +3,10 @@
 // the game. One instance, owned by the program entry (or by a test).
 #pragma once
 
+#include <optional>
+
 #include "game/game.h"
+#include "platform/file_lock.h"
 #include "records/records.h"
 #include "version.h"
 
@@ -12,6 +15,10 @@ namespace call {
 // Fixed texts of the program.
 inline constexpr std::string_view kProductName = "Nibblet";
 inline constexpr std::string_view kBuildDate = "10/05/96";
+
+// What a caller who is playing on another node is told.
+inline constexpr std::string_view kAlreadyPlayingMessage =
+    "You are already playing Nibblet on another node!  Returning to BBS!";
 
 // Minutes a caller with none left today gets for the short menu.
 inline constexpr std::int16_t kGraceMinutes = 2;
@@ -35,9 +42,17 @@ struct Call {
   bool ansiDeclined = false;
   // Start-up is over: from here the door counts the player's own minutes.
   bool minutesCounted = false;
+  // The minutes the player had for the rest of the day when the call's
+  // limit was set, and that limit (the smaller of those and the BBS's time
+  // left). The sysop's hot keys move the limit; the day keeps their change.
+  std::int16_t dayMinutes = 0;
+  std::int16_t limitAtStart = 0;
   // The minutes left have been written to the player record at the end.
   bool minutesStored = false;
   records::Records records;
+  // Held from start-up to the end of the call: this caller plays on no
+  // other node meanwhile.
+  std::optional<platform::FileLock> callerLock;
   // Maze files the game passed over in this call, once each, for the sysop.
   game::SkippedMazes skippedMazes;
   game::Game game{records, &skippedMazes};

@@ -1,7 +1,7 @@
 #include "call/call_flow.h"
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "call/call_setup.h"
@@ -9,25 +9,64 @@
 #include "call/menus.h"
 #include "platform/files.h"
 #include "platform/program_end.h"
+#include "platform/write_access.h"
 #include "records/busy_lock.h"
 #include "records/data_files.h"
+#include "session/session_start.h"
 #include "sysop/supervision.h"
 #include "text/dos_files.h"
 
 namespace call {
 
-void EnsureDataDirectory() {
+namespace {
+
+// A data directory this user may not write fails every call at its first
+// write, with a bare error number and no line in the call log: the door
+// says instead what stands in the way and how to put it right.
+[[noreturn]] void UnwritableFailure(door::Door& door, const platform::WriteAccessProblem& problem,
+                                    std::string_view fix) {
+  const std::string plain =
+      "ERROR: The door cannot write " + problem.path + " (" + std::strerror(problem.error) +
+      "): it belongs to " + problem.owner + " and the door runs as " + problem.runningAs + "." +
+      (fix.empty() ? std::string() : " Put it right with: " + std::string(fix));
+  door::StartUpFailure(door, std::string(door::kMessageBullet) + " " + plain, plain);
+}
+
+bool OwnershipError(int error) {
+  return error == EACCES || error == EPERM;
+}
+
+}  // namespace
+
+void EnsureDataDirectory(door::Door& door) {
   if (text::DirExists(records::kDataDirectory)) return;
   const int error = platform::MakeDirectory(records::kDataDirectory);
   // Another node starting on a new door directory at the same moment may
   // have made it between the look and the making.
   if (error == 0 || (error == EEXIST && text::DirExists(records::kDataDirectory))) return;
+  if (OwnershipError(error)) {
+    const platform::WriteAccessProblem problem = platform::DescribeUnwritable(".", error);
+    UnwritableFailure(door, problem,
+                      "sudo install -d -o " + problem.runningAs + " " +
+                          platform::AbsoluteHostPath(records::kDataDirectory));
+  }
   platform::ThrowFileError("make directory", std::string(records::kDataDirectory), error);
+}
+
+void CheckDataWritable(door::Door& door) {
+  const auto problem = platform::FindUnwritable(records::kDataDirectory);
+  if (!problem) return;
+  UnwritableFailure(door, *problem,
+                    OwnershipError(problem->error)
+                        ? "sudo chown -R " + problem->runningAs + ": " +
+                              platform::AbsoluteHostPath(records::kDataDirectory)
+                        : std::string());
 }
 
 void RunCall(door::Door& door, Call& call) {
   door.session.programTitle = NIBBLET_TITLE;
-  EnsureDataDirectory();
+  EnsureDataDirectory(door);
+  CheckDataWritable(door);
   records::RemoveBusyLock();
   // Ctrl-Break at the local keyboard is an ordinary key here: the console
   // reads it raw, so it never stops the program.
@@ -50,7 +89,10 @@ void RunCall(door::Door& door, Call& call) {
 void NoteCallSummary(door::Door& door, const Call& call) {
   const game::Game& game = call.game;
   door.summary.gamesPlayed = game.gamesStarted;
-  door.summary.bestScore = std::max(game.bestFinishedScore, game.board.score);
+  // The figures the records hold: a game counts against the day as it
+  // starts, but its score reaches the records only when it is over, so a
+  // game cut short by a hang-up or a signal adds nothing to `best`.
+  door.summary.bestScore = game.bestFinishedScore;
 }
 
 std::vector<std::string> SysopNotes(const Call& call) {

@@ -1,5 +1,6 @@
 #include "call/call_setup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,14 @@ bool SysopAtTheConsole(const door::Door& door) {
 
 void StartUp(door::Door& door, Call& call) {
   records::Records& records = call.records;
+  // A caller already playing on another node would have two saves of one
+  // record, the later losing what the earlier wrote: the second call ends
+  // before it reads or writes anything of the player's.
+  call.callerLock = records::LockCaller(door.session.callerName);
+  if (!call.callerLock) {
+    door.summary.end = door::CallEnd::kAlreadyPlaying;
+    door::EndCall(door, kAlreadyPlayingMessage, true);
+  }
   game::EnsureMazeFile();
   records::FindOrCreatePlayer(door, records);
   records::LoadStats(door, records);
@@ -51,7 +60,12 @@ void StartUp(door::Door& door, Call& call) {
   });
   records::NewDayForPlayer(door, records);
   CheckDailyLimits(door, call);
-  door.session.timeLimit = call.onGraceMinutes ? kGraceMinutes : records.player.minutesLeft;
+  // The call lasts as long as both the BBS and the player's day allow: the
+  // drop file's time left counts on every call, not only on the first of
+  // the day, or a caller with a minute left on the BBS could stay for an hour.
+  call.dayMinutes = call.onGraceMinutes ? kGraceMinutes : records.player.minutesLeft;
+  door.session.timeLimit = std::min(door.session.timeLimit, call.dayMinutes);
+  call.limitAtStart = door.session.timeLimit;
   SeedRandom(door, call.game);
 }
 

@@ -24,7 +24,11 @@ void WriteRule(door::Door& door) {
 
 void StoreMinutesLeft(door::Door& door, Call& call) {
   records::PlayerRecord& player = call.records.player;
-  if (!call.onGraceMinutes) player.minutesLeft = door::MinutesLeft(door);
+  // The day's minutes less those this call used: a call cut short by the
+  // BBS's own limit leaves the player the rest of the day's minutes.
+  if (!call.onGraceMinutes)
+    player.minutesLeft = static_cast<std::int16_t>(
+        call.dayMinutes + (door.session.timeLimit - call.limitAtStart) - door::MinutesUsed(door));
   records::SavePlayer(door, player);
   call.minutesStored = true;
 }

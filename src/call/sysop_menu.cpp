@@ -1,6 +1,7 @@
 #include "call/sysop_menu.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,8 @@
 #include "records/stats.h"
 #include "screens/menu_screens.h"
 #include "text/number_text.h"
+#include "text/string_text.h"
+#include "text/text_rules.h"
 
 namespace call {
 namespace {
@@ -20,20 +23,43 @@ constexpr std::string_view kSysopKeys = "BTSQ?";
 // Where the sysop's questions are asked, below the menu's panel.
 constexpr int kQuestionRow = 20;
 constexpr int kQuestionIndent = 20;
+constexpr std::string_view kClearToLineEnd = "\x1b[K";
+
+// Where a refused answer is explained, below the question.
+constexpr int kRefusalRow = 22;
 
 // Shows the current value and reads a new one. Gives false for an empty
-// answer; otherwise the number typed, capped at `maximum`.
+// answer or Esc, which keep the setting; otherwise the number typed, capped
+// at `maximum`. An answer that is not a whole number, or lies below
+// `least`, is refused with a line that says what is allowed, and the
+// question is asked again: a typo must never store a setting nobody meant.
 bool AskNumber(door::Door& door, std::string_view current, std::string_view question,
-               int fieldLength, std::int32_t maximum, std::int32_t& answer) {
+               int fieldLength, std::int32_t least, std::int32_t maximum, std::int32_t& answer) {
   door::MoveCursor(door, 1, kQuestionRow);
   prompts::WriteCoded(door, "^\\09");
   prompts::WriteCodedLine(door, prompts::Centred(current));
-  prompts::WriteCoded(door, std::string(kQuestionIndent, ' '));
-  prompts::WriteCoded(door, question);
-  const std::string typed = prompts::ReadText(door, fieldLength);
-  if (typed.empty()) return false;
-  answer = std::min(text::TextToLong(typed), maximum);
-  return true;
+  for (;;) {
+    prompts::WriteCoded(door, std::string(kQuestionIndent, ' '));
+    prompts::WriteCoded(door, question);
+    const std::optional<std::string> typed = prompts::ReadTextOrEscape(door, fieldLength);
+    if (!typed) return false;
+    const std::string_view trimmed = text::TrimBlanks(*typed);
+    if (trimmed.empty()) return false;
+    const std::optional<std::int32_t> number = text::ParseWholeNumber(trimmed);
+    if (number && *number >= least) {
+      answer = std::min(*number, maximum);
+      return true;
+    }
+    door::MoveCursor(door, 1, kRefusalRow);
+    prompts::WriteCoded(door, "^\\0C");
+    prompts::WriteCodedLine(
+        door,
+        prompts::Centred("Please type a whole number from " + text::LongToText(least) + " to " +
+                         text::LongToText(maximum) + "; Enter or Esc keeps the value.") +
+            std::string(kClearToLineEnd));
+    door::MoveCursor(door, 1, kQuestionRow + 1);
+    prompts::WriteCoded(door, std::string(kClearToLineEnd));
+  }
 }
 
 }  // namespace
@@ -62,7 +88,7 @@ void SysopMenu(door::Door& door, records::Records& records) {
         std::int32_t level = 0;
         if (AskNumber(door, "Current Seclevel is " + text::LongToText(stats.sysopSecLevel),
                       "^\\03Enter new SecLevel, max. is 100,000 ^\\0F: ^\\0B", kSecLevelFieldLength,
-                      kMaxSysopSecLevel, level))
+                      kLeastSysopSecLevel, kMaxSysopSecLevel, level))
           stats.sysopSecLevel = level;
         break;
       }
@@ -71,7 +97,7 @@ void SysopMenu(door::Door& door, records::Records& records) {
         std::int32_t turns = 0;
         if (AskNumber(door, "Current Turns amount is " + std::to_string(stats.turnsPerDay),
                       "^\\03Enter new Turns amount, max. is 500 ^\\0F: ^\\0B", kTurnsFieldLength,
-                      kMaxTurnsPerDay, turns))
+                      kLeastTurnsPerDay, kMaxTurnsPerDay, turns))
           stats.turnsPerDay = static_cast<std::int16_t>(turns);
         break;
       }

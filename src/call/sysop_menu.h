@@ -12,6 +12,8 @@
 namespace call {
 
 inline constexpr std::int32_t kMaxTurnsPerDay = 500;
+inline constexpr std::int32_t kLeastTurnsPerDay = 0;
+inline constexpr std::int32_t kLeastSysopSecLevel = 0;
 inline constexpr std::int32_t kMaxSysopSecLevel = records::kHighestSysopSecLevel;
 inline constexpr int kTurnsFieldLength = 3;
 inline constexpr int kSecLevelFieldLength = 6;

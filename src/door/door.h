@@ -67,14 +67,15 @@ struct SupervisionState {
 // just before the end; kUnnoted stays when nothing did.
 enum class CallEnd {
   kUnnoted,
-  kLeft,           // the caller left through the menus
-  kNoAnsi,         // a caller without ANSI declined to go on
-  kCarrierLost,    // the caller hung up: the line closed, or SIGHUP
-  kTimeUsedUp,     // the caller's minutes ran out
-  kInactivity,     // three minutes without a key
-  kSysopQuit,      // the sysop's quit key
-  kSignal,         // SIGTERM or SIGINT, or SIGHUP in a local session
-  kStartUpFailed,  // the door could not start the call
+  kLeft,            // the caller left through the menus
+  kNoAnsi,          // a caller without ANSI declined to go on
+  kCarrierLost,     // the caller hung up: the line closed, or SIGHUP
+  kTimeUsedUp,      // the caller's minutes ran out
+  kInactivity,      // three minutes without a key
+  kSysopQuit,       // the sysop's quit key
+  kSignal,          // SIGTERM or SIGINT, or SIGHUP in a local session
+  kStartUpFailed,   // the door could not start the call
+  kAlreadyPlaying,  // the caller is playing on another node at the same time
 };
 
 // What the call log says of a call besides the session: how it ended and

@@ -4,6 +4,7 @@
 // Taking it never waits: whoever needs it tries again through the clock.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -20,11 +21,18 @@ class FileLock {
   // another holder has it, and nothing with `error` set when the lock file
   // cannot be opened or the lock fails otherwise.
   static std::optional<FileLock> TryAcquire(std::string_view dosPath, int& error);
+  // The same for one byte at `offset` of the lock file, which is never
+  // written: holders of other bytes do not exclude each other. The offset
+  // may lie far beyond the file's end.
+  static std::optional<FileLock> TryAcquireByte(std::string_view dosPath, std::int64_t offset,
+                                                int& error);
 
   // False when the file system keeps no advisory locks and nothing is held.
   bool Held() const { return fd_.Valid(); }
 
  private:
+  static std::optional<FileLock> TryAcquireRange(std::string_view dosPath, std::int64_t start,
+                                                 std::int64_t length, int& error);
   // Closing the descriptor releases the lock.
   explicit FileLock(OwnedDescriptor fd) : fd_(std::move(fd)) {}
   OwnedDescriptor fd_;

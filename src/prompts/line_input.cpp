@@ -21,4 +21,12 @@ std::string ReadText(door::Door& door, int maxLength) {
   return ReadLine(door, maxLength, true);
 }
 
+std::optional<std::string> ReadTextOrEscape(door::Door& door, int maxLength) {
+  std::optional<std::string> line = text::EditLineOrEscape(
+      maxLength, true, [&] { return door::WaitKey(door); },
+      [&](std::string_view echo) { WriteCoded(door, echo); });
+  NewLine(door);
+  return line;
+}
+
 }  // namespace prompts

@@ -83,6 +83,8 @@ std::string_view CallEndWord(door::CallEnd end, const platform::RunOutcome& outc
       return "signal";
     case door::CallEnd::kStartUpFailed:
       return "start-failed";
+    case door::CallEnd::kAlreadyPlaying:
+      return "already-playing";
     case door::CallEnd::kUnnoted:
       break;
   }

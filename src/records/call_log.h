@@ -21,8 +21,8 @@ inline constexpr int kCallLogLockWaitMs = 5000;
 inline constexpr int kCallLogLockRetryMs = 50;
 
 // The word for how the call ended: "left", "hung-up", "time-up", "inactive",
-// "sysop-quit", "signal", "no-ansi", "start-failed", "error" (a fatal error),
-// or "ended" when nothing noted the end.
+// "sysop-quit", "signal", "no-ansi", "already-playing", "start-failed", "error"
+// (a fatal error), or "ended" when nothing noted the end.
 std::string_view CallEndWord(door::CallEnd end, const platform::RunOutcome& outcome);
 // The caller's line: "local", "stdio", "socket:FD" or the serial device.
 // `requested` (the --line option) names it when the call never got as far

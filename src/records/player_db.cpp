@@ -116,8 +116,11 @@ std::array<std::uint8_t, kPlayerRecordSize> PlayerToBytes(const PlayerRecord& re
 }
 
 bool SamePlayerName(std::string_view storedName, std::string_view callerName) {
-  return text::UpperText(storedName) ==
-         text::UpperText(callerName.substr(0, std::min(callerName.size(), kPlayerNameCapacity)));
+  // Blanks at either end never tell two players apart: records written
+  // before drop-file names were trimmed may still hold them.
+  return text::UpperText(text::TrimBlanks(storedName)) ==
+         text::UpperText(text::TrimBlanks(
+             callerName.substr(0, std::min(callerName.size(), kPlayerNameCapacity))));
 }
 
 std::int32_t CountPlayers(Records& records) {
@@ -194,6 +197,28 @@ void ForEachPlayer(std::int32_t most, const std::function<void(const PlayerRecor
     record = PlayerFromBytes(bytes.first<kPlayerRecordSize>());
     onPlayer(record);
   });
+}
+
+std::int64_t CallerLockOffset(std::string_view callerName) {
+  // FNV-1a over the name as SamePlayerName compares it. 62 bits keep the
+  // byte inside any offset a lock may name; two names meeting there are
+  // as unlikely as anything on a disk.
+  const std::string key = text::UpperText(
+      text::TrimBlanks(callerName.substr(0, std::min(callerName.size(), kPlayerNameCapacity))));
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : key) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  return static_cast<std::int64_t>(hash & 0x3FFFFFFFFFFFFFFFULL);
+}
+
+std::optional<platform::FileLock> LockCaller(std::string_view callerName) {
+  int error = 0;
+  auto lock =
+      platform::FileLock::TryAcquireByte(kCallerLockFile, CallerLockOffset(callerName), error);
+  if (!lock && error != 0) platform::ThrowFileError("lock", std::string(kCallerLockFile), error);
+  return lock;
 }
 
 }  // namespace records

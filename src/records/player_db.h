@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "door/door.h"
+#include "platform/file_lock.h"
 #include "records/data_files.h"
 
 namespace records {
@@ -36,7 +38,8 @@ PlayerRecord PlayerFromBytes(std::span<const std::uint8_t, kPlayerRecordSize> by
 std::array<std::uint8_t, kPlayerRecordSize> PlayerToBytes(const PlayerRecord& record);
 
 // True when a stored name is the caller's: the same after UpperText, the
-// caller's name taken to its first 30 characters as it is stored.
+// caller's name taken to its first 30 characters as it is stored, blanks at
+// either end of both left out.
 bool SamePlayerName(std::string_view storedName, std::string_view callerName);
 
 // Sets and gives the player count: the whole records in the file, 0 when it
@@ -56,5 +59,15 @@ void SavePlayer(door::Door& door, const PlayerRecord& record);
 void NewPlayer(door::Door& door, Records& records, std::int32_t n);
 // Makes the current player record the caller's, creating record and file as needed.
 void FindOrCreatePlayer(door::Door& door, Records& records);
+
+// The lock that keeps a caller on one node at a time: one byte of
+// "data\players.lck", chosen by the caller's name as the database matches
+// it, held for the whole call. The kernel drops it when the door ends,
+// however it ends, so a crash or a hang-up never keeps the caller out.
+inline constexpr std::string_view kCallerLockFile = "data\\players.lck";
+std::int64_t CallerLockOffset(std::string_view callerName);
+// The lock for `callerName`, or nothing when another node holds it (the
+// caller is playing there). A lock file that cannot be opened is fatal.
+std::optional<platform::FileLock> LockCaller(std::string_view callerName);
 
 }  // namespace records

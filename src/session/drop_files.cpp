@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "platform/files.h"
+#include "text/string_text.h"
 #include "text/text_file_reader.h"
 #include "text/text_rules.h"
 
@@ -64,12 +66,6 @@ std::int16_t Field16(std::int32_t value) {
 std::optional<std::size_t> Outcome(const LineFile& file) {
   if (file.Failed()) return std::size_t{0};
   return std::nullopt;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
 }
 
 std::uint8_t ByteAt(const std::string& bytes, std::size_t offset) {
@@ -150,7 +146,7 @@ std::optional<std::size_t> ReadDorinfo(const DropFileBytes& bytes, DropFile& dro
   // A BBS that gives an alias on line 7 leaves line 8 empty: the name has no
   // blank at either end, or it would be another player than the same
   // caller's name from another drop file.
-  drop.callerName = std::string(TrimBlanks(CleanCallerName(firstName + " " + file.Text(8))))
+  drop.callerName = std::string(text::TrimBlanks(CleanCallerName(firstName + " " + file.Text(8))))
                         .substr(0, text::kTextCapacity);
   drop.ansiEnabled = file.Text(10) == "1";
   drop.securityLevel = Field16(file.Number(11));
@@ -223,10 +219,10 @@ std::optional<std::size_t> ReadPcboard(const DropFileBytes& bytes, DropFile& dro
   const auto pcboard = bytes(0, 0, kPcboardRecord);
   if (!pcboard) return 0;
   drop.ansiEnabled = (*pcboard)[11] == 'Y';
-  drop.baudRate =
-      text::ParseWholeNumber(TrimBlanks(std::string_view(*pcboard).substr(18, 5))).value_or(0);
+  drop.baudRate = text::ParseWholeNumber(text::TrimBlanks(std::string_view(*pcboard).substr(18, 5)))
+                      .value_or(0);
   const unsigned record = ByteAt(*pcboard, 23) | (ByteAt(*pcboard, 24) << 8);
-  drop.callerName = TrimBlanks(CleanCallerName(std::string_view(*pcboard).substr(84, 25)));
+  drop.callerName = text::TrimBlanks(CleanCallerName(std::string_view(*pcboard).substr(84, 25)));
   drop.timeLimit = static_cast<std::int16_t>(ByteAt(*pcboard, 109) | (ByteAt(*pcboard, 110) << 8));
   drop.comPort = static_cast<std::int16_t>(ByteAt(*pcboard, 125) - '0');
   if (record == 0) return 1;
@@ -247,7 +243,7 @@ std::optional<std::size_t> ReadDoor32(const DropFileBytes& bytes, DropFile& drop
   file.Number(5);  // the caller's record number on the BBS
   drop.callerName = CleanCallerName(file.Text(6));
   const std::string handle = file.Text(7);
-  if (TrimBlanks(drop.callerName).empty()) drop.callerName = handle;
+  if (text::TrimBlanks(drop.callerName).empty()) drop.callerName = handle;
   drop.securityLevel = Field16(file.Number(8));
   drop.timeLimit = Field16(file.Number(9));
   drop.ansiEnabled = file.Number(10) != 0;
@@ -288,7 +284,8 @@ std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
       return problem(bullet + " ERROR: ", i, std::string(type.files[i].name) + " not found!");
   for (std::size_t i = 0; i < count; ++i)
     if (!opened[i])
-      return problem(bullet + " ERROR opening file:  ", i, std::string(type.files[i].name) + "!");
+      return problem(bullet + " ERROR opening file: ", i,
+                     std::string(type.files[i].name) + "! " + std::strerror(errors[i]));
 
   const DropFileBytes bytes = [&](std::size_t file, std::int64_t offset,
                                   std::size_t length) -> std::optional<std::string> {
@@ -312,7 +309,8 @@ std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
     const DropFileName& name = type.files[*failed];
     return problem(bullet + " " + std::string(name.readLead), *failed, name.readEnding);
   }
-  drop.callerName = CleanCallerName(drop.callerName);
+  // Blanks around a name would make the same caller a second player.
+  drop.callerName = std::string(text::TrimBlanks(CleanCallerName(drop.callerName)));
   return drop;
 }
 

@@ -14,12 +14,12 @@ constexpr std::uint8_t kCtrlU = 21;
 constexpr std::uint8_t kCtrlX = 24;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kCtrlN = 14;
+constexpr std::uint8_t kEscape = 27;
 constexpr std::string_view kRubOut = "\b \b";
 
-}  // namespace
-
-std::string EditLine(int maxLength, bool keepCase, const std::function<std::uint8_t()>& nextKey,
-                     const std::function<void(std::string_view)>& echo) {
+std::optional<std::string> Edit(int maxLength, bool keepCase, bool escapeGivesUp,
+                                const std::function<std::uint8_t()>& nextKey,
+                                const std::function<void(std::string_view)>& echo) {
   const auto limit = static_cast<std::size_t>(std::clamp(maxLength, 0, int{kTextCapacity}));
   std::string line;
   for (;;) {
@@ -42,8 +42,23 @@ std::string EditLine(int maxLength, bool keepCase, const std::function<std::uint
       }
     } else if (key == kEnter || key == kCtrlN) {
       return line;
+    } else if (key == kEscape && escapeGivesUp) {
+      return std::nullopt;
     }
   }
+}
+
+}  // namespace
+
+std::string EditLine(int maxLength, bool keepCase, const std::function<std::uint8_t()>& nextKey,
+                     const std::function<void(std::string_view)>& echo) {
+  return *Edit(maxLength, keepCase, false, nextKey, echo);
+}
+
+std::optional<std::string> EditLineOrEscape(int maxLength, bool keepCase,
+                                            const std::function<std::uint8_t()>& nextKey,
+                                            const std::function<void(std::string_view)>& echo) {
+  return Edit(maxLength, keepCase, true, nextKey, echo);
 }
 
 }  // namespace text

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ namespace text {
 // `keepCase` a to z are upper-cased. Every other key is ignored.
 std::string EditLine(int maxLength, bool keepCase, const std::function<std::uint8_t()>& nextKey,
                      const std::function<void(std::string_view)>& echo);
+// The same rules, where Esc gives the question up: nothing is given then.
+std::optional<std::string> EditLineOrEscape(int maxLength, bool keepCase,
+                                            const std::function<std::uint8_t()>& nextKey,
+                                            const std::function<void(std::string_view)>& echo);
 
 }  // namespace text

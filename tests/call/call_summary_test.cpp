@@ -41,7 +41,7 @@ struct ScoreCase {
 
 class BestScoreTest : public CallFixture, public ::testing::WithParamInterface<ScoreCase> {};
 
-TEST_P(BestScoreTest, CountsAGameCutShortWithItsScoreSoFar) {
+TEST_P(BestScoreTest, CountsTheScoresTheRecordsHold) {
   const ScoreCase& c = GetParam();
   call.game.gamesStarted = c.gamesStarted;
   call.game.bestFinishedScore = c.bestFinished;
@@ -54,8 +54,9 @@ TEST_P(BestScoreTest, CountsAGameCutShortWithItsScoreSoFar) {
 INSTANTIATE_TEST_SUITE_P(Games, BestScoreTest,
                          ::testing::Values(ScoreCase{"None", 0, 0, 0, 0},
                                            ScoreCase{"EarlierGameWasBetter", 2, 5000, 120, 5000},
-                                           ScoreCase{"GameCutShortWasBetter", 2, 300, 4400, 4400},
-                                           ScoreCase{"OnlyAGameCutShort", 1, 0, 870, 870}),
+                                           // A game cut short never reached the records.
+                                           ScoreCase{"GameCutShortWasBetter", 2, 300, 4400, 300},
+                                           ScoreCase{"OnlyAGameCutShort", 1, 0, 870, 0}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -62,15 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{"TurnsZero", "T0\rQ", 0, kNewFileLevel, false},
         Setting{"TurnsFieldHoldsThreeCharacters", "T1234\rQ", 123, kNewFileLevel, false},
         Setting{"TurnsEmptyKeepsTheSetting", "T\rQ", 25, kNewFileLevel, false},
-        Setting{"TurnsNegativeAsTyped", "T-5\rQ", -5, kNewFileLevel, false},
-        Setting{"TurnsNotANumber", "Tab\rQ", 0, kNewFileLevel, false},
+        // An answer that is no whole number, or lies below 0, is refused and
+        // asked again; Enter or Esc then keeps the setting.
+        Setting{"TurnsNegativeRefusedThenKept", "T-5\r\rQ", 25, kNewFileLevel, false},
+        Setting{"TurnsNotANumberRefusedThenKept", "Tab\r\rQ", 25, kNewFileLevel, false},
+        Setting{"TurnsRefusedThenANumber", "Tabc\r4x\r40\rQ", 40, kNewFileLevel, false},
+        Setting{"TurnsEscKeepsTheSetting", "T7\x1bQ", 25, kNewFileLevel, false},
+        Setting{"TurnsEscAfterARefusalKeepsTheSetting", "T-1\r\x1bQ", 25, kNewFileLevel, false},
+        Setting{"TurnsBlanksAroundTheNumber", "T 9 \rQ", 9, kNewFileLevel, false},
         Setting{"TurnsLowerCaseKeys", "t40\rq", 40, kNewFileLevel, false},
         Setting{"SecLevelAtTheCap", "S5\rS100000\rQ", 25, 100000, false},
         Setting{"SecLevelAboveTheCap", "S5\rS999999\rQ", 25, 100000, false},
         Setting{"SecLevelFieldHoldsSixCharacters", "S5\rS1234567\rQ", 25, 100000, false},
         Setting{"SecLevelSmall", "S42\rQ", 25, 42, false},
         Setting{"SecLevelEmptyKeepsTheSetting", "S5\rS\rQ", 25, 5, false},
-        Setting{"SecLevelNegativeAsTyped", "S-99999\rQ", 25, -99999, false},
+        Setting{"SecLevelNegativeRefusedThenKept", "S5\rS-99999\r\rQ", 25, 5, false},
+        Setting{"SecLevelTypoRefusedThenANumber", "S5\rSs90\rx\r90\rQ", 25, 90, false},
+        Setting{"SecLevelEscKeepsTheSetting", "S5\rS12\x1bQ", 25, 5, false},
+        Setting{"SecLevelZeroIsAllowed", "S0\rQ", 25, 0, false},
         Setting{"BellsOnce", "BQ", 25, kNewFileLevel, true},
         Setting{"BellsTwiceIsAsBefore", "BbQ", 25, kNewFileLevel, false},
         Setting{"OtherKeysIgnored", "xT7\rZQ", 7, kNewFileLevel, false}),
@@ -121,6 +130,23 @@ TEST_F(SysopMenuTest, AsksBelowThePanelWithTheCurrentValue) {
   EXPECT_EQ(questionRow, std::string(20, ' ') + "Enter new SecLevel, max. is 100,000 :");
   EXPECT_EQ(questionColour, 0x03);  // cyan on black
   EXPECT_EQ(answerColour, 0x0B);    // the answer in light cyan
+}
+
+TEST_F(SysopMenuTest, ARefusedAnswerSaysWhatIsAllowedAndAsksAgain) {
+  // The rows as they stand at the first wait after the refusal.
+  std::string refusal;
+  std::string askedAgain;
+  afterWait = [&] {
+    if (refusal.empty() && f.RowTrimmed(22).find("whole number") != std::string::npos) {
+      refusal = f.RowTrimmed(22);
+      askedAgain = f.RowTrimmed(21);
+    }
+  };
+  RunMenu("Tx\r12\rQ");
+  EXPECT_EQ(call.records.stats.turnsPerDay, 12);
+  EXPECT_NE(refusal.find("from 0 to 500"), std::string::npos) << refusal;
+  // The question again, on a row cleared of the typo.
+  EXPECT_EQ(askedAgain, std::string(20, ' ') + "Enter new Turns amount, max. is 500 :");
 }
 
 TEST_F(SysopMenuTest, SystemInfoOnTheLocalScreenOnly) {

@@ -112,10 +112,12 @@ class BbsNodes(BbsTestCase):
         self.assertEqual(len(calls), len(entries), entries)
         return calls
 
-    def assert_logged(self, entry, line, end, games):
+    def assert_logged(self, entry, line, end, games, finished=True):
+        """`finished`: the games ended on the board, so their scores reached
+        the records; a game cut short counts as played but adds no score."""
         self.assertEqual((entry["line"], entry["end"], entry["exit"], entry["games"]),
                          (line, end, "0", str(games)))
-        if games:
+        if games and finished:
             self.assertGreater(int(entry["best"]), 0)
         else:
             self.assertEqual(entry["best"], "0")
@@ -185,7 +187,7 @@ class BbsNodes(BbsTestCase):
         cid.hang_up()
         self.assertEqual(cid.wait_exit(), 0)
         scores = self.high_scores(dee, "Play Nibblet")
-        self.assertIn("Cid Caller", scores)  # the game cut short counts
+        self.assertIn("Cid Caller", scores)  # the game cut short counts as played
         dee.send("q")
         dee.wait_for("Quit to BBS")
         dee.send("q")
@@ -195,7 +197,8 @@ class BbsNodes(BbsTestCase):
         self.assert_node_config(node4, "WWIV")
         calls = self.logged_calls()
         self.assertEqual(sorted(calls), ["Cid Caller", "Dee Caller"])
-        self.assert_logged(calls["Cid Caller"], f"socket:{cid.handle()}", "hung-up", 1)
+        self.assert_logged(calls["Cid Caller"], f"socket:{cid.handle()}", "hung-up", 1,
+                           finished=False)
         self.assert_logged(calls["Dee Caller"], "stdio", "left", 0)
 
     def test_door32_sys_saying_local_puts_the_caller_on_standard_io(self):

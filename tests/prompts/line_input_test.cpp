@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "door/console_output.h"
@@ -79,6 +80,26 @@ TEST_F(LineInput, WaitsThroughTheKeyWaitForEachKey) {
   };
   EXPECT_EQ(prompts::ReadText(f.door, 5), "42");
   EXPECT_EQ(waits, 3);
+}
+
+// Esc gives a question up where the asker allows it, and is ignored where
+// it does not; from either side.
+TEST_F(LineInput, EscGivesTheQuestionUpOnlyWhereAllowed) {
+  f.console.Type("ab\x1b");
+  EXPECT_EQ(prompts::ReadTextOrEscape(f.door, 5), std::nullopt);
+  line.Receive("12\x1b");
+  EXPECT_EQ(prompts::ReadTextOrEscape(f.door, 5), std::nullopt);
+  f.console.Type("ab\x1b\r");
+  EXPECT_EQ(prompts::ReadTextOrEscape(f.door, 5), std::nullopt);
+  // The Enter after it is left for whatever reads next.
+  ASSERT_EQ(f.console.keys.size(), 1u);
+  f.console.keys.clear();
+  f.console.Type(
+      "ab\x1b"
+      "c\r");
+  EXPECT_EQ(prompts::ReadText(f.door, 5), "abc");
+  f.console.Type("42\r");
+  EXPECT_EQ(prompts::ReadTextOrEscape(f.door, 5), "42");
 }
 
 }  // namespace

@@ -75,6 +75,13 @@ const LineCase kLineCases[] = {
      },
      "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=cp437(default) end=no-ansi "
      "exit=100 games=0 best=0\n"},
+    {"CallerAlreadyPlayingOnAnotherNode",
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
+       d.session.connection = door::Connection::kStdio;
+       d.summary.end = door::CallEnd::kAlreadyPlaying;
+     },
+     "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=cp437(default) "
+     "end=already-playing exit=0 games=0 best=0\n"},
     // A start that failed before the drop file was read: the caller's line is
     // the one the command line named, and there is no caller yet.
     {"StartFailedNamesTheRequestedLine",

@@ -5,6 +5,7 @@
 
 #include "platform/program_end.h"
 #include "records_fixture.h"
+#include "support/file_faults.h"
 
 namespace records_test {
 namespace {
@@ -24,7 +25,7 @@ TEST_F(PlayerDbTest, FirstCallerEverGetsRecordZeroInANewFile) {
   EXPECT_FALSE(LockPresent());
 }
 
-TEST_F(PlayerDbTest, FindsTheCallerWithoutRegardToCaseOfAToZOnly) {
+TEST_F(PlayerDbTest, FindsTheCallerWithoutRegardToCaseOfAToZOnlyOrBlanksAtTheEnds) {
   struct Case {
     std::string stored;
     std::string caller;
@@ -33,8 +34,12 @@ TEST_F(PlayerDbTest, FindsTheCallerWithoutRegardToCaseOfAToZOnly) {
   const Case cases[] = {
       {"John Smith", "john smith", true},
       {"JOHN SMITH", "John Smith", true},
-      {"John Smith", "John  Smith", false},  // nothing is trimmed or squeezed
-      {"John Smith", "John Smith ", false},
+      {"John Smith", "John  Smith", false},  // blanks inside are not squeezed
+      // Blanks at either end, of the stored name or the caller's, are left out.
+      {"John Smith", "John Smith ", true},
+      {"  odd caller  ", "odd caller", true},
+      {"odd caller", "  ODD CALLER ", true},
+      {" John Smith", "John Smithy", false},
       {"J\x94rg", "J\x94RG", true},   // ö stays ö; the other letters fold
       {"J\x94rg", "J\x99rg", false},  // ö does not match Ö
   };
@@ -205,6 +210,54 @@ TEST_F(PlayerDbTest, NewPlayerFillsTheCurrentRecordOnly) {
   for (std::size_t i = 45; i < 49; ++i) EXPECT_EQ(bytes[i], 0) << i;
   for (std::size_t i = 64; i < 164; ++i) EXPECT_EQ(bytes[i], 0) << i;
   EXPECT_FALSE(DataExists("NIBBLET.DAT"));
+}
+
+// One caller on one node at a time: the second lock on a name the database
+// would match is refused while the first is held, and free once it goes.
+TEST_F(PlayerDbTest, ACallerCanBeLockedByOneHolderAtATime) {
+  struct Case {
+    const char* first;
+    const char* second;
+    bool secondRefused;
+  };
+  const Case cases[] = {
+      {"Ann Tester", "Ann Tester", true},
+      {"Ann Tester", "ANN TESTER", true},
+      {"Ann Tester", "  Ann Tester ", true},
+      // Only the first 30 characters are stored, and matched.
+      {"A Caller With A Very Long Name Indeed", "A Caller With A Very Long Name", true},
+      {"Ann Tester", "Ann Testers", false},
+      {"Ann Tester", "Bob Tester", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " / " + c.second);
+    std::optional<platform::FileLock> first = records::LockCaller(c.first);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->Held());
+    std::optional<platform::FileLock> second = records::LockCaller(c.second);
+    EXPECT_EQ(!second, c.secondRefused);
+    second.reset();
+    first.reset();
+    // Released with its holder: the name is free again.
+    EXPECT_TRUE(records::LockCaller(c.second));
+  }
+  // The lock file holds nothing and the player file is not touched.
+  EXPECT_EQ(work.Read("data/players.lck"), "");
+  EXPECT_FALSE(std::filesystem::exists(work.path() / "data" / "NIBBLET.DAT"));
+}
+
+TEST_F(PlayerDbTest, ALockFileThatCannotBeOpenedIsFatal) {
+  testing_support::ScopedFileFaults denied(testing_support::FaultPlan{
+      .error = EACCES,
+      .steps = {
+          platform::FileStep::kOpenForWriting}}.On("players.lck"));
+  try {
+    records::LockCaller("Ann Tester");
+    FAIL() << "no error";
+  } catch (const platform::FatalError& error) {
+    EXPECT_EQ(error.exitCode, EACCES);
+    EXPECT_NE(error.message.find("players.lck"), std::string::npos) << error.message;
+  }
 }
 
 }  // namespace

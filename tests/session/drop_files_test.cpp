@@ -463,4 +463,37 @@ TEST(LoadDropFile, DropFilesAreOpenedForReadingOnly) {
   }
 }
 
+// Every drop file's name reaches the session without blanks at either end,
+// so that the same caller is one player whichever drop file the BBS writes.
+TEST(LoadDropFile, EveryDropFilesNameLosesItsBlanksAtBothEnds) {
+  const std::string padded = "  odd caller  ";
+  struct Case {
+    const char* word;
+    std::vector<std::pair<std::string, std::string>> files;
+  };
+  std::string pcboard = Pcboard(1, " 2400");
+  pcboard.replace(84, 25, "  odd caller             ");
+  const Case cases[] = {
+      {"GAP", {{"DOOR.SYS", Lines(With(kDoorSys, {{10, padded}}))}}},
+      {"DOOR32", {{"DOOR32.SYS", Lines(With(kDoor32, {{6, padded}}))}}},
+      {"RBBS", {{"DORINFO1.DEF", Lines(With(kDorinfo, {{7, "  odd"}, {8, "caller  "}}))}}},
+      {"WC", {{"CALLINFO.BBS", Lines(With(Callinfo("0"), {{1, padded}}))}}},
+      {"SF", {{"SFDOORS.DAT", Lines(With(Sfdoors(), {{2, padded}}))}}},
+      {"WWIV", {{"CHAIN.TXT", Lines(With(ChainTxt("595"), {{3, padded}}))}}},
+      {"TRIBBS", {{"TRIBBS.SYS", Lines(With(kTribbs, {{2, padded}}))}}},
+      {"PCB", {{"PCBOARD.SYS", pcboard}, {"USERS", Users(1)}}},
+      // A tab counts as a control character and goes before the blanks do.
+      {"GAP", {{"DOOR.SYS", Lines(With(kDoorSys, {{10, " \todd caller\t "}}))}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    TempWorkDir dir;
+    for (const auto& [name, bytes] : c.files) dir.Write("node1/" + name, bytes);
+    const auto loaded = door::LoadDropFile(*door::FindBbsType(c.word), "node1\\");
+    ASSERT_TRUE(std::holds_alternative<DropFile>(loaded))
+        << std::get<door::DropFileProblem>(loaded).message;
+    EXPECT_EQ(std::get<DropFile>(loaded).callerName, "odd caller");
+  }
+}
+
 }  // namespace

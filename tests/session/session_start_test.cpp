@@ -323,8 +323,8 @@ TEST(StartUp, ADropFileThatCannotBeOpened) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(StartUp(f, {"door.cfg"}), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "nibblet: ERROR opening file:  node1/DOOR.SYS!\n");
-  EXPECT_TRUE(ScreenShows(f, kBullet + " ERROR opening file:  NODE1\\DOOR.SYS!"));
+            "nibblet: ERROR opening file: node1/DOOR.SYS! Too many levels of symbolic links\n");
+  EXPECT_TRUE(ScreenShows(f, kBullet + " ERROR opening file: NODE1\\DOOR.SYS! Too many levels"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpFailures, ::testing::ValuesIn(kFailures),

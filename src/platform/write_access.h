@@ -1,0 +1,29 @@
+// Whether this program may write a directory and the files in it, and if
+// not, what a sysop needs to put it right: the path, its owner and the user
+// the program runs as. A door directory made by another user (a first run
+// as root) otherwise fails every call at its first write.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct WriteAccessProblem {
+  std::string path;       // the host path that may not be written
+  std::string owner;      // its owner's name (or number)
+  std::string runningAs;  // the user this program runs as
+  int error = 0;          // EACCES, EPERM, EROFS, ...
+};
+
+// The first of `dosDirectory` and the entries directly in it that this
+// program may not write (through the file-fault seam's kOpenForWriting
+// step, so tests can refuse one), or nothing when all may be written.
+std::optional<WriteAccessProblem> FindUnwritable(std::string_view dosDirectory);
+// The same for one path (a directory that cannot be made, say).
+WriteAccessProblem DescribeUnwritable(std::string_view dosPath, int error);
+// The absolute form of a host path, for a command the sysop can paste.
+std::string AbsoluteHostPath(std::string_view dosPath);
+
+}  // namespace platform
