@@ -122,7 +122,9 @@ void AskCallerTerminal(Door& door, bool charsetGiven) {
   const OutputMode mode = door.caller.CurrentOutputMode();
   door.caller.SetOutputMode(OutputMode::kLiteral);
   door.caller.SendToTerminal(question);
-  const auto answer = WaitForCursorReport(door, AnswerWaitMs(door));
+  // A caller already gone is noticed where the call first waits, after the
+  // door's own checks of its directory.
+  const auto answer = WaitForCursorReport(door, AnswerWaitMs(door), false);
   if (!charsetGiven)
     door.caller.SendToTerminal("\r   \r");  // the glyph's trace, whatever its width
   door.caller.SetOutputMode(mode);

@@ -186,12 +186,14 @@ void WaitWatchingTheCall(Door& door, std::int64_t until) {
 // Flushes, then waits up to `timeoutMs` until `take` gives something from
 // the caller; a hang-up or a termination signal meanwhile ends the call.
 template <typename Take>
-auto WaitForCaller(Door& door, int timeoutMs, Take take) -> decltype(take()) {
+auto WaitForCaller(Door& door, int timeoutMs, Take take, bool hangUpEnds = true)
+    -> decltype(take()) {
   const std::int64_t deadline = door.clock.MonotonicMs() + std::max(timeoutMs, 0);
   Flush(door);
   for (;;) {
     CheckTermination(door);
     if (!door.caller.CarrierPresent()) {
+      if (!hangUpEnds) return {};
       door.summary.end = CallEnd::kCarrierLost;
       EndProgram(0);
     }
@@ -274,8 +276,9 @@ int AnswerWaitMs(const Door& door) {
   return door.session.baudRate < 2400 ? 6000 : 3000;
 }
 
-std::optional<CursorReport> WaitForCursorReport(Door& door, int timeoutMs) {
-  return WaitForCaller(door, timeoutMs, [&door] { return door.caller.TakeAnswerDroppingKeys(); });
+std::optional<CursorReport> WaitForCursorReport(Door& door, int timeoutMs, bool hangUpEnds) {
+  return WaitForCaller(
+      door, timeoutMs, [&door] { return door.caller.TakeAnswerDroppingKeys(); }, hangUpEnds);
 }
 
 bool ProbeAnsi(Door& door) {

@@ -54,8 +54,9 @@ int AnswerWaitMs(const Door& door);
 // Flushes (a cursor-position request the door has just queued leaves with
 // the rest) and waits up to `timeoutMs` for the terminal's answer. Every key
 // the caller sent before the answer, or before the time ran out, is thrown
-// away. Ends the program silently when the carrier is lost.
-std::optional<CursorReport> WaitForCursorReport(Door& door, int timeoutMs);
+// away. Ends the program silently when the carrier is lost, unless told
+// not to (then gives none at once).
+std::optional<CursorReport> WaitForCursorReport(Door& door, int timeoutMs, bool hangUpEnds = true);
 
 // --- The call's minutes, carrier and inactivity, the status line, its ends ---
 // The checks WaitKey makes, for loops that poll for keys instead of waiting:
