@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "build_date.h"
 #include "call/call_flow.h"
+#include "call/door_check.h"
 #include "caller/caller_stage.h"
 #include "platform/child_program.h"
 #include "platform/cp437.h"
@@ -37,6 +39,12 @@ int main(int argc, char** argv) {
 
   platform::InstallSignalHandlers();
   platform::SystemClock clock;
+  if (commandLine.check) {
+    // Neither the console nor the caller's line is touched.
+    const auto headless = platform::MakeHeadlessConsole();
+    door::Door door(clock, *headless);
+    return call::CheckDoorLine(door, commandLine, std::cout);
+  }
   const bool callerOnStdio = commandLine.line.kind == door::LineKind::kStdio;
   std::string consoleProblem;
   auto console = platform::OpenLocalConsole(!callerOnStdio, consoleProblem);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "build_date.h"
 #include "editor/edit_loop.h"
 #include "editor/editor.h"
 #include "editor/maze_check.h"

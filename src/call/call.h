@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "build_date.h"
 #include "game/game.h"
 #include "platform/file_lock.h"
 #include "records/records.h"
@@ -14,7 +15,9 @@ namespace call {
 
 // Fixed texts of the program.
 inline constexpr std::string_view kProductName = "Nibblet";
-inline constexpr std::string_view kBuildDate = "10/05/96";
+// The day the program was built, as the exit screen shows it (MM/DD/YY);
+// --version shows the same day.
+inline constexpr std::string_view kBuildDate = NIBBLET_BUILD_DATE_SHORT;
 
 // What a caller who is playing on another node is told.
 inline constexpr std::string_view kAlreadyPlayingMessage =

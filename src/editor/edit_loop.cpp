@@ -35,32 +35,51 @@ enum class Action {
   kQuit,
 };
 
+// Whether a row answers to the key typed, to the special key whose scan
+// code it is, or to both.
+enum class From { kEither, kTyped, kSpecial };
+
 struct KeyBinding {
   char key;
   Action action;
+  From from = From::kEither;
 };
 
 // The keypad digits (Num Lock on), the letters and signs that are also the
 // scan codes of the special keys named beside them, and the typed keys.
+// Q is the one letter that does not double: the help panel offers it for
+// Quit, so typed it leaves, while PgDn (its scan code) keeps its move.
 constexpr KeyBinding kKeyTable[] = {
-    {'8', Action::kUp},          {'H', Action::kUp},          // Up
-    {'2', Action::kDown},        {'P', Action::kDown},        // Down
-    {'4', Action::kLeft},        {'K', Action::kLeft},        // Left
-    {'6', Action::kRight},       {'M', Action::kRight},       // Right
-    {'7', Action::kRowStart},    {'G', Action::kRowStart},    // Home
-    {'1', Action::kRowEnd},      {'O', Action::kRowEnd},      // End
-    {'9', Action::kTopRow},      {'I', Action::kTopRow},      // PgUp
-    {'3', Action::kBottomRow},   {'Q', Action::kBottomRow},   // PgDn
-    {'\r', Action::kNextLine},   {'\n', Action::kNextLine},   // Enter
-    {'X', Action::kPlaceBlock},  {'B', Action::kPlaceBlock},  //
-    {' ', Action::kPlaceSpace},                               //
-    {';', Action::kPlacePlayer},                              // F1
-    {'<', Action::kPlaceGhost},                               // F2
-    {'=', Action::kPlaceSquare},                              // F3
-    {'.', Action::kClear},       {'S', Action::kClear},       // Del
-    {'L', Action::kLoad},                                     //
-    {'D', Action::kSave},                                     // F10
-    {'\x1b', Action::kQuit},                                  // Esc
+    {'8', Action::kUp},
+    {'H', Action::kUp},  // Up
+    {'2', Action::kDown},
+    {'P', Action::kDown},  // Down
+    {'4', Action::kLeft},
+    {'K', Action::kLeft},  // Left
+    {'6', Action::kRight},
+    {'M', Action::kRight},  // Right
+    {'7', Action::kRowStart},
+    {'G', Action::kRowStart},  // Home
+    {'1', Action::kRowEnd},
+    {'O', Action::kRowEnd},  // End
+    {'9', Action::kTopRow},
+    {'I', Action::kTopRow},                     // PgUp
+    {'3', Action::kBottomRow},                  //
+    {'Q', Action::kBottomRow, From::kSpecial},  // PgDn
+    {'Q', Action::kQuit, From::kTyped},         //
+    {'\r', Action::kNextLine},
+    {'\n', Action::kNextLine},  // Enter
+    {'X', Action::kPlaceBlock},
+    {'B', Action::kPlaceBlock},   //
+    {' ', Action::kPlaceSpace},   //
+    {';', Action::kPlacePlayer},  // F1
+    {'<', Action::kPlaceGhost},   // F2
+    {'=', Action::kPlaceSquare},  // F3
+    {'.', Action::kClear},
+    {'S', Action::kClear},    // Del
+    {'L', Action::kLoad},     //
+    {'D', Action::kSave},     // F10
+    {'\x1b', Action::kQuit},  // Esc
 };
 
 // Every key the edit loop answers to, as typed characters, in table order.
@@ -91,13 +110,12 @@ namespace {
 constexpr int kAnswerMs = 250;
 
 // A yes-or-no question on row 24 in the editor's colours; the answer is
-// echoed and shown for a moment. True for yes; `answers` are the keys taken,
-// every one but Y meaning no.
-bool AskYesNo(Editor& editor, std::string_view question, std::string_view answers) {
+// echoed and shown for a moment. True for yes; N, Enter and Esc are no.
+bool AskYesNo(Editor& editor, std::string_view question) {
   MoveTo(editor, 1, kPromptRow);
   WriteIn(editor, kLightGrey, question);
   WriteYesNo(editor);
-  const bool yes = ReadAnswer(editor, answers) == 'Y';
+  const bool yes = ReadAnswer(editor, kYesNoAnswers) == 'Y';
   SetForeground(editor, kLightBlue);
   Write(editor, yes ? "Yes" : "No");
   Pause(editor, kAnswerMs);
@@ -132,7 +150,7 @@ void ClearQuestion(Editor& editor) {
   const int column = editor.screen.cursorColumn;
   const int row = editor.screen.cursorRow;
   const int colour = Foreground(editor);
-  if (AskYesNo(editor, "Clear Maze ", "YN\n\r")) {
+  if (AskYesNo(editor, "Clear Maze ")) {
     FillMazeArea(editor);
     BlankPromptLine(editor);
     MoveTo(editor, kAreaLeft, kAreaTop);
@@ -149,16 +167,19 @@ bool LeaveQuestion(Editor& editor) {
   const int row = editor.screen.cursorRow;
   const int colour = Foreground(editor);
   // Esc again, like Enter, keeps the maze: only Y drops it.
-  if (AskYesNo(editor, "Maze not saved, quit anyway ", "YN\n\r\x1b")) return true;
+  if (AskYesNo(editor, "Maze not saved, quit anyway ")) return true;
   SetForeground(editor, colour);
   BlankPromptLine(editor);
   MoveTo(editor, column, row);
   return false;
 }
 
-bool ActOnKey(Editor& editor, std::uint8_t key) {
-  const auto* binding = std::find_if(std::begin(kKeyTable), std::end(kKeyTable),
-                                     [key](const KeyBinding& b) { return b.key == key; });
+bool ActOnKey(Editor& editor, EditKey key) {
+  const auto* binding =
+      std::find_if(std::begin(kKeyTable), std::end(kKeyTable), [key](const KeyBinding& b) {
+        return b.key == static_cast<char>(key.code) &&
+               (b.from == From::kEither || (b.from == From::kSpecial) == key.special);
+      });
   if (binding == std::end(kKeyTable)) return true;
   const int x = editor.screen.cursorColumn;
   const int y = editor.screen.cursorRow;
@@ -221,7 +242,7 @@ bool ActOnKey(Editor& editor, std::uint8_t key) {
 }
 
 bool EditStep(Editor& editor) {
-  const std::uint8_t key = ReadEditKey(editor, kEditKeys);
+  const EditKey key = ReadEditKey(editor, kEditKeys);
   SetForeground(editor, kLightGrey);
   return ActOnKey(editor, key);
 }

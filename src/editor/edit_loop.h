@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "editor/editor.h"
+#include "editor/editor_console.h"
 
 namespace editor {
 
@@ -13,9 +14,9 @@ namespace editor {
 void StartEditor(Editor& editor);
 // Fills the maze area with blocks in light grey.
 void FillMazeArea(Editor& editor);
-// Acts on one key of the key table; false once Esc ends the edit loop.
-// Any other key is passed over.
-bool ActOnKey(Editor& editor, std::uint8_t key);
+// Acts on one key of the key table; false once Esc (or a typed Q) ends the
+// edit loop. Any other key is passed over.
+bool ActOnKey(Editor& editor, EditKey key);
 // Reads one key of the edit loop and acts on it; false once Esc ends it.
 bool EditStep(Editor& editor);
 // Writes a glyph at the cursor and moves the cursor on to the next cell.

@@ -106,10 +106,17 @@ std::uint8_t NextLocalKey(Editor& editor) {
   }
 }
 
-std::uint8_t ReadEditKey(Editor& editor, std::string_view allowed) {
+EditKey ReadEditKey(Editor& editor, std::string_view allowed) {
   for (;;) {
-    const std::uint8_t key = UpperCase(NextLocalKey(editor));
-    if (key != 0 && allowed.find(static_cast<char>(key)) != std::string_view::npos) return key;
+    EditKey key;
+    key.code = NextLocalKey(editor);
+    if (key.code == 0) {
+      key.code = NextLocalKey(editor);
+      key.special = true;
+    }
+    key.code = UpperCase(key.code);
+    if (key.code != 0 && allowed.find(static_cast<char>(key.code)) != std::string_view::npos)
+      return key;
   }
 }
 

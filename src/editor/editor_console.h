@@ -34,11 +34,22 @@ void Pause(Editor& editor, int ms);
 // code); shows the screen and blocks until one comes. Ends the program
 // (platform::ProgramEnd) when a termination signal arrives.
 std::uint8_t NextLocalKey(Editor& editor);
+// A key of the edit loop: a typed character, or the scan code of a special
+// key (which the letters and signs double as).
+struct EditKey {
+  std::uint8_t code = 0;
+  bool special = false;
+};
+
 // A key of `allowed`, upper-cased (a to z only); other keys are ignored. The
 // 0 before a special key's scan code is ignored and the scan code counts as a
-// key, so letters and signs also stand for the special keys whose scan codes
-// they are.
-std::uint8_t ReadEditKey(Editor& editor, std::string_view allowed);
+// key, marked special, so letters and signs also stand for the special keys
+// whose scan codes they are.
+EditKey ReadEditKey(Editor& editor, std::string_view allowed);
+
+// The answers every yes-or-no question of the editor takes: Y, and N, Enter
+// or Esc for no.
+inline constexpr std::string_view kYesNoAnswers = "YN\n\r\x1b";
 // Any ordinary key; special keys are ignored whole.
 std::uint8_t ReadAnyKey(Editor& editor);
 // An answer of `allowed`, upper-cased; special keys are ignored whole.

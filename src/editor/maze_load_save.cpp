@@ -132,7 +132,7 @@ void EditorSave(Editor& editor) {
     WriteIn(editor, kCyan, name + " exists, overwrite ");
     WriteYesNo(editor);
     SetForeground(editor, kLightBlue);
-    if (ReadAnswer(editor, "YN\n\r") == 'Y') {
+    if (ReadAnswer(editor, kYesNoAnswers) == 'Y') {
       Write(editor, "Yes");
       Pause(editor, kAnswerMs);
       SetForeground(editor, colour);

@@ -282,27 +282,55 @@ int WriteWholeFile(std::string_view dosPath, std::string_view contents) {
   return error;
 }
 
-int ReplaceWholeFile(std::string_view dosPath, std::string_view contents) {
+int ReplaceWholeFile(std::string_view dosPath, std::string_view contents, ReplaceSync sync) {
   std::string target = HostPath(dosPath);
   struct stat info {};
   if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     char real[PATH_MAX];
     if (realpath(target.c_str(), real) != nullptr) target = real;
   }
+  struct stat old {};
+  const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   // One name per process: two nodes replacing the same file never share it.
   const std::string scratch = target + "." + std::to_string(getpid()) + ".new";
   if (const int refused = FaultError(FileStep::kOpenForWriting, scratch)) return refused;
   OwnedDescriptor fd(open(scratch.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!fd.Valid()) return errno;
+  if (replacing) {
+    // The sysop's permissions and group stay (several BBS users may share
+    // the files); an owner only root could give back is left as it comes.
+    [[maybe_unused]] const int grouped = fchown(fd.Get(), static_cast<uid_t>(-1), old.st_gid);
+    [[maybe_unused]] const int moded = fchmod(fd.Get(), old.st_mode & 07777);
+  }
   auto [done, error] =
       WriteAll(fd.Get(), scratch, 0,
                {reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()});
+  if (sync == ReplaceSync::kSynced) {
+    if (error == 0) error = FaultError(FileStep::kSync, scratch);
+    if (error == 0 && fdatasync(fd.Get()) != 0) error = errno;
+  }
   const int closed = fd.Close();
   if (error == 0) error = closed;
   if (error == 0) error = FaultError(FileStep::kRename, target);
   if (error == 0 && rename(scratch.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) unlink(scratch.c_str());
-  return error;
+  if (error != 0) {
+    unlink(scratch.c_str());
+    return error;
+  }
+  if (sync == ReplaceSync::kSynced) SyncDirectoryOf(target);
+  return 0;
+}
+
+int SyncDirectoryOf(std::string_view path) {
+  const std::string hostPath = HostPath(path);
+  const auto slash = hostPath.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : hostPath.substr(0, slash + 1);
+  if (const int refused = FaultError(FileStep::kSync, directory)) return refused;
+  OwnedDescriptor dir(open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.Valid()) return errno;
+  // Some file systems cannot flush a directory; the rename has happened all the same.
+  if (fsync(dir.Get()) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
 }
 
 FileFaultHook SetFileFaultHook(FileFaultHook hook) {

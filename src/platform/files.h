@@ -32,6 +32,10 @@ std::vector<std::string> ListMatching(std::string_view directory, std::string_vi
 // 0 on success, else errno.
 int MakeDirectory(std::string_view path);
 int DeleteFile(std::string_view path);
+// Flushes the entries of the directory that holds the file `path` (a
+// deletion or rename just made in it) to the disk, so that a step that
+// follows never reaches the disk before it. 0 or errno.
+int SyncDirectoryOf(std::string_view path);
 
 // A file opened for one operation; closed when it goes out of scope.
 class OpenFile {
@@ -66,10 +70,19 @@ std::optional<std::string> ReadWholeFile(std::string_view dosPath, int& error);
 // Creates or truncates the file and writes it; a write that fails removes
 // the file again rather than leave a piece of it. 0 or errno.
 int WriteWholeFile(std::string_view dosPath, std::string_view contents);
-// Puts a whole new file in place of the old one at once: written beside it
-// and renamed over it, so a failure leaves the old file as it was (and a
-// symbolic link keeps pointing where it pointed). 0 or errno.
-int ReplaceWholeFile(std::string_view dosPath, std::string_view contents);
+// Puts a whole new file in place of the old one at once: written beside it,
+// flushed to the disk, and renamed over it, so that a reader (another node,
+// the BBS showing a bulletin) finds the old file or the new one, never a
+// piece of either, and a failure or a stop at any step leaves the old file
+// as it was. The new file keeps the old one's permissions, and a symbolic
+// link keeps pointing where it pointed. The rename is flushed too, so that
+// what follows it on the disk also follows it after a power cut. 0 or errno.
+// kUnsynced leaves the flushing to the system: readers still find one whole
+// file, but after a power cut the file may be found empty; for a file that
+// is written often and rebuilt anyway.
+enum class ReplaceSync { kSynced, kUnsynced };
+int ReplaceWholeFile(std::string_view dosPath, std::string_view contents,
+                     ReplaceSync sync = ReplaceSync::kSynced);
 // Adds `contents` at the end of the file, creating it when missing; 0 or
 // errno. A write that fails part-way is cut off again, so the file never
 // keeps a piece of it.
@@ -78,7 +91,7 @@ int AppendToFile(std::string_view dosPath, std::string_view contents);
 // The seam through which tests make the disk fail: the hook is asked before
 // every step that changes the disk and answers with the failure to give, as a
 // full disk (ENOSPC) or a read-only file system (EROFS) would.
-enum class FileStep { kOpenForWriting, kWrite, kRename, kDelete, kMakeDirectory };
+enum class FileStep { kOpenForWriting, kWrite, kSync, kRename, kDelete, kMakeDirectory };
 struct FileFault {
   int error = 0;               // 0: the step goes ahead
   std::size_t bytesFirst = 0;  // for kWrite: bytes put down before the failure

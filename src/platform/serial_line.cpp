@@ -22,6 +22,10 @@ class DeviceLines final : public ModemLines {
     if (ioctl(fd, TIOCMGET, &lines) != 0) return std::nullopt;
     return (lines & TIOCM_CD) != 0;
   }
+  void RaiseDtrAndRts(int fd) override {
+    const int raise = TIOCM_DTR | TIOCM_RTS;
+    ioctl(fd, TIOCMBIS, &raise);  // fails harmlessly on a device without modem lines
+  }
 };
 
 class SerialEnds final : public LineEnds {
@@ -89,9 +93,8 @@ std::unique_ptr<StreamLine> OpenSerialLine(Clock& clock, const std::string& devi
     problem = "cannot run at " + std::to_string(portRate) + " bps (" + std::strerror(errno) + ")";
     return nullptr;
   }
-  const int raise = TIOCM_DTR | TIOCM_RTS;
-  ioctl(fd, TIOCMBIS, &raise);  // fails harmlessly on a device without modem lines
   if (!modem) modem = DeviceModemLines();
+  modem->RaiseDtrAndRts(fd);
   return std::make_unique<StreamLine>(
       clock, std::make_unique<SerialEnds>(std::move(port), std::move(modem)));
 }

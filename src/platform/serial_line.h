@@ -21,6 +21,10 @@ class ModemLines {
   // The modem's carrier (DCD) on the device `fd`; none when the device has
   // no modem lines (a pseudo-terminal).
   virtual std::optional<bool> Carrier(int fd) = 0;
+  // Raises DTR and RTS on the device `fd` when the port is opened: a modem
+  // drops the call without DTR, and hardware flow control holds the
+  // caller's bytes without RTS. Harmless on a device without modem lines.
+  virtual void RaiseDtrAndRts(int fd) = 0;
 };
 
 // The status lines as the device reports them (TIOCMGET).

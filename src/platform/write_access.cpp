@@ -48,12 +48,36 @@ std::string AbsoluteHostPath(std::string_view dosPath) {
   return absolute + "/" + host;
 }
 
+WriteAccess CheckWriteAccess(std::string_view dosPath) {
+  WriteAccess access;
+  const std::string path = HostPath(dosPath);
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    access.error = errno;
+    return access;
+  }
+  access.exists = true;
+  access.directory = S_ISDIR(status.st_mode);
+  access.owner = UserName(status.st_uid);
+  access.error = WriteError(path, access.directory);
+  access.writable = access.error == 0;
+  return access;
+}
+
+std::string RunningUserName() {
+  return UserName(geteuid());
+}
+
+bool DescriptorIsOpen(int fd) {
+  return fd >= 0 && fcntl(fd, F_GETFD) != -1;
+}
+
 WriteAccessProblem DescribeUnwritable(std::string_view dosPath, int error) {
   WriteAccessProblem problem;
   problem.path = AbsoluteHostPath(dosPath);
   struct stat status {};
   problem.owner = stat(problem.path.c_str(), &status) == 0 ? UserName(status.st_uid) : "?";
-  problem.runningAs = UserName(geteuid());
+  problem.runningAs = RunningUserName();
   problem.error = error;
   return problem;
 }

@@ -26,4 +26,20 @@ WriteAccessProblem DescribeUnwritable(std::string_view dosPath, int error);
 // The absolute form of a host path, for a command the sysop can paste.
 std::string AbsoluteHostPath(std::string_view dosPath);
 
+// One path's standing: whether it exists, whether the effective user may
+// write it (a directory: make and remove entries in it) and who owns it.
+struct WriteAccess {
+  bool exists = false;
+  bool writable = false;
+  bool directory = false;
+  std::string owner;  // the owner's user name, or its number
+  int error = 0;      // why it cannot be written (errno), when it cannot
+};
+WriteAccess CheckWriteAccess(std::string_view dosPath);
+// The name of the user the program runs as (its effective user), or its
+// number when it has no name.
+std::string RunningUserName();
+// Whether descriptor `fd` is open in this process.
+bool DescriptorIsOpen(int fd);
+
 }  // namespace platform

@@ -94,4 +94,11 @@ void LockedWrite(door::Door& door, std::string_view file, std::int64_t index,
   LockedWrite(door, file, rules, [&] { WriteRecordAt(file, index, copy).ThrowIfFailed(file); });
 }
 
+void LockedReplace(door::Door& door, std::string_view file, std::span<const std::uint8_t> record,
+                   LockedWriteRules rules, platform::ReplaceSync sync) {
+  const std::vector<std::uint8_t> copy(record.begin(), record.end());
+  LockedWrite(door, file, rules,
+              [&] { ReplaceSingleRecord(file, copy, sync).ThrowIfFailed(file); });
+}
+
 }  // namespace records

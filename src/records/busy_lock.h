@@ -10,6 +10,7 @@
 
 #include "door/door.h"
 #include "platform/file_lock.h"
+#include "platform/files.h"
 
 namespace records {
 
@@ -54,5 +55,13 @@ void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules
 // released also when the write fails.
 void LockedWrite(door::Door& door, std::string_view file, std::int64_t index,
                  std::span<const std::uint8_t> record, LockedWriteRules rules);
+
+// The locked write of the one record of a file of one record (high scores,
+// statistics, hall of fame): the whole file is replaced at once
+// (ReplaceSingleRecord), so that readers, who never look at the lock, find
+// one whole record.
+void LockedReplace(door::Door& door, std::string_view file, std::span<const std::uint8_t> record,
+                   LockedWriteRules rules,
+                   platform::ReplaceSync sync = platform::ReplaceSync::kSynced);
 
 }  // namespace records

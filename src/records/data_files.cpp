@@ -118,4 +118,18 @@ FileResult WriteRecordAt(std::string_view file, std::int64_t index,
   return {};
 }
 
+FileResult ReplaceSingleRecord(std::string_view file, std::span<const std::uint8_t> record,
+                               platform::ReplaceSync sync) {
+  std::string contents(record.begin(), record.end());
+  int error = 0;
+  if (const auto old = platform::ReadWholeFile(file, error)) {
+    if (old->size() > contents.size()) contents += old->substr(contents.size());
+  } else if (error != ENOENT) {
+    return {"open", error, false};
+  }
+  error = platform::ReplaceWholeFile(file, contents, sync);
+  if (error != 0) return {"write", error, false};
+  return {};
+}
+
 }  // namespace records

@@ -9,6 +9,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace records {
 
 inline constexpr std::string_view kDataDirectory = "data";
@@ -20,6 +22,10 @@ inline constexpr std::string_view kBusyLockFile = "data/busy.$$$";
 // Held with an operating-system lock while players are counted and appended,
 // so that two nodes never give two new players the same record number.
 inline constexpr std::string_view kAppendLockFile = "data/nibblet.lck";
+// There only while a month roll-over is under way: the new hall of fame (the
+// champion crowned, the new month named) followed by the one it replaces. A
+// roll-over cut short is finished from it by the next start.
+inline constexpr std::string_view kMonthEndFile = "data/monthend.$$$";
 
 inline constexpr std::size_t kPlayerRecordSize = 164;
 inline constexpr std::size_t kHighScoreRecordSize = 510;
@@ -75,5 +81,13 @@ std::int32_t ScanRecords(std::string_view file, std::size_t recordSize, std::int
 // have deleted it a moment ago, and the writer must not end over that.
 FileResult WriteRecordAt(std::string_view file, std::int64_t index,
                          std::span<const std::uint8_t> record);
+
+// Puts `record` in place of record 1 of a file of one record, the whole file
+// at once (written beside it and renamed over it), so that a node reading it
+// meanwhile finds the old record or the new one, never a piece of each.
+// Bytes after the record, if the file has any, are carried over. A missing
+// file is created.
+FileResult ReplaceSingleRecord(std::string_view file, std::span<const std::uint8_t> record,
+                               platform::ReplaceSync sync = platform::ReplaceSync::kSynced);
 
 }  // namespace records

@@ -57,8 +57,7 @@ void ReadHallOfFame(HallOfFameRecord& record) {
 }
 
 void SaveHallOfFame(door::Door& door, const HallOfFameRecord& record) {
-  LockedWrite(door, kHallOfFameFile, 0, HallOfFameToBytes(record),
-              {.announce = true, .wait = true});
+  LockedReplace(door, kHallOfFameFile, HallOfFameToBytes(record), {.announce = true, .wait = true});
 }
 
 void LoadHallOfFame(door::Door& door, Records& records) {

@@ -85,8 +85,11 @@ void ReadHighScores(HighScoreTable& table) {
 }
 
 void SaveHighScores(door::Door& door, const HighScoreTable& table, bool rebuilding) {
-  LockedWrite(door, kHighScoreFile, 0, HighScoresToBytes(table),
-              {.announce = !rebuilding, .wait = !rebuilding});
+  // Readers find one whole table; what a power cut costs (a table found
+  // empty, taken for a missing one) the next rebuild mends, so the table,
+  // written many times a rebuild, is not flushed to the disk each time.
+  LockedReplace(door, kHighScoreFile, HighScoresToBytes(table),
+                {.announce = !rebuilding, .wait = !rebuilding}, platform::ReplaceSync::kUnsynced);
 }
 
 void LoadHighScores(door::Door& door, Records& records) {

@@ -1,10 +1,14 @@
 #include "records/rollover.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_lock.h"
+#include "platform/files.h"
 #include "platform/program_end.h"
 #include "records/records.h"
 #include "sysop/supervision.h"
@@ -22,6 +26,67 @@ int MonthIndex(std::string_view name) {
   return -1;
 }
 
+// The closing month's hall of fame with its champion crowned and the new
+// month named.
+HallOfFameRecord Crowned(const HallOfFameRecord& closing, const HighScoreTable& table,
+                         const std::string& month) {
+  HallOfFameRecord next = closing;
+  const int index = MonthIndex(closing.currentMonth);
+  if (index >= 0) {
+    next.championNames[index] = table.names[0];
+    next.championScores[index] = table.scores[0];
+  }
+  next.currentMonth = month.substr(0, kCurrentMonthCapacity);
+  return next;
+}
+
+// Notes the roll-over about to happen, whole or not at all, before anything
+// of the closing month is deleted: from here on the champion is decided.
+void NoteMonthEnd(const HallOfFameRecord& next, const HallOfFameRecord& closing) {
+  const auto after = HallOfFameToBytes(next);
+  const auto before = HallOfFameToBytes(closing);
+  std::string contents(after.begin(), after.end());
+  contents.append(before.begin(), before.end());
+  const int error = platform::ReplaceWholeFile(kMonthEndFile, contents);
+  if (error != 0) platform::ThrowFileError("write", std::string(kMonthEndFile), error);
+}
+
+// The new hall of fame of a roll-over cut short, when the hall of fame on the
+// disk is still the one it replaces. A note that belongs to no roll-over
+// under way (its roll-over finished, or it is damaged) is removed.
+std::optional<HallOfFameRecord> UnfinishedMonthEnd(const HallOfFameRecord& onDisk) {
+  if (!text::FileExists(kMonthEndFile)) return std::nullopt;
+  int error = 0;
+  const auto note = platform::ReadWholeFile(kMonthEndFile, error);
+  if (!note && error != ENOENT) platform::ThrowFileError("read", std::string(kMonthEndFile), error);
+  const auto current = HallOfFameToBytes(onDisk);
+  if (note && note->size() == 2 * kHallOfFameRecordSize &&
+      std::equal(current.begin(), current.end(), note->begin() + kHallOfFameRecordSize,
+                 [](std::uint8_t stored, char noted) {
+                   return stored == static_cast<std::uint8_t>(noted);
+                 })) {
+    std::array<std::uint8_t, kHallOfFameRecordSize> next{};
+    std::copy_n(note->begin(), kHallOfFameRecordSize, next.begin());
+    return HallOfFameFromBytes(next);
+  }
+  text::DeleteIfExists(kMonthEndFile);
+  return std::nullopt;
+}
+
+// The roll-over from its note on: the closing month's table and players go,
+// then the hall of fame names the new month, then the note goes. A stop
+// anywhere here leaves the note, and the next start does the rest again;
+// until the hall of fame changes, no node sees the new month.
+void FinishMonthEnd(door::Door& door, Records& records, const HallOfFameRecord& next) {
+  text::DeleteIfExists(kHighScoreFile);
+  text::DeleteIfExists(kPlayerFile);
+  // The players must be gone from the disk before the new month is there.
+  platform::SyncDirectoryOf(kPlayerFile);
+  records.hallOfFame = next;
+  SaveHallOfFame(door, records.hallOfFame);
+  text::DeleteIfExists(kMonthEndFile);
+}
+
 }  // namespace
 
 void MonthEndRollover(door::Door& door, Records& records, const std::function<void()>& showNotice) {
@@ -30,28 +95,26 @@ void MonthEndRollover(door::Door& door, Records& records, const std::function<vo
   const auto isCurrent = [&hall, &month] {
     return text::UpperText(hall.currentMonth) == text::UpperText(month);
   };
-  if (isCurrent()) return;
-  if (showNotice) showNotice();
+  // A note left by a roll-over that finished all but its last step is
+  // removed here; it would otherwise wait for the next month's.
+  if (isCurrent() && !text::FileExists(kMonthEndFile)) return;
+  if (showNotice && !isCurrent()) showNotice();
   {
     // Several nodes may start the first calls of a month together, each
     // with the closing month's hall of fame loaded. Only the first rolls the
     // month over: the others find it done once they hold the lock, and never
-    // delete the players who signed on since. The players go before the hall
-    // of fame names the new month, so that a node that sees the new month
-    // never sees the closing month's players.
+    // delete the players who signed on since. A roll-over that an earlier
+    // start began and did not finish is finished first, with the champion it
+    // crowned.
     const platform::FileLock lock = HoldAppendLock(door);
     LoadHallOfFame(door, records);
+    if (const auto unfinished = UnfinishedMonthEnd(hall))
+      FinishMonthEnd(door, records, *unfinished);
     if (!isCurrent()) {
       RebuildHighScores(door, records);
-      const int closing = MonthIndex(hall.currentMonth);
-      if (closing >= 0) {
-        hall.championNames[closing] = records.highScores.names[0];
-        hall.championScores[closing] = records.highScores.scores[0];
-      }
-      hall.currentMonth = month.substr(0, kCurrentMonthCapacity);
-      text::DeleteIfExists(kHighScoreFile);
-      text::DeleteIfExists(kPlayerFile);
-      SaveHallOfFame(door, hall);
+      const HallOfFameRecord next = Crowned(hall, records.highScores, month);
+      NoteMonthEnd(next, hall);
+      FinishMonthEnd(door, records, next);
     }
   }
   LoadHighScores(door, records);

@@ -88,7 +88,7 @@ void ReadStats(StatsRecord& stats) {
 }
 
 void SaveStats(door::Door& door, const StatsRecord& stats) {
-  LockedWrite(door, kStatsFile, 0, StatsToBytes(stats), {.announce = true, .wait = true});
+  LockedReplace(door, kStatsFile, StatsToBytes(stats), {.announce = true, .wait = true});
 }
 
 void LoadStats(door::Door& door, Records& records) {

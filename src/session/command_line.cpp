@@ -26,6 +26,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       result.help = true;
     } else if (name == "version") {
       result.version = true;
+    } else if (name == "check") {
+      result.check = true;
     } else if (name == "line" || name == "charset" || name == "output") {
       if (!value) {
         if (i + 1 >= words.size()) {
@@ -109,6 +111,8 @@ std::string UsageText(const std::string& programName) {
          "  --line DEVICE      the caller is on this serial device\n"
          "  --charset utf8     send UTF-8 to the caller instead of CP437\n"
          "  --output literal   send an ANSI caller every byte, not only what changed\n"
+         "  --check            report what a call would find (the drop file, the line,\n"
+         "                     whether data/ can be written) and start no call\n"
          "  --help             show this text\n"
          "  --version          show the program title and build date\n";
 }

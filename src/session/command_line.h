@@ -27,6 +27,8 @@ struct CommandLine {
   OutputMode output = OutputMode::kLean;  // --output lean | literal
   bool help = false;
   bool version = false;
+  // --check: report what a call would find, and start none.
+  bool check = false;
   std::string error;  // set when an option is unknown or lacks its value
 };
 

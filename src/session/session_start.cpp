@@ -53,51 +53,6 @@ std::uint8_t NextLocalKey(Door& door) {
   return ReadLocalKey(door);
 }
 
-// How the caller is reached: the command line's --line first, then what the
-// drop file says. A session is remote when the drop file gives a speed (or,
-// for DOOR32.SYS, a serial or telnet connection), or when --line names
-// standard I/O or a socket. A local session needs the local console.
-void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop) {
-  auto& session = door.session;
-  const bool door32 = drop.commType.has_value();
-  const bool remoteByDropFile = door32 ? *drop.commType != 0 : drop.baudRate != 0;
-  if (line.kind == LineKind::kStdio) {
-    session.connection = Connection::kStdio;
-  } else if (line.kind == LineKind::kSocket) {
-    session.connection = Connection::kTelnetSocket;
-    session.socketHandle = line.socketFd;
-  } else if (remoteByDropFile && line.kind == LineKind::kDevice) {
-    session.connection = Connection::kSerial;
-    session.lineDevice = line.device;
-  } else if (door32 && *drop.commType == 2) {
-    if (drop.commHandle < 0)
-      StartUpFailure(door, kBullet + " ERROR: DOOR32.SYS gives no telnet socket (handle " +
-                               std::to_string(drop.commHandle) + "); use --line!");
-    session.connection = Connection::kTelnetSocket;
-    session.socketHandle = drop.commHandle;
-  } else if (remoteByDropFile) {
-    if (door32 || session.comPort < kFirstSerialPort || session.comPort > kLastSerialPort)
-      StartUpFailure(
-          door,
-          kBullet + " ERROR: The drop file gives no port COM1-COM4 for its caller; use --line!");
-    session.connection = Connection::kSerial;
-    session.lineDevice = platform::SerialDeviceOfPort(session.comPort);
-  } else {
-    // A local call needs the console: without one nobody could see the door
-    // or answer it, and the node would sit idle until the inactivity limit.
-    // Under a BBS this means the caller is on a line nobody named.
-    if (!door.console.Interactive())
-      StartUpFailure(
-          door,
-          kBullet +
-              " ERROR: The drop file gives a local call but there is no console; use --line!");
-    session.connection = Connection::kLocal;
-    session.baudRate = 0;
-    return;
-  }
-  if (session.baudRate == 0) session.baudRate = kNominalBaudRate;
-}
-
 // One character that is three bytes in UTF-8 (U+2820, a braille dot, one
 // column wide wherever UTF-8 is read): a UTF-8 terminal moves its cursor one
 // column for it, a CP437 terminal (or a BBS that turns CP437 into UTF-8 for
@@ -193,6 +148,50 @@ void LocalLogon(Door& door) {
         [&](std::string_view echo) { LocalWrite(door, echo); }));
     LocalWrite(door, "\r\n");
   } while (door.session.callerName.empty());
+}
+
+// A session is remote when the drop file gives a speed (or,
+// for DOOR32.SYS, a serial or telnet connection), or when --line names
+// standard I/O or a socket. A local session needs the local console.
+void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop) {
+  auto& session = door.session;
+  const bool door32 = drop.commType.has_value();
+  const bool remoteByDropFile = door32 ? *drop.commType != 0 : drop.baudRate != 0;
+  if (line.kind == LineKind::kStdio) {
+    session.connection = Connection::kStdio;
+  } else if (line.kind == LineKind::kSocket) {
+    session.connection = Connection::kTelnetSocket;
+    session.socketHandle = line.socketFd;
+  } else if (remoteByDropFile && line.kind == LineKind::kDevice) {
+    session.connection = Connection::kSerial;
+    session.lineDevice = line.device;
+  } else if (door32 && *drop.commType == 2) {
+    if (drop.commHandle < 0)
+      StartUpFailure(door, kBullet + " ERROR: DOOR32.SYS gives no telnet socket (handle " +
+                               std::to_string(drop.commHandle) + "); use --line!");
+    session.connection = Connection::kTelnetSocket;
+    session.socketHandle = drop.commHandle;
+  } else if (remoteByDropFile) {
+    if (door32 || session.comPort < kFirstSerialPort || session.comPort > kLastSerialPort)
+      StartUpFailure(
+          door,
+          kBullet + " ERROR: The drop file gives no port COM1-COM4 for its caller; use --line!");
+    session.connection = Connection::kSerial;
+    session.lineDevice = platform::SerialDeviceOfPort(session.comPort);
+  } else {
+    // A local call needs the console: without one nobody could see the door
+    // or answer it, and the node would sit idle until the inactivity limit.
+    // Under a BBS this means the caller is on a line nobody named.
+    if (!door.console.Interactive())
+      StartUpFailure(
+          door,
+          kBullet +
+              " ERROR: The drop file gives a local call but there is no console; use --line!");
+    session.connection = Connection::kLocal;
+    session.baudRate = 0;
+    return;
+  }
+  if (session.baudRate == 0) session.baudRate = kNominalBaudRate;
 }
 
 DropFile ReadDropFile(Door& door) {

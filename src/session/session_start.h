@@ -36,6 +36,10 @@ DropFile ReadDropFile(Door& door);
 // there and three anywhere else; the trace is wiped. A terminal that does
 // not answer stays CP437. Notes how the charset was chosen for the call log.
 void AskCallerTerminal(Door& door, bool charsetGiven);
+// How the caller is reached: the command line's --line first, then what the
+// drop file says; a start-up failure when neither names a line the door can
+// use.
+void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop);
 // A start-up failure: two BELs and the message on the local screen, exit code 0.
 // Standard error and the call log get it as plain ASCII text: `plain`, or
 // else the message without its leading square.

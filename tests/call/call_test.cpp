@@ -47,7 +47,7 @@ TEST_F(CallTest, AnsiCallerGoesStraightToTheMenusAndLeavesEverythingOnDisk) {
   EXPECT_TRUE(Showed(kMainMenuItem));
   EXPECT_TRUE(Showed(kShortMenuItem));
   EXPECT_TRUE(Showed("Writing Bulletins..."));
-  EXPECT_TRUE(Showed("Compiled : 10/05/96"));
+  EXPECT_TRUE(Showed("Compiled : " NIBBLET_BUILD_DATE_SHORT));
   for (const char* file : {"MAZE.1", "data/NIBBLET.DAT", "data/Stats.Dat", "data/HighScor.Dat",
                            "data/HallFame.Dat", "NIBBLET.ANS"})
     EXPECT_TRUE(Exists(file)) << file;

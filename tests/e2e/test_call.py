@@ -6,6 +6,7 @@ bulletin are on disk with what the call put there."""
 import datetime
 import os
 import struct
+import subprocess
 import re
 import sys
 import tempfile
@@ -95,7 +96,11 @@ class Call(unittest.TestCase):
         term.send(" ")
         term.wait_for("Quit to BBS")
         term.send("q")
-        term.wait_for("Compiled : 10/05/96")
+        # The exit screen's build date is the one --version shows.
+        version = subprocess.run([os.path.join(BUILD, "nibblet"), "--version"],
+                                 capture_output=True, text=True, timeout=30).stdout
+        built = datetime.date.fromisoformat(re.search(r"built (\S+)\)", version).group(1))
+        term.wait_for("Compiled : " + built.strftime("%m/%d/%y"))
         self.assertEqual(term.wait_exit(), 0)
 
         self.assertTrue(os.path.isfile(os.path.join(self.path, "MAZE.1")))

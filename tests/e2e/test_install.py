@@ -1,7 +1,10 @@
-"""Installing: cmake --install puts the programs, the wrapper, the stock
-mazes, the manual pages and the documents in their places; cpack builds a
-Debian package of the same files that lintian passes without an error or a
-warning; man renders both manual pages cleanly."""
+"""Installing: the README's commands configure and build the programs alone
+(no tests, no benchmarks) and install them stripped; cmake --install puts
+the programs, the wrapper, the stock mazes, the manual pages (naming the
+directories of the prefix they were installed with) and the documents in
+their places; cpack builds a Debian package of the same files, with its
+lintian override, that lintian passes without an error or a warning; man
+renders the manual pages cleanly."""
 
 import gzip
 import os
@@ -21,10 +24,25 @@ PROGRAMS = ["games/nibblet", "games/nibblet-door", "games/wallplan"]
 PAGES = ["share/man/man6/nibblet.6.gz", "share/man/man6/nibblet-door.6.gz",
          "share/man/man6/wallplan.6.gz"]
 DOCUMENTS = ["share/doc/nibblet/README.md", "share/doc/nibblet/BBS-SETUP.md",
-             "share/doc/nibblet/copyright", "share/doc/nibblet/changelog.Debian.gz",
-             "share/lintian/overrides/nibblet"]
+             "share/doc/nibblet/copyright", "share/doc/nibblet/changelog.Debian.gz"]
 MAZES = [f"share/nibblet/mazes/MAZE.{n}" for n in range(1, 51)]
 EVERY_FILE = sorted(PROGRAMS + PAGES + DOCUMENTS + MAZES)
+# Only the Debian package carries its lintian override.
+PACKAGE_FILES = sorted(EVERY_FILE + ["share/lintian/overrides/nibblet"])
+
+
+def has_debugging_symbols(path):
+    with open(path, "rb") as program:
+        return b".debug_info" in program.read()
+
+
+def readme_commands(section):
+    """The commands of the README section's first code block."""
+    with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as readme:
+        text = readme.read()
+    body = text[text.index("\n## " + section + "\n"):]
+    body = body[:body.index("\n## ", 4)]
+    return [line.strip() for line in re.search(r"\n\n((?:    .*\n)+)", body).group(1).splitlines()]
 
 
 def files_below(root):
@@ -75,6 +93,23 @@ class Install(unittest.TestCase):
         self.assertEqual(door.returncode, 0)
         self.assertIn("DOOR-DIR DROP-DIR", door.stdout)
 
+    def test_manual_pages_name_the_directories_of_the_prefix(self):
+        """Each path a page names is where the install put it: the stock mazes
+        and the guide, below the prefix given to cmake --install."""
+        named = {"nibblet.6": ["share/nibblet/mazes"],
+                 "wallplan.6": ["share/nibblet/mazes"],
+                 "nibblet-door.6": ["share/doc/nibblet/BBS-SETUP.md"]}
+        for page, paths in named.items():
+            with gzip.open(self.installed("share/man/man6/" + page + ".gz"), "rt",
+                           encoding="utf-8") as text:
+                source = text.read()
+            with self.subTest(page=page):
+                self.assertNotIn("@", source)
+                self.assertNotIn("/usr/share/nibblet", source)
+                for path in paths:
+                    self.assertIn(self.installed(path).replace("-", "\\-"), source)
+                    self.assertTrue(os.path.exists(self.installed(path)), path)
+
     def test_manual_pages_render_without_warnings(self):
         environment = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8", MANPAGER="cat",
                            PAGER="cat")
@@ -112,13 +147,24 @@ class Install(unittest.TestCase):
                                  text=True).stdout
         files = sorted(line.split()[-1][len("./usr/"):] for line in listing.splitlines()
                        if not line.startswith("d"))
-        self.assertEqual(files, EVERY_FILE)
+        self.assertEqual(files, PACKAGE_FILES)
         for line in listing.splitlines():
             if line.split()[-1] in ("./usr/games/nibblet", "./usr/games/nibblet-door"):
                 self.assertTrue(line.startswith("-rwxr-xr-x"), line)
         fields = subprocess.run(["dpkg-deb", "-f", package, "Package", "Depends"], check=True,
                                 capture_output=True, text=True).stdout
         self.assertIn("Package: nibblet", fields)
+        # The package's pages name the package's own directories.
+        tar = subprocess.run(["dpkg-deb", "--fsys-tarfile", package], check=True,
+                             capture_output=True).stdout
+        unpacked = os.path.join(self.directory.name, "unpacked")
+        os.makedirs(unpacked)
+        subprocess.run(["tar", "-x", "-C", unpacked], input=tar, check=True)
+        with gzip.open(os.path.join(unpacked, "usr/share/man/man6/nibblet.6.gz"), "rt",
+                       encoding="utf-8") as page:
+            self.assertIn("/usr/share/nibblet/mazes", page.read())
+        for program in ("usr/games/nibblet", "usr/games/wallplan"):
+            self.assertFalse(has_debugging_symbols(os.path.join(unpacked, program)), program)
         self.assertIn("libncursesw6", fields)
         self.assert_lintian_passes(package)
 
@@ -168,6 +214,58 @@ class Install(unittest.TestCase):
             with gzip.open(self.installed("share/man/man6/" + page + ".gz"), "rt",
                            encoding="utf-8") as text:
                 self.assertIn(f'"Nibblet {version}"', text.readline(), page)
+
+
+class BuildAsTheReadmeSays(unittest.TestCase):
+    """The Installing section's commands, word for word but for the build
+    and install directories: the default configure builds the programs
+    alone, which need none of the tests' packages, and --strip installs
+    them without debugging symbols."""
+
+    def test_configure_build_and_install_stripped(self):
+        commands = readme_commands("Installing")
+        self.assertEqual(commands, ["cmake -S . -B build -G Ninja && cmake --build build",
+                                    "sudo cmake --install build --strip"])
+        # A build directory of its own beside the tests' build, kept from run to
+        # run so that only what changed is built again; its cache goes, so the
+        # configure sees the defaults as a fresh clone does. The compiler cache
+        # makes a first build quick too; it changes no switch of the configure.
+        build = os.path.join(BUILD, "readme-build")
+        if os.path.exists(os.path.join(build, "CMakeCache.txt")):
+            os.remove(os.path.join(build, "CMakeCache.txt"))
+        environment = dict(os.environ)
+        if shutil.which("ccache"):
+            environment.update(CMAKE_CXX_COMPILER_LAUNCHER="ccache", CCACHE_BASEDIR=SOURCE)
+        with tempfile.TemporaryDirectory() as directory:
+            prefix = os.path.join(directory, "prefix")
+            for command in commands[0].split(" && "):
+                words = [build if word == "build" else word for word in command.split()]
+                subprocess.run(words, cwd=SOURCE, env=environment, check=True,
+                               capture_output=True, timeout=1200)
+            with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
+                settings = cache.read()
+            self.assertIn("NIBBLET_TESTS:BOOL=OFF", settings)
+            self.assertIn("NIBBLET_BENCH:BOOL=OFF", settings)
+            # Nothing of the tests or benchmarks was configured or built.
+            self.assertNotIn("GTest", settings)
+            self.assertNotIn("vterm", settings.lower())
+            built = os.listdir(build)
+            for program in ("nibblet", "wallplan", "nibblet-door"):
+                self.assertIn(program, built)
+            self.assertEqual([name for name in built if name.endswith(("_tests", "_bench"))], [])
+            self.assertFalse(os.path.exists(os.path.join(build, "tests")))
+
+            install = commands[1].split()
+            self.assertEqual(install[0], "sudo")
+            words = [build if word == "build" else word for word in install[1:]]
+            subprocess.run(words + ["--prefix", prefix], check=True, capture_output=True,
+                           timeout=120)
+            self.assertEqual(files_below(prefix), EVERY_FILE)
+            for program in ("games/nibblet", "games/wallplan"):
+                path = os.path.join(prefix, program)
+                self.assertFalse(has_debugging_symbols(path), program)
+                self.assertTrue(has_debugging_symbols(os.path.join(build, os.path.basename(program))))
+                self.assertLess(os.path.getsize(path), 2_000_000, program)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,11 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from bbs_host import WRAPPER, TelnetCaller, write_door32_sys  # noqa: E402
+from bbs_host import (WRAPPER, TelnetCaller, make_door_dir, write_door32_sys,  # noqa: E402
+                      write_door_sys)
+
+DOOR = os.path.join(os.path.dirname(WRAPPER), "nibblet")
+NOBODY = 65534
 
 STUB = """#!/usr/bin/python3
 import json, os, sys
@@ -205,8 +209,8 @@ class Wrapper(unittest.TestCase):
         serial = self.node("node3", (("door32.sys", "1\r\n1\r\n19200\r\n"),))
         # (arguments, environment, expected exit code, piece of the message)
         cases = [
-            ([], {}, 2, "give the door directory and the drop-file directory"),
-            ([self.door], {}, 2, "got 1 arguments"),
+            ([], {}, 2, "give the door directory and the drop-file directory (got no arguments)"),
+            ([self.door], {}, 2, "(got 1 argument)"),
             ([self.door, drop, "extra"], {}, 2, "got 3 arguments"),
             (["--bogus", self.door, drop], {}, 2, "unknown option '--bogus'"),
             (["--type"], {}, 2, "--type needs a value"),
@@ -281,6 +285,150 @@ class Wrapper(unittest.TestCase):
         process, _, err = self.run_wrapper(["--type", "WWIV", self.door, drop])
         self.assertEqual(process.returncode, 0, err)
         self.assertTrue(self.recorded()["config"].startswith("WWIV\r\n"))
+
+
+class CheckMode(unittest.TestCase):
+    """nibblet-door --check with the very arguments of a door line, run end
+    to end with the real door program: the report, and exit code 0 only
+    when a call would start. Nothing is started or written."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.root = os.path.realpath(self.directory.name)
+        os.chmod(self.root, 0o755)  # the scratch user must reach it
+        self.scratch = os.path.join(self.root, "tmp")
+        os.makedirs(self.scratch)
+        os.chmod(self.scratch, 0o1777)
+        self.door = make_door_dir(self.root)
+        # Synchronet's node directory: an upper-case DOOR.SYS.
+        self.node = os.path.join(self.root, "sbbs", "node1")
+        os.makedirs(self.node)
+        os.chmod(self.node, 0o777)  # the BBS's user writes nibblet.cfg there
+        write_door_sys(self.node, "Ann Tester", 1, minutes=42, security=90)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def run_line(self, args, user=None):
+        command = [WRAPPER] + args
+        if user is not None:
+            command = ["setpriv", f"--reuid={user}", f"--regid={user}", "--clear-groups"] + command
+        environment = dict(os.environ, NIBBLET=DOOR, TMPDIR=self.scratch)
+        return subprocess.run(command, env=environment, capture_output=True, text=True,
+                              timeout=30)
+
+    def test_door_lines(self):
+        node, door = self.node, self.door
+        data = os.path.join(door, "data")
+        good = ["drop file       " + os.path.join(node, "DOOR.SYS") + " (GAP)",
+                "caller          Ann Tester", "time left       42 minutes", "ANSI            yes",
+                "security level  90", "line            stdio: standard input and output",
+                "charset         cp437", "door directory  " + door,
+                "Sysop menu      not offered: security level 90 < SecLevel 100000",
+                "A call would start."]
+        # (name, door line's arguments, run as, exit code, pieces of the report)
+        cases = [
+            ("good, the directory", [door, node], None, 0, good),
+            ("good, the file", [door, os.path.join(node, "DOOR.SYS")], None, 0, good),
+            ("good, as the BBS's user", [door, node], NOBODY, 0,
+             ["runs as         nobody", "A call would start."]),
+            ("file named in the wrong case", [door, os.path.join(node, "door.sys")], None, 0,
+             good),
+            ("utf8, the line as the door spells it",
+             ["--charset", "utf8", "--line", "stdio", door, node], None, 0,
+             ["line            stdio: standard input and output", "charset         utf8"]),
+            ("wrong path", [door, os.path.join(self.root, "sbbs", "node9")], None, 2,
+             [f"problem: drop-file directory '{self.root}/sbbs/node9' does not exist",
+              "No call would start."]),
+            ("wrong path to the file", [door, os.path.join(self.root, "node1", "DOOR.SYS")],
+             None, 2, [f"problem: no drop file '{self.root}/node1/DOOR.SYS': its directory "
+                       f"'{self.root}/node1' does not exist"]),
+            ("wrong door directory", [os.path.join(self.root, "doors", "nibble"), node], None, 2,
+             ["problem: door directory", "does not exist"]),
+            ("wrong type", ["--type", "DOOR32", door, node], None, 2,
+             [f"problem: no DOOR32.SYS in '{node}' (is --type DOOR32 right for this BBS?)"]),
+            ("no drop file by that name", [door, os.path.join(node, "DOOR32.SYS")], None, 2,
+             [f"problem: no drop file 'DOOR32.SYS' in '{node}' (looked for DOOR32.SYS in any "
+              "case"]),
+            ("not a drop file", [door, os.path.join(node, "XTRN.DAT")], None, 2,
+             ["problem: cannot tell the BBS type from 'XTRN.DAT': give --type"]),
+            ("data/ not writable", [door, node], NOBODY, 1,
+             [f"problem: cannot write '{data}' (Permission denied): it belongs to root and the "
+              f"door runs as nobody; fix it with: sudo chown -R nobody: '{data}'",
+              "data/           NOT writable by nobody", "No call would start."]),
+        ]
+        with open(os.path.join(node, "XTRN.DAT"), "w") as xtrn:
+            xtrn.write("Nibblet\n")
+        for name, args, user, code, pieces in cases:
+            with self.subTest(name):
+                os.makedirs(data, exist_ok=True)
+                os.chmod(data, 0o755 if name == "data/ not writable" else 0o777)
+                result = self.run_line(["--check"] + args, user)
+                report = result.stdout
+                self.assertEqual(result.returncode, code, report + result.stderr)
+                self.assertEqual(result.stderr, "")
+                self.assertTrue(report.startswith("nibblet-door --check: "), report)
+                for piece in pieces:
+                    self.assertIn(piece, report)
+                # Nothing was started or written: no call log, no node configuration.
+                self.assertFalse(os.path.exists(os.path.join(data, "NIBBLET.LOG")))
+                self.assertEqual(os.listdir(data), [])
+                self.assertFalse(os.path.exists(os.path.join(node, "nibblet.cfg")))
+                self.assertEqual(os.listdir(self.scratch), [])
+
+    def test_the_sysop_menu_as_stats_dat_says(self):
+        # A local logon set SecLevel to the BBS's sysop level.
+        data = os.path.join(self.door, "data")
+        os.makedirs(data)
+        stats = bytearray(1269)
+        stats[769:773] = (90).to_bytes(4, "little", signed=True)
+        with open(os.path.join(data, "Stats.Dat"), "wb") as out:
+            out.write(stats)
+        result = self.run_line(["--check", self.door, self.node])
+        self.assertEqual(result.returncode, 0, result.stdout)
+        self.assertIn("Sysop menu      offered: security level 90 >= SecLevel 90", result.stdout)
+
+    def test_a_door_directory_the_bbs_user_cannot_write_stops_the_call(self):
+        """Before it starts the door, the wrapper names the path, its owner,
+        who runs, and the command that fixes it."""
+        data = os.path.join(self.door, "data")
+        os.makedirs(data)
+        with open(os.path.join(data, "NIBBLET.DAT"), "wb"):
+            pass
+        os.chmod(data, 0o777)
+        # (what is not writable, the message)
+        cases = [
+            ("NIBBLET.DAT", f"cannot write '{data}/NIBBLET.DAT': it belongs to root and the door "
+                            f"runs as nobody; fix it with: sudo chown -R nobody: '{data}'"),
+            ("data", f"cannot write '{data}': it belongs to root and the door runs as nobody; "
+                     f"fix it with: sudo chown -R nobody: '{data}'"),
+        ]
+        for what, message in cases:
+            with self.subTest(what):
+                os.chmod(data, 0o755 if what == "data" else 0o777)
+                result = self.run_line([self.door, self.node], NOBODY)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr, "nibblet-door: " + message + "\n")
+                self.assertFalse(os.path.exists(os.path.join(data, "NIBBLET.LOG")))
+        # Before the first call: the door directory, where data/ is made.
+        os.chmod(data, 0o777)
+        os.rmdir(data) if not os.listdir(data) else shutil.rmtree(data)
+        result = self.run_line([self.door, self.node], NOBODY)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn(f"cannot make data/ in '{self.door}': it belongs to root and the door runs "
+                      f"as nobody; fix it with: sudo chown nobody: '{self.door}'", result.stderr)
+
+    def test_the_door_says_line_as_the_wrapper_takes_it(self):
+        """The door's advice for a DOOR32.SYS without a socket names --line,
+        which the wrapper takes with the same values."""
+        write_door32_sys(self.node, 2, -1, "Ann Tester", 1)
+        result = self.run_line(["--check", "--type", "DOOR32", self.door, self.node])
+        self.assertEqual(result.returncode, 1, result.stdout)
+        self.assertIn("DOOR32.SYS gives no telnet socket (handle -1); use --line", result.stdout)
+        result = self.run_line(["--check", "--line", "stdio", "--type", "DOOR32", self.door,
+                                self.node])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("line            stdio", result.stdout)
 
 
 if __name__ == "__main__":

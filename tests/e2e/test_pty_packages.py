@@ -61,6 +61,23 @@ class PtyPackages(BbsTestCase):
                 entry = read_call_log(self.door)[-1]
                 self.assertEqual((entry["caller"], entry["end"]), ("Bob Tester", "hung-up"))
 
+    def test_synchronets_upper_case_door_sys_named_by_its_path(self):
+        """Synchronet writes DOOR.SYS in upper case (its Lowercase Filename is
+        No unless changed) in the node directory and hands the door line its
+        path (%f); the same path written in lower case finds it as well."""
+        for number, given in ((3, "DOOR.SYS"), (4, "door.sys")):
+            with self.subTest(given=given):
+                node_dir = make_node_dir(self.root, number, "sbbs/node{}")
+                write_door_sys(node_dir, "Cy Tester", number)
+                self.assertEqual(os.listdir(node_dir), ["DOOR.SYS"])
+                caller = PtyCaller([self.door, os.path.join(node_dir, given)], self.root)
+                self.callers.append(caller)
+                caller.wait_for("PAUSE")
+                caller.hang_up(signal_first=True)
+                self.assertEqual(caller.wait_exit(), 0)
+                entry = read_call_log(self.door)[-1]
+                self.assertEqual((entry["caller"], entry["end"]), ("Cy Tester", "hung-up"))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,6 +10,7 @@
 #include "editor_fixture.h"
 #include "maze/maze_file.h"
 #include "platform/key_decoder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -93,8 +94,6 @@ TEST_F(EditLoop, KeyTable) {
       {"I", {30, 1}, -1},
       {Special(scan::kPgUp), {30, 1}, -1},
       {"3", {30, 23}, -1},
-      {"Q", {30, 23}, -1},
-      {"q", {30, 23}, -1},
       {Special(scan::kPgDn), {30, 23}, -1},
       {"\r", {21, 11}, -1},
       {"\n", {21, 11}, -1},
@@ -260,10 +259,12 @@ TEST_F(EditLoop, DelAndItsSignsAskTheClearQuestion) {
   }
 }
 
-TEST_F(EditLoop, OnlyEscEndsTheEditorWhichClearsTheScreen) {
-  console.Type("qQ" + Special(scan::kPgDn) + "x\x1b");
-  editor::RunEditor(editor);
-  EXPECT_TRUE(console.keys.empty());
+TEST_F(EditLoop, EscOrATypedQEndsTheEditorWhichClearsTheScreen) {
+  for (const std::string quit : {"\x1b", "q", "Q"}) {
+    console.Type(Special(scan::kPgDn) + "8" + quit);
+    editor::RunEditor(editor);
+    EXPECT_TRUE(console.keys.empty()) << quit;
+  }
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(row), std::string(80, ' ')) << row;
   EXPECT_GT(console.presents, 0);
 }
@@ -353,6 +354,91 @@ TEST_F(EditLoop, TheTerminalsArrowIsTheCallersArrow) {
     editor::MoveTo(editor, 30, 10);
     Press(keys);
     EXPECT_EQ(Cursor(), std::make_pair(30, 9));
+  }
+}
+
+struct QuitKeyCase {
+  std::string drawn;  // keys pressed first; a blank leaves the maze changed
+  std::string keys;
+  std::vector<std::string> prompts;  // the prompt row at each pause
+  bool leaves;
+  std::pair<int, int> cursor;  // when the editor stays, from (30, 10)
+};
+
+// The help panel offers "ESC, Q..Quit": a typed Q or q leaves as Esc does,
+// asking first for a changed maze, while PgDn (whose scan code Q is) still
+// moves to the bottom row. Esc answers no at every question of the editor.
+TEST_F(EditLoop, QuitKeysAndEscAtEveryQuestion) {
+  const std::string quit = "Maze not saved, quit anyway [y/N] : ";
+  const std::string clear = "Clear Maze [y/N] : ";
+  const std::string overwrite = "MAZE.2 exists, overwrite [y/N] : ";
+  const QuitKeyCase cases[] = {
+      {"", "Q", {}, true, {}},
+      {"", "q", {}, true, {}},
+      {"", "\x1b", {}, true, {}},
+      {"", Special(scan::kPgDn), {}, false, {30, 23}},
+      {" ",
+       "Q"
+       "n",
+       {quit + "No"},
+       false,
+       {30, 10}},
+      {" ",
+       "q"
+       "y",
+       {quit + "Yes"},
+       true,
+       {}},
+      {" ",
+       "Q"
+       "\x1b",
+       {quit + "No"},
+       false,
+       {30, 10}},
+      {" ",
+       "\x1b"
+       "\x1b",
+       {quit + "No"},
+       false,
+       {30, 10}},
+      {" ", Special(scan::kPgDn), {}, false, {30, 23}},
+      {"",
+       "."
+       "\x1b",
+       {clear + "No"},
+       false,
+       {30, 10}},
+      {"", Special(scan::kDel) + "\x1b", {clear + "No"}, false, {30, 10}},
+      {"",
+       "D2\r"
+       "\x1b",
+       {overwrite + "No"},
+       false,
+       {21, 1}},
+      {"", Special(scan::kF10) + "2\r\x1b", {overwrite + "No"}, false, {21, 1}},
+  };
+  testing_support::TempWorkDir dir;
+  RecordPromptAtPauses();
+  for (const QuitKeyCase& c : cases) {
+    const std::string name = "drawn \"" + c.drawn + "\", keys \"" + c.keys + "\"";
+    dir.Write("MAZE.2", "old maze\r\n");
+    Start();
+    Press(c.drawn);
+    editor::MoveTo(editor, 30, 10);
+    promptsAtPauses.clear();
+    console.Type(c.keys);
+    bool running = true;
+    while (running && !console.keys.empty()) running = editor::EditStep(editor);
+    EXPECT_TRUE(console.keys.empty()) << name;
+    EXPECT_EQ(running, !c.leaves) << name;
+    EXPECT_EQ(promptsAtPauses, c.prompts) << name;
+    // Nothing was cleared or written.
+    EXPECT_EQ(Row(10, 21, 60), kBlockRow) << name;
+    EXPECT_EQ(dir.Read("MAZE.2"), "old maze\r\n") << name;
+    if (!c.leaves) {
+      EXPECT_EQ(Cursor(), c.cursor) << name;
+      EXPECT_EQ(Row(24), std::string(80, ' ')) << name;
+    }
   }
 }
 

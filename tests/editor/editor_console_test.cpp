@@ -72,8 +72,12 @@ TEST_F(EditorConsole, AnswersTakeOnlyTheAllowedKeys) {
 
 TEST_F(EditorConsole, EditKeysTakeScanCodesAsKeys) {
   console.Type("5" + Special(scan::kLeft) + "k");
-  EXPECT_EQ(editor::ReadEditKey(editor, "K"), 'K');
-  EXPECT_EQ(editor::ReadEditKey(editor, "K"), 'K');
+  const editor::EditKey left = editor::ReadEditKey(editor, "K");
+  EXPECT_EQ(left.code, 'K');
+  EXPECT_TRUE(left.special);
+  const editor::EditKey typed = editor::ReadEditKey(editor, "K");
+  EXPECT_EQ(typed.code, 'K');
+  EXPECT_FALSE(typed.special);
   EXPECT_TRUE(console.keys.empty());
 }
 

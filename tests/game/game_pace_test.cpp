@@ -79,6 +79,16 @@ TEST_P(SlowDrawingTest, DoesNotLengthenTheTick) {
 
 INSTANTIATE_TEST_SUITE_P(DrawingMs, SlowDrawingTest, ::testing::Values(0, 4, 30, 54));
 
+// Work between the delays (here a look for a key that takes 30 ms) is part
+// of the game delay that follows it: the next deadline counts from the last
+// one, not from the moment the delay is asked for.
+TEST_F(GamePaceTest, TimeSpentBetweenTheDelaysDoesNotLengthenTheTick) {
+  console.onLook = [this] { clock.Advance(30); };
+  Ticks(3);
+  ASSERT_EQ(delayEnds.size(), 3u * kDelaysPerTick);
+  EXPECT_EQ(Gaps(), std::vector<std::int64_t>(delayEnds.size() - 1, game::kGameDelayMs));
+}
+
 // Work that runs past a deadline is not made up for: every delay after it
 // still waits the whole game delay, so the moves never come bunched together.
 struct LateWorkCase {

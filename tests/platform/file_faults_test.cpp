@@ -130,6 +130,36 @@ TEST(FileFaults, AReplacementGoesWhereALinkPoints) {
   EXPECT_EQ(work.Read("bbs/TOPTEN.ANS"), "new");
 }
 
+// A sysop who made the data files readable by the BBS's group only (or
+// writable by it, for several BBS users) keeps that after every replacement;
+// the new file is flushed to the disk before it is renamed in, synced or not
+// as asked.
+TEST(FileFaults, AReplacementKeepsThePermissionsAndIsFlushedFirstWhenSynced) {
+  for (const auto sync : {platform::ReplaceSync::kSynced, platform::ReplaceSync::kUnsynced}) {
+    for (const auto mode : {std::filesystem::perms{0640}, std::filesystem::perms{0664}}) {
+      TempWorkDir work;
+      work.Write("Stats.Dat", "old");
+      std::filesystem::permissions("Stats.Dat", mode);
+      std::vector<platform::FileStep> steps;
+      auto previous = platform::SetFileFaultHook(
+          [&steps](platform::FileStep step, const std::string&) -> platform::FileFault {
+            steps.push_back(step);
+            return {};
+          });
+      ASSERT_EQ(platform::ReplaceWholeFile("stats.dat", "new", sync), 0);
+      platform::SetFileFaultHook(std::move(previous));
+      EXPECT_EQ(work.Read("Stats.Dat"), "new");
+      EXPECT_EQ(std::filesystem::status("Stats.Dat").permissions(), mode);
+      using platform::FileStep;
+      const std::vector<FileStep> synced = {FileStep::kOpenForWriting, FileStep::kWrite,
+                                            FileStep::kSync, FileStep::kRename, FileStep::kSync};
+      const std::vector<FileStep> unsynced = {FileStep::kOpenForWriting, FileStep::kWrite,
+                                              FileStep::kRename};
+      EXPECT_EQ(steps, sync == platform::ReplaceSync::kSynced ? synced : unsynced);
+    }
+  }
+}
+
 TEST(FileFaults, ADirectoryIsNeverOpenedAsAFile) {
   TempWorkDir work;
   std::filesystem::create_directory("STATS.DAT");

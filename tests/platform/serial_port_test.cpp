@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/serial_line.h"
 #include "platform/serial_rate.h"
@@ -24,9 +25,14 @@ using testing_support::Pty;
 
 // The modem's carrier as a test sets it; none for a device without modem lines.
 struct FakeModem final : platform::ModemLines {
-  explicit FakeModem(std::optional<bool>& setting) : carrier(setting) {}
+  explicit FakeModem(std::optional<bool>& setting, std::vector<int>* raisedOn = nullptr)
+      : carrier(setting), raised(raisedOn) {}
   std::optional<bool> Carrier(int) override { return carrier; }
+  void RaiseDtrAndRts(int fd) override {
+    if (raised != nullptr) raised->push_back(fd);
+  }
   std::optional<bool>& carrier;
+  std::vector<int>* raised;  // the descriptors DTR and RTS were raised on
 };
 
 TEST(SerialRate, TheRateAWholeDivisorOf115200Gives) {
@@ -125,6 +131,21 @@ TEST(SerialLine, TheModemsCarrierIsItsDcd) {
       EXPECT_EQ(line->InputFd(), -1) << c.name;
     }
   }
+}
+
+// Without DTR the modem drops the call; without RTS hardware flow control
+// holds the caller's keys. Both are raised once, on the port, at its open.
+TEST(SerialLine, OpeningThePortRaisesDtrAndRts) {
+  FakeClock clock;
+  Pty pty;
+  std::optional<bool> carrier = true;
+  std::vector<int> raised;
+  std::string problem;
+  auto line = platform::OpenSerialLine(clock, pty.Device(), 2400, problem,
+                                       std::make_unique<FakeModem>(carrier, &raised));
+  ASSERT_NE(line, nullptr) << problem;
+  ASSERT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised[0], line->InputFd());
 }
 
 TEST(SerialLine, OutputHeldByXoffNoticesTheModemsLostCarrierWithinItsWatch) {

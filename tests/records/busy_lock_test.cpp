@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/file_lock.h"
@@ -65,6 +67,60 @@ TEST_F(BusyLockTest, StaleLockIsAnnouncedWaitedForOnceAndTakenOver) {
   EXPECT_EQ(door.screen.cursorRow, 3);
   EXPECT_EQ(door.screen.cursorColumn, 1);
   EXPECT_NE(line.AllSent().find("Waiting to access data\\Stats.Dat"), std::string::npos);
+}
+
+// Each of the four writers, meeting a stale lock: the line it shows (none
+// for a player's record), one wait of 5 seconds, the record written.
+TEST_F(BusyLockTest, EachWriterAnnouncesItsOwnFileAndWaitsOnce) {
+  struct Case {
+    const char* file;  // on disk, in the data directory
+    std::function<void(door::Door&, records::Records&)> save;
+    const char* message;  // "" for none
+  };
+  const Case cases[] = {
+      {"NIBBLET.DAT",
+       [](door::Door& d, records::Records& r) {
+         r.player.gamesToday = 3;
+         records::SavePlayer(d, r.player);
+       },
+       ""},
+      {"HighScor.Dat",
+       [](door::Door& d, records::Records& r) {
+         records::DefaultHighScores(r.highScores);
+         r.highScores.names[0] = "John Smith";
+         records::SaveHighScores(d, r.highScores);
+       },
+       "Waiting to access data\\HighScor.Dat"},
+      {"Stats.Dat",
+       [](door::Door& d, records::Records& r) {
+         r.stats.turnsPerDay = 7;
+         records::SaveStats(d, r.stats);
+       },
+       "Waiting to access data\\Stats.Dat"},
+      {"HallFame.Dat",
+       [](door::Door& d, records::Records& r) {
+         records::DefaultHallOfFame(d.clock, r.hallOfFame);
+         r.hallOfFame.championNames[0] = "John Smith";
+         records::SaveHallOfFame(d, r.hallOfFame);
+       },
+       "Waiting to access data\\HallFame.Dat"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    testing_support::DoorFixture node;
+    auto& line = node.MakeRemote();
+    WritePlayers({{.name = "John Smith"}});
+    recs.player = PlayerAt(1);
+    const std::string before = DataExists(c.file) ? Data(c.file) : "";
+    PutStaleLock();
+    c.save(node.door, recs);
+    EXPECT_EQ(node.clock.sleeps, std::vector<int>{5000});
+    EXPECT_EQ(node.RowTrimmed(2), c.message);
+    EXPECT_EQ(line.AllSent().find("Waiting to access") != std::string::npos,
+              std::string(c.message) != "");
+    EXPECT_FALSE(LockPresent());
+    EXPECT_NE(Data(c.file), before);
+  }
 }
 
 TEST_F(BusyLockTest, PlayerWriteWaitsSilently) {

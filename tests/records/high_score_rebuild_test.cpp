@@ -164,8 +164,7 @@ TEST_F(HighScoreRebuildTest, TheTableBuiltSoFarIsWrittenAtMostEveryTwentyMillise
     int written = 0;
     auto previous = platform::SetFileFaultHook(
         [&](platform::FileStep step, const std::string& hostPath) -> platform::FileFault {
-          if (step == platform::FileStep::kOpenForWriting && hostPath.ends_with("HighScor.Dat"))
-            ++written;
+          if (step == platform::FileStep::kRename && hostPath.ends_with("HighScor.Dat")) ++written;
           return {};
         });
     clock.msPerLook = c.msPerPlayer;

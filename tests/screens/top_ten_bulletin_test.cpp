@@ -10,6 +10,7 @@
 #include "platform/cp437.h"
 #include "platform/program_end.h"
 #include "screen_checks.h"
+#include "support/cut_short.h"
 #include "support/file_faults.h"
 #include "support/temp_dir.h"
 
@@ -193,6 +194,36 @@ TEST(WriteTopTenBulletin, AFullDiskOrReadOnlyDirectoryIsFatalAndKeepsTheLastBull
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work.path()),
                             std::filesystem::directory_iterator()),
               1);
+  }
+}
+
+// A BBS may show the bulletin while a node writes it, and a node may be
+// stopped while it writes: after each step of the write the file is the last
+// bulletin or the new one, whole, and the next call writes it again.
+TEST(WriteTopTenBulletin, StoppedAfterAnyStepItLeavesTheLastBulletinOrTheNewOne) {
+  using testing_support::CutBy;
+  testing_support::TempWorkDir work;
+  records::HighScoreTable table = EmptyMonth();
+  table.names[0] = "Jane Caller";
+  const std::string last = "last call's bulletin";
+  const std::string next = screens::TopTenBulletin(table);
+  const auto write = [&table] { screens::WriteTopTenBulletin(table); };
+  work.Write("NIBBLET.ANS", last);
+  const int steps = testing_support::StepsOf(write);
+  ASSERT_GE(steps, 4);  // the new copy opened, written, flushed, renamed
+  for (const CutBy cut : {CutBy::kKill, CutBy::kFailure}) {
+    for (int k = 0; k <= steps; ++k) {
+      SCOPED_TRACE(std::string(testing_support::CutName(cut)) + " after step " + std::to_string(k));
+      work.Write("NIBBLET.ANS", last);
+      testing_support::RunCutShort(write, k, cut);
+      const std::string shown = work.Read("NIBBLET.ANS");
+      EXPECT_TRUE(shown == last || shown == next);
+      if (k == steps) {
+        EXPECT_EQ(shown, next);
+      }
+      screens::WriteTopTenBulletin(table);
+      EXPECT_EQ(work.Read("NIBBLET.ANS"), next);
+    }
   }
 }
 

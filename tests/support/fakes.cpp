@@ -1,5 +1,7 @@
 #include "support/fakes.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <span>
@@ -46,7 +48,16 @@ void FakeClock::Sleep(int waitMs) {
   if (onWait) onWait();
 }
 
-void FakeClock::WaitForInput(std::span<const int>, int timeoutMs) {
+void FakeClock::WaitForInput(std::span<const int> fds, int timeoutMs) {
+  if (pollLike && !fds.empty()) {
+    std::vector<pollfd> watched;
+    for (const int fd : fds) watched.push_back({fd, POLLIN, 0});
+    if (::poll(watched.data(), watched.size(), 0) > 0) {
+      if (++wakesWithoutTime > kMostWakesWithoutTime) throw SpinningWait{};
+      return;
+    }
+    wakesWithoutTime = 0;
+  }
   if (beforeWait) beforeWait();
   ms += std::clamp(timeoutMs, 0, maxWaitStepMs);
   if (onWait) onWait();

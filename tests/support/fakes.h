@@ -47,6 +47,14 @@ class FakeClock final : public platform::Clock {
   // Time that passes at every look at the monotonic clock: the program's own
   // work taking time.
   std::int64_t msPerLook = 0;
+  // WaitForInput as poll() does it: while one of the descriptors is readable
+  // it returns at once, and the time does not move. A wait that keeps
+  // returning so without reading what is there spins the processor; after
+  // kMostWakesWithoutTime such returns in a row it is ended with SpinningWait.
+  bool pollLike = false;
+  static constexpr int kMostWakesWithoutTime = 100;
+  int wakesWithoutTime = 0;  // in a row, the latest ones
+  struct SpinningWait {};
 };
 
 class FakeConsole final : public platform::LocalConsole {

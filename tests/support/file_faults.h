@@ -15,7 +15,8 @@ namespace testing_support {
 struct FaultPlan {
   int error = 0;
   std::vector<platform::FileStep> steps{};
-  std::string fileName{};      // only the file of this name, or every file when empty
+  std::string fileName{};  // only the file of this name (and a copy written beside it), or every
+                           // file when empty
   std::size_t bytesFirst = 0;  // for a write: bytes that reach the disk before it fails
 
   // The disk is full: every write fails before its first byte.
@@ -43,7 +44,13 @@ struct FaultPlan {
     if (!stepListed) return false;
     if (fileName.empty()) return true;
     const auto slash = hostPath.rfind('/');
-    return hostPath.substr(slash == std::string::npos ? 0 : slash + 1) == fileName;
+    std::string name = hostPath.substr(slash == std::string::npos ? 0 : slash + 1);
+    // A new copy being written beside the file ("NAME.<process>.new") is the file's.
+    if (name.ends_with(".new")) {
+      const auto dot = name.rfind('.', name.size() - 5);
+      if (dot != std::string::npos) name.resize(dot);
+    }
+    return name == fileName;
   }
 };
 

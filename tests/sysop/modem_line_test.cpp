@@ -38,6 +38,7 @@ using testing_support::Pty;
 struct ScriptedModem final : platform::ModemLines {
   explicit ScriptedModem(std::function<bool()> dcd) : carrier(std::move(dcd)) {}
   std::optional<bool> Carrier(int) override { return carrier(); }
+  void RaiseDtrAndRts(int) override {}
   std::function<bool()> carrier;
 };
 
