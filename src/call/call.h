@@ -42,6 +42,9 @@ struct Call {
   // The caller had no minutes left today and was given the grace minutes;
   // those are not the player's to keep.
   bool onGraceMinutes = false;
+  // A caller without ANSI answered No at start-up: nothing more is drawn
+  // before the call ends.
+  bool ansiDeclined = false;
   // Start-up is over: from here the door counts the player's own minutes.
   bool minutesCounted = false;
   // The minutes the player had for the rest of the day when the call's

@@ -51,8 +51,13 @@ void StartUp(door::Door& door, Call& call) {
         text::DateText(door.clock).substr(0, records::kFirstRunDateCapacity);
   records::LoadHighScores(door, records);
   records::LoadHallOfFame(door, records);
-  screens::OpeningScreen(door);
-  records::MonthEndRollover(door, records, [&door] { screens::MonthlyRolloverScreen(door); });
+  // A caller without ANSI is asked before anything with escape codes is
+  // drawn: the opening screen would reach them as a jumble of codes.
+  if (!door.session.ansiEnabled) call.ansiDeclined = !AskToGoOnWithoutAnsi(door);
+  if (!call.ansiDeclined) screens::OpeningScreen(door);
+  records::MonthEndRollover(door, records, [&door, &call] {
+    if (!call.ansiDeclined) screens::MonthlyRolloverScreen(door);
+  });
   records::NewDayForPlayer(door, records);
   CheckDailyLimits(door, call);
   // The call lasts as long as both the BBS and the player's day allow: the
@@ -76,15 +81,22 @@ void CheckDailyLimits(door::Door& door, Call& call) {
     // second call cannot turn them into playing time.
     call.playAllowed = false;
     call.onGraceMinutes = true;
-    screens::NoTimeLeftScreen(door);
+    if (!call.ansiDeclined) screens::NoTimeLeftScreen(door);
   } else if (player.gamesToday >= player.gamesAllowed) {
     call.playAllowed = false;
-    screens::NoGamesLeftScreen(door);
+    if (!call.ansiDeclined) screens::NoGamesLeftScreen(door);
   }
 }
 
 void CheckAnsi(door::Door& door, Call& call) {
   if (door.session.ansiEnabled) return;
+  // Asked at start-up already: the caller said No.
+  if (call.ansiDeclined) EndOfCall(door, call, kExitNoAnsi);
+  if (AskToGoOnWithoutAnsi(door)) return;
+  EndOfCall(door, call, kExitNoAnsi);
+}
+
+bool AskToGoOnWithoutAnsi(door::Door& door) {
   prompts::FreshScreen(door);
   prompts::NewLines(door, 3);
   prompts::WriteCodedLine(door,
@@ -94,10 +106,10 @@ void CheckAnsi(door::Door& door, Call& call) {
   if (prompts::ReadChoice(door, "YN\r\n") == 'Y') {
     EchoChoice(door, "Yes");
     door::TurnAnsiOn(door);
-    return;
+    return true;
   }
   EchoChoice(door, "No");
-  EndOfCall(door, call, kExitNoAnsi);
+  return false;
 }
 
 void SeedRandom(door::Door& door, game::Game& game) {

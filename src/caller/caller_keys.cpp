@@ -26,13 +26,22 @@ bool IsDigits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+int SmallNumber(std::string_view digits) {
+  int value = 0;
+  for (const char c : digits.substr(0, 6)) value = value * 10 + (c - '0');
+  return value;
+}
+
 // The terminal's answer to the cursor-position request, ESC [ row ; column R.
-bool IsPositionReport(std::string_view sequence) {
-  if (!sequence.starts_with("\x1b[") || !sequence.ends_with('R')) return false;
+std::optional<CursorReport> PositionReport(std::string_view sequence) {
+  if (!sequence.starts_with("\x1b[") || !sequence.ends_with('R')) return std::nullopt;
   const std::string_view numbers = sequence.substr(2, sequence.size() - 3);
   const std::size_t semicolon = numbers.find(';');
-  return semicolon != std::string_view::npos && IsDigits(numbers.substr(0, semicolon)) &&
-         IsDigits(numbers.substr(semicolon + 1));
+  if (semicolon == std::string_view::npos) return std::nullopt;
+  const std::string_view row = numbers.substr(0, semicolon);
+  const std::string_view column = numbers.substr(semicolon + 1);
+  if (!IsDigits(row) || !IsDigits(column)) return std::nullopt;
+  return CursorReport{SmallNumber(row), SmallNumber(column)};
 }
 
 // A cursor key with modifiers (xterm's ESC [ 1 ; 5 A for Ctrl-Up) is the
@@ -70,9 +79,9 @@ void CallerKeyDecoder::FeedText(std::uint8_t byte, std::int64_t nowMs) {
   } else if (byte == 0) {
     // A NUL is Ctrl-@, as the PC gives it: a 0 is always followed by its scan
     // code.
-    keys_.push_back({0, platform::scan::kCtrlAt});
+    PushKey({0, platform::scan::kCtrlAt});
   } else {
-    keys_.push_back({byte, 0});
+    PushKey({byte, 0});
   }
 }
 
@@ -84,7 +93,7 @@ void CallerKeyDecoder::FeedSequence(std::uint8_t byte, std::int64_t nowMs) {
     }
     // Esc and anything else: the Esc was a key of its own.
     sequence_.clear();
-    keys_.push_back({kEsc, 0});
+    PushKey({kEsc, 0});
     FeedText(byte, nowMs);
     return;
   }
@@ -111,17 +120,17 @@ void CallerKeyDecoder::Finish() {
   sequence_.clear();
   for (const auto& known : platform::StandardKeySequences()) {
     if (known.sequence == sequence) {
-      keys_.push_back(known.key);
+      PushKey(known.key);
       return;
     }
   }
-  // The answer to the door's ANSI probe is no key; it comes through as the
-  // Esc it begins with, which is all the probe waits for, and which the
-  // game, a menu or a line ignore.
-  if (IsPositionReport(sequence)) {
-    keys_.push_back({kEsc, 0});
+  // The answer to a cursor-position request is no key: it marks the moment
+  // the request reached the caller's screen, for whoever asked, and never
+  // answers a pause or a menu.
+  if (const auto report = PositionReport(sequence)) {
+    inputs_.push_back({{}, report});
   } else if (const auto key = ModifiedCursorKey(sequence)) {
-    keys_.push_back(*key);
+    PushKey(*key);
   }
 }
 
@@ -130,7 +139,7 @@ void CallerKeyDecoder::LapseIfDue(std::int64_t nowMs) {
 }
 
 void CallerKeyDecoder::Lapse() {
-  if (sequence_.size() == 1) keys_.push_back({kEsc, 0});
+  if (sequence_.size() == 1) PushKey({kEsc, 0});
   sequence_.clear();
 }
 
@@ -139,15 +148,45 @@ std::optional<std::int64_t> CallerKeyDecoder::MsUntilLapse(std::int64_t nowMs) c
   return std::max<std::int64_t>(sequenceStartMs_ + kKeySequenceLapseMs - nowMs, 0);
 }
 
+void CallerKeyDecoder::PushKey(platform::PcKey key) {
+  inputs_.push_back({key, std::nullopt});
+}
+
+bool CallerKeyDecoder::KeyWaiting() const {
+  return std::any_of(inputs_.begin(), inputs_.end(),
+                     [](const CallerInput& input) { return !input.report; });
+}
+
 std::optional<platform::PcKey> CallerKeyDecoder::TakeKey() {
-  if (keys_.empty()) return std::nullopt;
-  const platform::PcKey key = keys_.front();
-  keys_.pop_front();
+  while (!inputs_.empty() && inputs_.front().report) inputs_.pop_front();
+  if (inputs_.empty()) return std::nullopt;
+  const platform::PcKey key = inputs_.front().key;
+  inputs_.pop_front();
   return key;
 }
 
+std::optional<CallerInput> CallerKeyDecoder::TakeInput() {
+  if (inputs_.empty()) return std::nullopt;
+  const CallerInput input = inputs_.front();
+  inputs_.pop_front();
+  return input;
+}
+
+std::optional<CursorReport> CallerKeyDecoder::TakeReport() {
+  const auto answer = std::find_if(inputs_.begin(), inputs_.end(),
+                                   [](const CallerInput& input) { return input.report; });
+  if (answer == inputs_.end()) return std::nullopt;
+  const CursorReport report = *answer->report;
+  inputs_.erase(inputs_.begin(), answer + 1);
+  return report;
+}
+
+void CallerKeyDecoder::DropKeys() {
+  std::erase_if(inputs_, [](const CallerInput& input) { return !input.report; });
+}
+
 void CallerKeyDecoder::Clear() {
-  keys_.clear();
+  inputs_.clear();
   sequence_.clear();
 }
 

@@ -26,6 +26,20 @@ namespace door {
 // after a cut sequence is never taken for its end.
 inline constexpr std::int64_t kKeySequenceLapseMs = 500;
 
+// The terminal's answer to the cursor-position request (ESC [ row ; column
+// R): where its cursor stood when the request reached it. It is no key.
+struct CursorReport {
+  int row = 0;
+  int column = 0;
+};
+
+// What came from the caller's terminal, in the order it came: a key, or an
+// answer to a cursor-position request.
+struct CallerInput {
+  platform::PcKey key{};
+  std::optional<CursorReport> report;
+};
+
 class CallerKeyDecoder {
  public:
   // One CP437 byte from the caller (UTF-8 already decoded), arrived at
@@ -39,11 +53,22 @@ class CallerKeyDecoder {
   std::optional<std::int64_t> MsUntilLapse(std::int64_t nowMs) const;
   bool InSequence() const { return !sequence_.empty(); }
 
-  bool KeyWaiting() const { return !keys_.empty(); }
+  // A key is waiting (answers to requests are no keys).
+  bool KeyWaiting() const;
+  // A key or an answer is waiting.
+  bool InputWaiting() const { return !inputs_.empty(); }
   // The next key: {character, 0} for an ordinary key, {0, scan code} for a
-  // special key; nothing when no key is waiting.
+  // special key; nothing when no key is waiting. Answers before it are
+  // passed over: nobody asked for them any more.
   std::optional<platform::PcKey> TakeKey();
-  // Forgets every key not yet taken and a begun sequence.
+  // The next key or answer, whichever came first.
+  std::optional<CallerInput> TakeInput();
+  // The first answer that has come, and with it every key that came before
+  // it; nothing (and every key kept) when no answer has come.
+  std::optional<CursorReport> TakeReport();
+  // Forgets the keys not yet taken, keeping answers and a begun sequence.
+  void DropKeys();
+  // Forgets every key and answer not yet taken and a begun sequence.
   void Clear();
 
  private:
@@ -52,10 +77,11 @@ class CallerKeyDecoder {
   // The sequence is complete: its key, if it stands for one.
   void Finish();
   void Lapse();
+  void PushKey(platform::PcKey key);
 
   std::string sequence_;  // the begun sequence, from its Esc
   std::int64_t sequenceStartMs_ = 0;
-  std::deque<platform::PcKey> keys_;
+  std::deque<CallerInput> inputs_;
 };
 
 }  // namespace door

@@ -278,12 +278,14 @@ void ForgetCallerScreen(CallerScreen& caller) {
   caller.pen = CallerPen{};
 }
 
-void ClearCallerScreen(CallerScreen& caller, std::uint8_t attribute, std::string& out) {
-  SetCallerColour(caller, attribute, out);
+void ClearCallerScreen(CallerScreen& caller, std::string& out) {
+  // The plain pen, whatever the door's colour: a terminal with iCE colours
+  // (SyncTERM's default) keeps the pen's blink in every blank of a clear and
+  // shows it as a bright background. What the door's screen holds that is no
+  // plain blank is drawn over it next.
+  SetCallerColour(caller, kPlainAttribute, out);
   out += "\x1b[2J\x1b[H";
-  // An erase takes the present background, never blink: the blank an erase
-  // to the end of a row leaves.
-  caller.cells.fill(ErasedCell((attribute >> 4) & 7));
+  caller.cells.fill(ErasedCell(0));
   caller.cursor = {CallerCursorState::kKnown, 1, 1};
 }
 

@@ -71,11 +71,15 @@ struct CallerScreen {
 // started, or something else drew on it): the next changes repaint it all.
 void ForgetCallerScreen(CallerScreen& caller);
 
+// Light grey on black without bold or blink: the pen a clear of the
+// caller's screen uses.
+inline constexpr std::uint8_t kPlainAttribute = 0x07;
+
 // Appends the bytes that clear the caller's whole screen (rows 24 and 25 as
-// well, which the model never holds) in `attribute`'s colours and home the
-// cursor; the model then knows every cell of rows 1-23 is a blank in that
-// background, so the next changes send only what is not such a blank.
-void ClearCallerScreen(CallerScreen& caller, std::uint8_t attribute, std::string& out);
+// well, which the model never holds) with the plain pen and home the cursor;
+// the model then knows every cell of rows 1-23 is a blank on black, so the
+// next changes send only what is not such a blank.
+void ClearCallerScreen(CallerScreen& caller, std::string& out);
 
 // Where the caller's cursor stays after a flush of the picture: where the
 // local cursor is, as a prompt needs it; or where the last change left it,

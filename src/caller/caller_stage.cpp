@@ -107,7 +107,7 @@ void CallerStage::Pull() {
 // from scratch) is cleared whole first: whatever the BBS left there, its
 // prompt on row 25 too, is gone, as it is in literal output.
 void CallerStage::AppendPicture(std::string& out, CursorPlacement placement) {
-  if (!screenModelled_) ClearCallerScreen(model_, doorColour_, out);
+  if (!screenModelled_) ClearCallerScreen(model_, out);
   SendScreenChanges(model_, screen_, out, placement);
   screenModelled_ = true;
 }
@@ -139,6 +139,12 @@ void CallerStage::Send(std::string_view cp437) {
   // chat may yet turn ANSI on for a caller without it).
   if (screenModelled_) ForgetScreen();
   line_->Send(caller::Encode(keys_.charset, cp437));
+}
+
+void CallerStage::SendToTerminal(std::string_view bytes) {
+  if (!line_) return;
+  ForgetScreen();
+  line_->Send(bytes);
 }
 
 void CallerStage::SendGlyph(std::uint8_t glyph) {
@@ -184,6 +190,25 @@ std::optional<std::uint8_t> CallerStage::TakeChar() {
 std::optional<platform::PcKey> CallerStage::TakeKey() {
   if (!CharReady()) return std::nullopt;
   return keys_.keys.TakeKey();
+}
+
+std::optional<CallerInput> CallerStage::TakeInput() {
+  if (!line_) return std::nullopt;
+  const std::int64_t now = clock_.MonotonicMs();
+  while (line_->CharReady() && !keys_.keys.InputWaiting())
+    caller::Decode(keys_, line_->ReadChar(), now);
+  keys_.keys.LapseIfDue(now);
+  return keys_.keys.TakeInput();
+}
+
+std::optional<CursorReport> CallerStage::TakeAnswerDroppingKeys() {
+  if (!line_) return std::nullopt;
+  const std::int64_t now = clock_.MonotonicMs();
+  while (line_->CharReady()) caller::Decode(keys_, line_->ReadChar(), now);
+  keys_.keys.LapseIfDue(now);
+  const auto answer = keys_.keys.TakeReport();
+  if (!answer) keys_.keys.DropKeys();
+  return answer;
 }
 
 void CallerStage::DiscardKeys() {

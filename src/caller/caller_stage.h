@@ -59,8 +59,8 @@ enum class CallerOutput {
 
 class CallerStage {
  public:
-  // The stage draws its pictures from the door's screen cells, and clears
-  // the caller's screen in the door's colour (`doorColour`); it only reads
+  // The stage draws its pictures from the door's screen cells, and leaves
+  // the caller in the door's colour (`doorColour`) at the end; it only reads
   // them. The clock times the lapse of a key sequence left unfinished.
   CallerStage(platform::Clock& clock, const platform::ScreenCells& screen,
               const std::uint8_t& doorColour);
@@ -101,6 +101,10 @@ class CallerStage {
   // In lean output only what is not picture keeps its place in the stream:
   // bells and the cursor-position request, each after the picture so far.
   void Send(std::string_view cp437);
+  // Queues bytes for the caller's terminal exactly as given, outside the
+  // door's output and its picture: a question to the terminal itself at the
+  // call's start. The model of that terminal no longer holds.
+  void SendToTerminal(std::string_view bytes);
   // Queues the bytes that show one CP437 glyph on the caller's terminal, even
   // that of a byte the terminal would act on (an escape shows as an arrow).
   // Nothing in lean output, where the changed cell carries the glyph.
@@ -127,6 +131,12 @@ class CallerStage {
   // The next key from the caller whole, as the PC keyboard gives it: a
   // special key with its scan code.
   std::optional<platform::PcKey> TakeKey();
+  // The next key or answer from the caller's terminal, whichever came first.
+  std::optional<CallerInput> TakeInput();
+  // The terminal's answer to a cursor-position request once it has come;
+  // every key the caller sent before it is thrown away with it, as is every
+  // key so far while it has not come (everything in the line is read).
+  std::optional<CursorReport> TakeAnswerDroppingKeys();
   // Throws away every key the caller has sent so far, those still in the line
   // included.
   void DiscardKeys();

@@ -21,6 +21,11 @@ namespace door {
 // the command line; a local session has no caller line.
 enum class Connection { kLocal, kSerial, kStdio, kTelnetSocket };
 
+// How the caller's charset was settled, for the call log: the BBS standard
+// CP437 by default (a local session, a caller without ANSI, a terminal that
+// did not answer), --charset, or the caller's terminal asked at the start.
+enum class CharsetChoice { kDefault, kGiven, kAsked };
+
 struct DoorSession {
   std::string callerName;
   std::string programTitle;
@@ -41,6 +46,9 @@ struct DoorSession {
   Connection connection = Connection::kLocal;
   int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
+  CharsetChoice charsetChoice = CharsetChoice::kDefault;
+  // The caller's terminal answered the cursor-position request at the start.
+  bool terminalAnswers = false;
   // The configuration asks for the score pages (nibblet.html, nibblet.json)
   // beside the bulletin at the end of the call.
   bool writeScorePages = false;

@@ -48,6 +48,20 @@ std::string Problem(std::string_view what, int error) {
   return std::string(what) + " '" + platform::HostPath(kCallLogFile) + "': " + std::strerror(error);
 }
 
+// The charset the caller was sent, and how it was settled: utf8(asked).
+std::string CharsetText(const door::Door& door) {
+  std::string text = door.caller.CurrentCharset() == door::Charset::kUtf8 ? "utf8" : "cp437";
+  switch (door.session.charsetChoice) {
+    case door::CharsetChoice::kGiven:
+      return text + "(given)";
+    case door::CharsetChoice::kAsked:
+      return text + "(asked)";
+    case door::CharsetChoice::kDefault:
+      break;
+  }
+  return text + "(default)";
+}
+
 }  // namespace
 
 std::string_view CallEndWord(door::CallEnd end, const platform::RunOutcome& outcome) {
@@ -111,6 +125,7 @@ std::string CallLogLine(const door::Door& door, const door::LineRequest& request
   for (char& c : name)
     if (IsControl(c)) c = '?';
   line += " caller=" + Quoted(platform::Utf8FromCp437(name));
+  line += " charset=" + CharsetText(door);
   line += " end=" + std::string(CallEndWord(door.summary.end, outcome));
   line += " exit=" + std::to_string(outcome.exitCode);
   line += " games=" + std::to_string(door.summary.gamesPlayed);

@@ -45,6 +45,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         result.line = *request;
       } else if (name == "charset" && (*value == "cp437" || *value == "utf8")) {
         result.charset = *value == "utf8" ? Charset::kUtf8 : Charset::kCp437;
+        result.charsetGiven = true;
       } else if (name == "output" && (*value == "lean" || *value == "literal")) {
         result.output = *value == "literal" ? OutputMode::kLiteral : OutputMode::kLean;
       } else {

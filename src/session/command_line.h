@@ -23,6 +23,7 @@ struct CommandLine {
   std::vector<std::string> arguments;     // what remains after the options
   LineRequest line;                       // --line stdio | socket:FD | DEVICE
   Charset charset = Charset::kCp437;      // --charset cp437 | utf8
+  bool charsetGiven = false;              // else the caller's terminal is asked
   OutputMode output = OutputMode::kLean;  // --output lean | literal
   bool help = false;
   bool version = false;

@@ -53,7 +53,41 @@ std::uint8_t NextLocalKey(Door& door) {
   return ReadLocalKey(door);
 }
 
+// One character that is three bytes in UTF-8 (U+2820, a braille dot, one
+// column wide wherever UTF-8 is read): a UTF-8 terminal moves its cursor one
+// column for it, a CP437 terminal (or a BBS that turns CP437 into UTF-8 for
+// its caller) three. Its bytes lie outside both the control codes and the C1
+// controls, so a terminal of any other charset moves three columns too.
+constexpr std::string_view kCharsetProbeGlyph = "\xE2\xA0\xA0";
+constexpr int kUtf8ProbeColumn = 2;
+
 }  // namespace
+
+void AskCallerTerminal(Door& door, bool charsetGiven) {
+  auto& session = door.session;
+  session.charsetChoice = charsetGiven ? CharsetChoice::kGiven : CharsetChoice::kDefault;
+  if (!door.Remote() || !session.ansiEnabled) return;
+  // From the first column of the row the cursor is on, so that the column of
+  // the answer tells the glyph's width.
+  std::string question = "\r";
+  if (!charsetGiven) question += kCharsetProbeGlyph;
+  question += "\x1b[6n";
+  // Only the question leaves now: the first picture waits until the door
+  // has drawn its first screen, in the charset found here.
+  const OutputMode mode = door.caller.CurrentOutputMode();
+  door.caller.SetOutputMode(OutputMode::kLiteral);
+  door.caller.SendToTerminal(question);
+  // A caller already gone is noticed where the call first waits, after the
+  // door's own checks of its directory.
+  const auto answer = WaitForCursorReport(door, AnswerWaitMs(door), false);
+  if (!charsetGiven)
+    door.caller.SendToTerminal("\r   \r");  // the glyph's trace, whatever its width
+  door.caller.SetOutputMode(mode);
+  session.terminalAnswers = answer.has_value();
+  if (charsetGiven || !answer) return;
+  door.caller.UseCharset(answer->column == kUtf8ProbeColumn ? Charset::kUtf8 : Charset::kCp437);
+  session.charsetChoice = CharsetChoice::kAsked;
+}
 
 std::string PlainMessage(std::string_view message) {
   if (message.starts_with(kBullet + " ")) message.remove_prefix(kBullet.size() + 1);
@@ -240,6 +274,7 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
   if (drop) ChooseConnection(door, commandLine.line, *drop);
   if (session.connection != Connection::kLocal && openLine) door.caller.Attach(openLine(door));
   door.caller.SetOutputMode(session.ansiEnabled ? commandLine.output : OutputMode::kLiteral);
+  AskCallerTerminal(door, commandLine.charsetGiven);
 
   session.startMs = door.clock.MonotonicMs();
 

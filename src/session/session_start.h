@@ -32,6 +32,13 @@ bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
 inline constexpr std::string_view kScorePagesWord = "SCOREPAGES";
 void LocalLogon(Door& door);
 DropFile ReadDropFile(Door& door);
+// Asks a remote ANSI caller's terminal for its cursor position before the
+// door draws anything: whether it answers (the opening screen relies on its
+// answers), and, unless --charset gave the charset, whether it reads UTF-8:
+// one character that is three bytes in UTF-8 moves its cursor one column
+// there and three anywhere else; the trace is wiped. A terminal that does
+// not answer stays CP437. Notes how the charset was chosen for the call log.
+void AskCallerTerminal(Door& door, bool charsetGiven);
 // How the caller is reached: the command line's --line first, then what the
 // drop file says; a start-up failure when neither names a line the door can
 // use.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "caller/caller_stage.h"
+#include "door/console_output.h"
 #include "platform/program_end.h"
 #include "sysop/chat_mode.h"
 #include "sysop/supervision.h"
@@ -59,6 +60,11 @@ constexpr std::array<HotKey, 6> kHotKeys = {{
     {platform::scan::kHome, ToggleHelp},
 }};
 
+// Ctrl-C at the console: the console's terminal is raw, so it arrives as a
+// key rather than a signal, and a sysop who presses it means to stop the
+// door. It does what the quit key does.
+constexpr int kCtrlC = 3;
+
 // How long the idle loop may sleep before something is due: the next
 // inactivity mark or the next change of the minutes used.
 int MillisecondsUntilDue(Door& door, std::int64_t passStart, std::int64_t now) {
@@ -72,6 +78,7 @@ int MillisecondsUntilDue(Door& door, std::int64_t passStart, std::int64_t now) {
 
 platform::PcKey ReadLocalPcKey(Door& door) {
   const int key = door.console.ReadKey();
+  if (key == kCtrlC) QuitDoor(door);
   if (key > 0) return {static_cast<std::uint8_t>(key), 0};
   if (key < 0) return {0, 0};
   const int scanCode = door.console.ReadKey();
@@ -90,7 +97,19 @@ std::uint8_t ReadLocalKey(Door& door) {
 }
 
 void DiscardTypeAhead(Door& door) {
-  Flush(door);
+  if (!door.Remote()) {
+    Flush(door);
+    door.caller.DiscardKeys();
+    return;
+  }
+  const bool ask = door.session.ansiEnabled;
+  // Whatever came before the request is older than the picture; a stale
+  // answer must not be taken for the one to come.
+  door.caller.DiscardKeys();
+  if (ask) WriteText(door, "\x1b[6n");  // after the picture; the local screen ignores it
+  const bool answers = ask && door.session.terminalAnswers;
+  if (WaitForCursorReport(door, answers ? AnswerWaitMs(door) : kTypeAheadFallbackMs)) return;
+  // No answer: what came meanwhile is thrown away all the same.
   door.caller.DiscardKeys();
 }
 

@@ -64,7 +64,7 @@ void DrawHelpForm(Door& door) {
   const bool console = door.SysopConsolePresent();
   StatusText(door, 2, 1, "[F6] Take 5 Minutes");
   StatusText(door, 30, 1, console ? "[ALT]+[D] Drop To DOS" : "[ALT]+[D] DOS: No Local Console");
-  StatusText(door, 65, 1, "[F9] Quit Door");
+  StatusText(door, 62, 1, "[F9]/[^C] Quit Door");
   StatusText(door, 2, 2, "[F7] Give 5 Minutes");
   StatusText(door, 30, 2, console ? "[F10] Chat Mode" : "[F10] Chat: No Local Console");
 }
@@ -183,6 +183,28 @@ void WaitWatchingTheCall(Door& door, std::int64_t until) {
   }
 }
 
+// Flushes, then waits up to `timeoutMs` until `take` gives something from
+// the caller; a hang-up or a termination signal meanwhile ends the call.
+template <typename Take>
+auto WaitForCaller(Door& door, int timeoutMs, Take take, bool hangUpEnds = true)
+    -> decltype(take()) {
+  const std::int64_t deadline = door.clock.MonotonicMs() + std::max(timeoutMs, 0);
+  Flush(door);
+  for (;;) {
+    CheckTermination(door);
+    if (!door.caller.CarrierPresent()) {
+      if (!hangUpEnds) return {};
+      door.summary.end = CallEnd::kCarrierLost;
+      EndProgram(0);
+    }
+    if (auto got = take()) return got;
+    const std::int64_t left = deadline - door.clock.MonotonicMs();
+    if (left <= 0) return {};
+    const int fd = door.caller.InputFd();
+    door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs(static_cast<int>(left)));
+  }
+}
+
 }  // namespace
 
 void Flush(Door& door, CursorPlacement placement) {
@@ -250,12 +272,25 @@ int WaitCallerChar(Door& door, int seconds) {
   }
 }
 
+int AnswerWaitMs(const Door& door) {
+  return door.session.baudRate < 2400 ? 6000 : 3000;
+}
+
+std::optional<CursorReport> WaitForCursorReport(Door& door, int timeoutMs, bool hangUpEnds) {
+  return WaitForCaller(
+      door, timeoutMs, [&door] { return door.caller.TakeAnswerDroppingKeys(); }, hangUpEnds);
+}
+
 bool ProbeAnsi(Door& door) {
   if (door.session.baudRate == 0 || !door.Remote()) return true;
-  while (door.caller.CarrierPresent() && door.caller.TakeChar()) {
+  while (door.caller.CarrierPresent() && door.caller.TakeInput()) {
   }
   WriteText(door, "\x1b[6n\b \b\b \b\b \b\b \b");
-  if (WaitCallerChar(door, door.session.baudRate < 2400 ? 6 : 3) != 27) return false;
+  // The first thing that comes decides: the terminal's answer (or an Esc
+  // that begins something else), or a key that says it did not understand.
+  const auto first =
+      WaitForCaller(door, AnswerWaitMs(door), [&door] { return door.caller.TakeInput(); });
+  if (!first || (!first->report && first->key.character != 27)) return false;
   while (door.caller.CarrierPresent() && WaitCallerChar(door, 1) != -1) {
   }
   return true;

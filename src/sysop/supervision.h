@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "door/door.h"
@@ -47,6 +48,15 @@ int WaitCallerChar(Door& door, int seconds);
 void WaitForKeyOrCallerByte(Door& door, int timeoutMs);
 // Asks the caller's terminal for its cursor position; true when it answers.
 bool ProbeAnsi(Door& door);
+// How long a terminal is given to answer the cursor-position request: 6
+// seconds below 2400 bps, 3 seconds from 2400 on.
+int AnswerWaitMs(const Door& door);
+// Flushes (a cursor-position request the door has just queued leaves with
+// the rest) and waits up to `timeoutMs` for the terminal's answer. Every key
+// the caller sent before the answer, or before the time ran out, is thrown
+// away. Ends the program silently when the carrier is lost, unless told
+// not to (then gives none at once).
+std::optional<CursorReport> WaitForCursorReport(Door& door, int timeoutMs, bool hangUpEnds = true);
 
 // --- The call's minutes, carrier and inactivity, the status line, its ends ---
 // The checks WaitKey makes, for loops that poll for keys instead of waiting:

@@ -65,7 +65,7 @@ TEST_F(CallTest, AnsiCallerGoesStraightToTheMenusAndLeavesEverythingOnDisk) {
 
 struct AnsiAnswer {
   const char* name;
-  const char* keys;  // after the opening screen's pause
+  const char* keys;  // the answer, then (after a Yes) the opening screen's pause
   int exitCode;
   const char* echo;
 };
@@ -74,8 +74,8 @@ class AnsiQuestionTest : public CallFixture, public ::testing::WithParamInterfac
 
 TEST_P(AnsiQuestionTest, CallerWithoutAnsiIsAskedOnce) {
   const AnsiAnswer& answer = GetParam();
+  auto& line = f.MakeRemote();
   f.UseAnsi(false);
-  Type(" ");
   Type(answer.keys);
   bool advanced = false;
   afterWait = [&] {
@@ -89,9 +89,20 @@ TEST_P(AnsiQuestionTest, CallerWithoutAnsiIsAskedOnce) {
 
   EXPECT_TRUE(Showed("Ansi was NOT detected, you MUST have Ansi to play Nibblet..."));
   EXPECT_TRUE(ShowedRow(answer.echo));
+  // Asked before anything with escape codes reached the caller: the opening
+  // screen comes only after a Yes.
+  const std::string sent = line.AllSent();
+  const std::size_t question = sent.find("Ansi was NOT detected");
+  ASSERT_NE(question, std::string::npos);
+  EXPECT_EQ(sent.substr(0, question).find('\x1b'), std::string::npos) << sent.substr(0, question);
+  EXPECT_EQ(sent.find("hungry callers") != std::string::npos, answer.exitCode == 0);
   EXPECT_FALSE(Showed(kInactivity));
   // Either way the call ended properly: minutes stored, bulletin written.
-  EXPECT_EQ(StoredPlayer().minutesLeft, 58);
+  // The question comes before the day's minutes are taken from the BBS's
+  // time left, which already counts the two and a half minutes (as it
+  // counts the time at the opening screen); the day's minutes count them
+  // again.
+  EXPECT_EQ(StoredPlayer().minutesLeft, 60 - 2 - 2);
   EXPECT_TRUE(Exists("NIBBLET.ANS"));
   EXPECT_EQ(Showed(kMainMenuItem), answer.exitCode == 0);
   EXPECT_EQ(f.door.session.ansiEnabled, answer.exitCode == 0);
@@ -102,8 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, AnsiQuestionTest,
                          ::testing::Values(AnsiAnswer{"EnterIsNo", "\r", 100, "No"},
                                            AnsiAnswer{"LineFeedIsNo", "\n", 100, "No"},
                                            AnsiAnswer{"OtherKeysIgnoredThenNo", "x7 n", 100, "No"},
-                                           AnsiAnswer{"LowerCaseYes", "yQQ", 0, "Yes"},
-                                           AnsiAnswer{"UpperCaseYes", "YQQ", 0, "Yes"}),
+                                           AnsiAnswer{"LowerCaseYes", "y QQ", 0, "Yes"},
+                                           AnsiAnswer{"UpperCaseYes", "Y QQ", 0, "Yes"}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 // Who is at the other end: a caller on the BBS, or the sysop at the console

@@ -29,7 +29,8 @@ struct HangUpPlace {
 
 constexpr HangUpPlace kPlaces[] = {
     {"OpeningScreen", true, "", Before::kNothing, "a maze door for hungry callers", 0, false},
-    {"AnsiQuestion", false, " ", Before::kNothing, "Do you wish to continue [y/N]:", 0, true},
+    // Asked in place of the opening screen, before the day's minutes are known.
+    {"AnsiQuestion", false, "", Before::kNothing, "Do you wish to continue [y/N]:", 0, false},
     {"MainMenu", true, " ", Before::kNothing, "Play Nibblet", 0, true},
     {"ShortMenu", true, " q", Before::kNothing, "Quit to BBS", 0, true},
     {"SysopMenu", true, " S", Before::kNothing, "Toggle Bells", 0, true},

@@ -16,6 +16,11 @@ namespace {
 struct PlayedCall : ScriptedCall {
   PlayedCall(door::OutputMode mode, std::string_view keys) {
     line = &f.MakeRemote();
+    // An ANSI terminal, which answers the request after the opening screen
+    // at once: the call's moments (and the game's random numbers seeded
+    // from them) do not wait for an answer that never comes.
+    line->answersPositionRequests = true;
+    f.door.session.terminalAnswers = true;
     f.UseOutput(mode);
     Type(keys);
     exitCode = RunCall();

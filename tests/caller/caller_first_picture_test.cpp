@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
@@ -54,17 +56,41 @@ TEST(CallerFirstPicture, ClearsTheScreenThenSendsOnlyWhatIsNoBlank) {
   EXPECT_EQ(line.sent, std::string(kClearInGrey) + "\x1b[5;10H\x1b[1;33;44mHi");
 }
 
-TEST(CallerFirstPicture, ClearsInTheDoorsColourAndKeepsTheModelHonest) {
-  DoorFixture f;
-  auto& line = LeanCaller(f);
-  // The door's colour is blue when it first flushes; its screen holds black
-  // blanks, which must still be drawn over the blue the clear leaves.
-  door::SetColour(f.door, 15, 1);
-  door::MoveCursor(f.door, 1, 3);
-  door::WriteText(f.door, "Blue");
-  door::Flush(f.door);
-  EXPECT_TRUE(line.sent.starts_with("\x1b[0;1;37;44m\x1b[2J\x1b[H")) << line.sent;
-  EXPECT_EQ(DifferencesFromCaller(f.door.screen, line.sent), "");
+// Whatever the door's pen when it first flushes, the caller's screen is
+// cleared with the plain pen, and the door's blanks in another colour are
+// drawn over it: a blinking pen (the door set ESC[5m) must not leave blink
+// in every blank, which a terminal with iCE colours shows as a bright
+// background while the local screen stays black.
+struct PenCase {
+  const char* name;
+  const char* pen;  // what the door sets before it first flushes
+};
+
+TEST(CallerFirstPicture, ClearsWithThePlainPenAndKeepsTheModelHonest) {
+  const PenCase cases[] = {
+      {"blue", "\x1b[1;37;44m"},
+      {"blinking", "\x1b[5m"},
+      {"blinking on red", "\x1b[5;33;41m"},
+  };
+  for (const PenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    auto& line = LeanCaller(f);
+    door::WriteText(f.door, c.pen);
+    door::Flush(f.door);
+    EXPECT_EQ(line.sent, kClearInGrey);
+    CallerTerminal terminal;
+    terminal.Receive(line.sent);
+    EXPECT_EQ(DifferencesFromCaller(f.door.screen, terminal), "");
+    EXPECT_EQ(terminal.At(40, 12).background, 0);  // no blink, no colour
+    // The door's text and blanks in its pen are drawn over the plain clear.
+    door::MoveCursor(f.door, 1, 3);
+    door::WriteText(f.door, "Pen\x1b[K");
+    door::Flush(f.door);
+    terminal.Receive(std::string_view(line.sent).substr(kClearInGrey.size()));
+    EXPECT_EQ(DifferencesFromCaller(f.door.screen, terminal), "");
+    EXPECT_EQ(terminal.At(40, 12).background, 0);
+  }
 }
 
 TEST(CallerFirstPicture, TextTheBbsLeftOnTheCallersScreenIsGone) {
@@ -114,6 +140,53 @@ TEST(TypeAhead, KeysBeforeTheDiscardAreGoneAndLaterOnesCount) {
   line.ReceiveAt(5000, "x");
   EXPECT_EQ(door::WaitKey(f.door), 'x');
   EXPECT_GE(f.clock.ms, 5000);
+}
+
+// A BBS that relays the door's output delivers the picture some time after
+// the door wrote it; the caller's terminal answers the request that follows
+// the picture once it has shown it. Every key before that answer was typed
+// before the caller saw the picture; the first key after it answers the wait.
+struct RelayCase {
+  const char* name;
+  bool answeredAtStart;  // the terminal answered the request at the call's start
+  std::vector<std::pair<std::int64_t, std::string>> arrivals;  // at ms after the picture left
+  std::uint8_t expected;
+  std::int64_t notBeforeMs;
+};
+
+TEST(TypeAhead, KeysBeforeTheTerminalsAnswerAreGone) {
+  const RelayCase cases[] = {
+      {"key typed while the relay held the picture",
+       true,
+       {{20, " "}, {60, "\x1b[1;1R"}, {500, "k"}},
+       'k',
+       500},
+      {"key in the same read as the answer", true, {{40, " \r\x1b[12;40Ry"}}, 'y', 40},
+      {"answer split by the network", true, {{30, "x\x1b[1"}, {45, ";1R"}, {70, "k"}}, 'k', 70},
+      {"a terminal that never answered: a short time", false, {{100, " "}, {400, "k"}}, 'k', 400},
+      {"an answering terminal that stays silent now",
+       true,
+       {{100, " "}, {2900, "x"}, {3100, "k"}},
+       'k',
+       3100},
+  };
+  for (const RelayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    auto& line = LeanCaller(f);
+    f.door.session.terminalAnswers = c.answeredAtStart;
+    f.clock.maxWaitStepMs = 10;
+    line.Receive("\r");  // the Enter that chose the door
+    DrawHi(f);
+    for (const auto& [atMs, bytes] : c.arrivals) line.ReceiveAt(atMs, bytes);
+    door::DiscardTypeAhead(f.door);
+    // The request follows the picture.
+    EXPECT_TRUE(line.sent.ends_with("Hi\x1b[6n") ||
+                line.sent.find("Hi") < line.sent.find("\x1b[6n"))
+        << line.sent;
+    EXPECT_EQ(door::WaitKey(f.door), c.expected);
+    EXPECT_GE(f.clock.ms, c.notBeforeMs);
+  }
 }
 
 TEST(TypeAhead, AHalfUtf8KeyIsDiscardedToo) {

@@ -67,7 +67,7 @@ TEST(CallerKeyDecoder, SequencesBecomeThePcKeysOfTheLocalKeyboard) {
       {"a sequence cut by a control keeps the control", "\x1b[2\r", "\r"},
       {"a sequence cut by Esc starts again", "\x1b[2\x1b[A", Special(scan::kUp)},
       {"a flood of parameters is swallowed whole", "\x1b[" + std::string(100, '1') + "~8", "8"},
-      {"the answer to the ANSI probe is one Esc", "\x1b[24;80R", "\x1b"},
+      {"the answer to a cursor-position request is no key", "a\x1b[24;80Rb", "ab"},
       {"8-bit introducers are CP437 letters",
        "\x9b"
        "A\x8f"
@@ -82,6 +82,21 @@ TEST(CallerKeyDecoder, SequencesBecomeThePcKeysOfTheLocalKeyboard) {
     EXPECT_EQ(Drain(decoder), c.keys) << c.name;
     EXPECT_FALSE(decoder.InSequence()) << c.name;
   }
+}
+
+TEST(CallerKeyDecoder, AnAnswerTakesTheKeysBeforeItAndLeavesTheOthers) {
+  door::CallerKeyDecoder decoder;
+  Feed(decoder, "x\x1b[12;40Ry\x1b[1;2Rz", 0);
+  const auto first = decoder.TakeReport();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->row, 12);
+  EXPECT_EQ(first->column, 40);
+  // Taking keys passes over an answer nobody waited for.
+  EXPECT_EQ(Drain(decoder), "yz");
+  EXPECT_FALSE(decoder.TakeReport().has_value());
+  Feed(decoder, "k", 0);
+  EXPECT_FALSE(decoder.TakeReport().has_value());  // no answer: the key stays
+  EXPECT_EQ(Drain(decoder), "k");
 }
 
 TEST(CallerKeyDecoder, UnfinishedSequenceLapsesSoNoKeyIsEaten) {

@@ -243,10 +243,10 @@ TEST(LeanOutput, PictureLeavesOnlyAtTheFlush) {
   door::WriteText(f.door, "Hi");
   EXPECT_EQ(line.AllSent(), "");
   door::Flush(f.door);
-  // The first picture clears the caller's screen in the door's colour and
-  // then draws what is not a blank of that colour; the text is in it.
-  EXPECT_TRUE(line.sent.starts_with("\x1b[0;1;33;44m\x1b[2J\x1b[H")) << line.sent;
-  EXPECT_NE(line.sent.find("\x1b[44mHi"), std::string::npos) << line.sent;
+  // The first picture clears the caller's screen with the plain pen and
+  // then draws what is not a plain blank; the text is in it.
+  EXPECT_TRUE(line.sent.starts_with("\x1b[0;37;40m\x1b[2J\x1b[H")) << line.sent;
+  EXPECT_NE(line.sent.find("\x1b[1;33;44mHi"), std::string::npos) << line.sent;
   const std::size_t first = line.sent.size();
   door::Flush(f.door);
   EXPECT_EQ(line.sent.size(), first);  // nothing changed, nothing sent

@@ -25,7 +25,7 @@ from terminal import BUILD, SOURCE, Terminal
 WRAPPER = os.path.join(os.path.abspath(BUILD), "nibblet-door")
 
 LOG_LINE = re.compile(r'^(?P<date>\d{4}-\d\d-\d\d) (?P<time>\d\d:\d\d:\d\d) line=(?P<line>\S+) '
-                      r'caller="(?P<caller>(?:[^"\\]|\\.)*)" end=(?P<end>\S+) '
+                      r'caller="(?P<caller>(?:[^"\\]|\\.)*)" charset=(?P<charset>\S+) end=(?P<end>\S+) '
                       r"exit=(?P<exit>\d+) games=(?P<games>\d+) best=(?P<best>\d+)"
                       r'(?: error="(?P<error>(?:[^"\\]|\\.)*)")?$')
 

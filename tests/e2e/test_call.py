@@ -148,7 +148,7 @@ class Call(unittest.TestCase):
         log = self.read("data/NIBBLET.LOG").decode("utf-8").splitlines()
         self.assertEqual(len(log), 1)
         self.assertRegex(log[0], r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d line=local "
-                                 r'caller="Ann Tester" end=left exit=0 games=1 best=(\d+)$')
+                                 r'caller="Ann Tester" charset=cp437\(default\) end=left exit=0 games=1 best=(\d+)$')
         self.assertEqual(int(log[0].rsplit("best=", 1)[1]), int(score))
 
     def test_sysop_menu_caps_the_turns_at_500(self):

@@ -36,6 +36,7 @@ class CutOffGame(BbsTestCase):
         caller = PtyCaller([self.door, node], self.door)
         self.callers.append(caller)
         caller.wait_for("hungry callers")
+        caller.wait_for("PAUSE")  # keys before the pause are typed ahead
         caller.send(" ")
         caller.wait_for("Play Nibblet")
         caller.send("P")

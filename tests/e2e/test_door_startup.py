@@ -32,11 +32,27 @@ class DoorStartUp(unittest.TestCase):
         # The status line is black on light grey.
         self.assertEqual(term.cell(2, 24).bg, "white")
         term.send(HOME)
-        term.wait_for("[F9] Quit Door", row=24)
+        term.wait_for("[F9]/[^C] Quit Door", row=24)
         term.send(F9)
         self.assertEqual(term.wait_exit(), 0)
         # ncurses left the alternate screen: the terminal is back as it was.
         self.assertIn("\x1b[?1049l", term.raw[term.raw.rfind("\x1b[?1049h"):])
+
+    def test_ctrl_c_at_the_console_ends_the_door_as_f9_does(self):
+        # At the local logon's question and at the opening screen's pause.
+        for typed_name in (False, True):
+            with self.subTest(typed_name=typed_name):
+                term = Terminal(os.path.join(BUILD, "nibblet"), ["door.cfg", "/L"],
+                                self.directory.name)
+                term.wait_for("Please enter your name:")
+                if typed_name:
+                    term.send("Ann Tester\r")
+                    term.wait_for("PAUSE")
+                term.send("\x03")
+                self.assertEqual(term.wait_exit(), 0)
+                self.assertIn("\x1b[?1049l", term.raw[term.raw.rfind("\x1b[?1049h"):])
+        self.assertEqual([entry["end"] for entry in read_call_log(self.directory.name)],
+                         ["sysop-quit"])
 
     def test_skipped_maze_is_told_after_the_terminal_is_given_back(self):
         with open(os.path.join(self.directory.name, "MAZE.1"), "w") as maze:

@@ -28,6 +28,7 @@ class OneCallerTwoNodes(BbsTestCase):
             return players.read()
 
     def leave(self, caller):
+        caller.wait_for("PAUSE")  # keys before the pause are typed ahead
         caller.send(" ")
         caller.wait_for("Play Nibblet")
         caller.send("Q")

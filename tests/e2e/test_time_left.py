@@ -30,6 +30,7 @@ class TimeLeft(BbsTestCase):
     def wait_for_time_up(self, caller, in_the_menu):
         caller.wait_for("hungry callers")
         if in_the_menu:
+            caller.wait_for("PAUSE")  # keys before the pause are typed ahead
             caller.send(" ")
             caller.wait_for("Play Nibblet")
         # The caller waits until the minute is gone.
@@ -47,6 +48,7 @@ class TimeLeft(BbsTestCase):
     def test_a_later_call_of_the_day_keeps_to_the_bbss_minute(self):
         first = self.call(60)
         first.wait_for("hungry callers")
+        first.wait_for("PAUSE")  # keys before the pause are typed ahead
         first.send(" ")
         first.wait_for("Play Nibblet")
         first.send("Q")

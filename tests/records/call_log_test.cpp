@@ -30,14 +30,33 @@ const LineCase kLineCases[] = {
      [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.summary = {door::CallEnd::kLeft, 2, 1230};
      },
-     "2026-12-03 09:05:07 line=local caller=\"John Smith\" end=left exit=0 games=2 best=1230\n"},
+     "2026-12-03 09:05:07 line=local caller=\"John Smith\" charset=cp437(default) end=left exit=0 "
+     "games=2 best=1230\n"},
+    {"Utf8AskedOfTheCallersTerminal",
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
+       d.session.connection = door::Connection::kStdio;
+       d.session.charsetChoice = door::CharsetChoice::kAsked;
+       d.caller.UseCharset(door::Charset::kUtf8);
+       d.summary = {door::CallEnd::kLeft, 0, 0};
+     },
+     "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=utf8(asked) end=left exit=0 "
+     "games=0 best=0\n"},
+    {"Cp437GivenOnTheCommandLine",
+     [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
+       d.session.connection = door::Connection::kStdio;
+       d.session.charsetChoice = door::CharsetChoice::kGiven;
+       d.summary = {door::CallEnd::kLeft, 0, 0};
+     },
+     "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=cp437(given) end=left exit=0 "
+     "games=0 best=0\n"},
     {"TelnetCallerHangsUp",
      [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.session.connection = door::Connection::kTelnetSocket;
        d.session.socketHandle = 7;
        d.summary = {door::CallEnd::kCarrierLost, 1, 90};
      },
-     "2026-12-03 09:05:07 line=socket:7 caller=\"John Smith\" end=hung-up exit=0 games=1 "
+     "2026-12-03 09:05:07 line=socket:7 caller=\"John Smith\" charset=cp437(default) end=hung-up "
+     "exit=0 games=1 "
      "best=90\n"},
     {"ModemCallerRunsOutOfTime",
      [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
@@ -45,7 +64,8 @@ const LineCase kLineCases[] = {
        d.session.lineDevice = "/dev/ttyS0";
        d.summary.end = door::CallEnd::kTimeUsedUp;
      },
-     "2026-12-03 09:05:07 line=/dev/ttyS0 caller=\"John Smith\" end=time-up exit=0 games=0 "
+     "2026-12-03 09:05:07 line=/dev/ttyS0 caller=\"John Smith\" charset=cp437(default) end=time-up "
+     "exit=0 games=0 "
      "best=0\n"},
     {"NoAnsiDeclined",
      [](door::Door& d, door::LineRequest&, platform::RunOutcome& o) {
@@ -53,14 +73,15 @@ const LineCase kLineCases[] = {
        d.summary.end = door::CallEnd::kNoAnsi;
        o.exitCode = 100;
      },
-     "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" end=no-ansi exit=100 games=0 best=0\n"},
+     "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=cp437(default) end=no-ansi "
+     "exit=100 games=0 best=0\n"},
     {"CallerAlreadyPlayingOnAnotherNode",
      [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.session.connection = door::Connection::kStdio;
        d.summary.end = door::CallEnd::kAlreadyPlaying;
      },
-     "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" end=already-playing exit=0 games=0 "
-     "best=0\n"},
+     "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=cp437(default) "
+     "end=already-playing exit=0 games=0 best=0\n"},
     // A start that failed before the drop file was read: the caller's line is
     // the one the command line named, and there is no caller yet.
     {"StartFailedNamesTheRequestedLine",
@@ -70,9 +91,11 @@ const LineCase kLineCases[] = {
        requested.socketFd = 4;
        d.summary.end = door::CallEnd::kStartUpFailed;
      },
-     "2026-12-03 09:05:07 line=socket:4 caller=\"\" end=start-failed exit=0 games=0 best=0\n"},
+     "2026-12-03 09:05:07 line=socket:4 caller=\"\" charset=cp437(default) end=start-failed exit=0 "
+     "games=0 best=0\n"},
     {"UnnotedEnd", [](door::Door&, door::LineRequest&, platform::RunOutcome&) {},
-     "2026-12-03 09:05:07 line=local caller=\"John Smith\" end=ended exit=0 games=0 best=0\n"},
+     "2026-12-03 09:05:07 line=local caller=\"John Smith\" charset=cp437(default) end=ended exit=0 "
+     "games=0 best=0\n"},
     // A fatal error outweighs whatever end was noted before it, and its
     // message comes along.
     {"FatalErrorWithItsMessage",
@@ -80,7 +103,8 @@ const LineCase kLineCases[] = {
        d.summary = {door::CallEnd::kLeft, 3, 4000};
        o = {13, "Runtime error 13: cannot open 'data/Stats.Dat': Permission denied"};
      },
-     "2026-12-03 09:05:07 line=local caller=\"John Smith\" end=error exit=13 games=3 best=4000 "
+     "2026-12-03 09:05:07 line=local caller=\"John Smith\" charset=cp437(default) end=error "
+     "exit=13 games=3 best=4000 "
      "error=\"Runtime error 13: cannot open 'data/Stats.Dat': Permission denied\"\n"},
     // Names come from drop files in CP437 and may hold anything: the log is
     // UTF-8, one line, and its quotes stay balanced.
@@ -88,14 +112,16 @@ const LineCase kLineCases[] = {
      [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.session.callerName = "J\x94rg \"Z\\\" \r\nX\x1b[2J";
      },
-     "2026-12-03 09:05:07 line=local caller=\"J\xC3\xB6rg \\\"Z\\\\\\\" ??X?[2J\" end=ended "
+     "2026-12-03 09:05:07 line=local caller=\"J\xC3\xB6rg \\\"Z\\\\\\\" ??X?[2J\" "
+     "charset=cp437(default) end=ended "
      "exit=0 games=0 best=0\n"},
     {"DeviceNameWithASpace",
      [](door::Door& d, door::LineRequest&, platform::RunOutcome&) {
        d.session.connection = door::Connection::kSerial;
        d.session.lineDevice = "/dev/serial/by-id/usb modem";
      },
-     "2026-12-03 09:05:07 line=/dev/serial/by-id/usb?modem caller=\"John Smith\" end=ended "
+     "2026-12-03 09:05:07 line=/dev/serial/by-id/usb?modem caller=\"John Smith\" "
+     "charset=cp437(default) end=ended "
      "exit=0 games=0 best=0\n"},
     // A failed start carries its reason, as a fatal error does.
     {"StartFailedWithItsReason",
@@ -105,7 +131,8 @@ const LineCase kLineCases[] = {
        d.summary.end = door::CallEnd::kStartUpFailed;
        d.startUpProblem = "ERROR reading from file: /bbs/e/1/temp/chain.txt!";
      },
-     "2026-12-03 09:05:07 line=stdio caller=\"\" end=start-failed exit=0 games=0 best=0 "
+     "2026-12-03 09:05:07 line=stdio caller=\"\" charset=cp437(default) end=start-failed exit=0 "
+     "games=0 best=0 "
      "error=\"ERROR reading from file: /bbs/e/1/temp/chain.txt!\"\n"},
 };
 
@@ -141,12 +168,14 @@ TEST_F(CallLogTest, EachCallAddsItsLineAfterTheOthers) {
   const auto lines = LogLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "an earlier line");
-  EXPECT_EQ(lines[1],
-            "1996-10-05 12:00:00 line=local caller=\"John Smith\" end=left exit=0 "
-            "games=1 best=10");
-  EXPECT_EQ(lines[2],
-            "1996-10-05 12:00:00 line=local caller=\"Ann Tester\" end=sysop-quit "
-            "exit=0 games=0 best=0");
+  EXPECT_EQ(
+      lines[1],
+      "1996-10-05 12:00:00 line=local caller=\"John Smith\" charset=cp437(default) end=left exit=0 "
+      "games=1 best=10");
+  EXPECT_EQ(
+      lines[2],
+      "1996-10-05 12:00:00 line=local caller=\"Ann Tester\" charset=cp437(default) end=sysop-quit "
+      "exit=0 games=0 best=0");
   EXPECT_TRUE(clock.sleeps.empty());  // nobody else held the log
 }
 
@@ -242,7 +271,8 @@ TEST_F(CallLogTest, SeveralNodesAtOnceNeverMixTheirLines) {
     const int node = std::stoi(line.substr(games + 7));
     ASSERT_TRUE(node >= 0 && node < kNodes) << line;
     const std::string name(300, static_cast<char>('a' + node));
-    EXPECT_EQ(line.substr(19), " line=local caller=\"" + name + "\" end=left exit=0 games=" +
+    EXPECT_EQ(line.substr(19), " line=local caller=\"" + name +
+                                   "\" charset=cp437(default) end=left exit=0 games=" +
                                    std::to_string(node) + " best=" + std::to_string(perNode[node]));
     ++perNode[node];  // each node's lines in its own order
   }

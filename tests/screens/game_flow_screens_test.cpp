@@ -87,6 +87,9 @@ TEST(CallerSeesLocalScreenCheck, NoticesAPictureTheCallerDidNotGet) {
 
 TEST(OpeningScreen, NameBandsPictureCreditAndPause) {
   RemoteDoor f;
+  // The caller's terminal answers the request after the picture at once.
+  f.line->answersPositionRequests = true;
+  f.door.session.terminalAnswers = true;
   const auto waits = AnswerWaits(f, " ", [&] { screens::OpeningScreen(f.door); });
   ASSERT_EQ(waits.size(), 1u);
   const auto& s = waits[0].screen;

@@ -545,9 +545,10 @@ TEST(DoorStartUp, TheCallersTerminalIsDrawnAfreshWhenTheLineStarts) {
   // and then every cell that is no blank went out.
   door::CallerScreen fresh;
   std::string everything;
-  door::ClearCallerScreen(fresh, 7, everything);
+  door::ClearCallerScreen(fresh, everything);
   door::SendScreenChanges(fresh, f.door.screen, everything);
-  EXPECT_EQ(line->AllSent(), everything);
+  // After the question to the caller's terminal (which does not answer).
+  EXPECT_EQ(line->AllSent(), std::string("\r\xE2\xA0\xA0\x1b[6n\r   \r") + everything);
   EXPECT_TRUE(everything.starts_with("\x1b[0;37;40m\x1b[2J\x1b[H")) << everything;
 }
 

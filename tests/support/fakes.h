@@ -113,6 +113,8 @@ class FakeLine final : public platform::CallerLine {
       if (onHeldFlush) onHeldFlush();
       return;
     }
+    if (answersPositionRequests && pending.find("\x1b[6n") != std::string::npos)
+      Receive("\x1b[1;1R");
     sent += pending;
     pending.clear();
     ++flushes;
@@ -148,6 +150,9 @@ class FakeLine final : public platform::CallerLine {
   // onHeldFlush (where a test lets the fake time pass) instead.
   bool xoff = false;
   std::function<void()> onHeldFlush;
+  // The caller's terminal answers a cursor-position request as soon as it
+  // has left (where its cursor stands does not matter here).
+  bool answersPositionRequests = false;
   int flushes = 0;
   std::vector<std::size_t> flushEnds;    // how much had been sent at each flush
   std::vector<std::int64_t> flushTimes;  // the clock at each flush (with a clock)

@@ -41,6 +41,14 @@ const EndCase kCases[] = {
      Wait, door::CallEnd::kTimeUsedUp},
     {"SysopQuitKey", [](DoorFixture& f) { f.console.Special(platform::scan::kF9); }, Wait,
      door::CallEnd::kSysopQuit},
+    {"CtrlCAtTheConsole", [](DoorFixture& f) { f.console.Type("\x03"); }, Wait,
+     door::CallEnd::kSysopQuit},
+    {"CtrlCAtTheConsoleWhileTheCallerWaits",
+     [](DoorFixture& f) {
+       f.MakeRemote().Receive("x");
+       f.console.Type("\x03");
+     },
+     Wait, door::CallEnd::kSysopQuit},
     {"CarrierGoneAtTheWait", [](DoorFixture& f) { f.MakeRemote().carrier = false; }, Wait,
      door::CallEnd::kCarrierLost},
     {"HangUpWhileWaiting",
