@@ -53,7 +53,8 @@ struct Context {
 
 using Runner = int (*)(Context&, const Parsed&);
 
-struct CommandSpec {
+// One row of the command table: its words, its help and what it takes.
+struct CommandEntry {
   std::string_view words;     // "players list"
   std::string_view synopsis;  // what follows DOOR-DIR
   std::string_view help;
@@ -416,7 +417,7 @@ int Scores(Context& c, const Parsed& parsed) {
   return kExitDone;
 }
 
-constexpr std::array<CommandSpec, 11> kCommands{{
+constexpr std::array<CommandEntry, 11> kCommands{{
     {"players list",
      "players list [--sort record|name|score|last] [--json]",
      "Lists the month's players: name, games today, games allowed today, best score this\n"
@@ -526,16 +527,16 @@ constexpr std::string_view kOverview =
     "\n"
     "Commands:\n";
 
-std::string CommandHelp(const CommandSpec& spec) {
-  return "usage: nibblet-admin DOOR-DIR " + std::string(spec.synopsis) + "\n\n" +
-         std::string(spec.help) + "\n";
+std::string CommandHelp(const CommandEntry& command) {
+  return "usage: nibblet-admin DOOR-DIR " + std::string(command.synopsis) + "\n\n" +
+         std::string(command.help) + "\n";
 }
 
 // The words of a command line that name commands, in order.
 std::vector<std::string> CommandWords(const std::vector<std::string>& args) {
   std::vector<std::string> words;
   for (const std::string& arg : args) {
-    const bool known = std::any_of(kCommands.begin(), kCommands.end(), [&](const CommandSpec& s) {
+    const bool known = std::any_of(kCommands.begin(), kCommands.end(), [&](const CommandEntry& s) {
       std::string_view w = s.words;
       while (!w.empty()) {
         const std::size_t space = w.find(' ');
@@ -557,22 +558,23 @@ std::string Joined(const std::vector<std::string>& words, std::size_t count) {
   return joined;
 }
 
-const CommandSpec* FindCommand(std::string_view words) {
-  for (const CommandSpec& spec : kCommands)
-    if (spec.words == words) return &spec;
+const CommandEntry* FindCommand(std::string_view words) {
+  for (const CommandEntry& command : kCommands)
+    if (command.words == words) return &command;
   return nullptr;
 }
 
-Parsed ParseArguments(const CommandSpec& spec, const std::vector<std::string>& args) {
+Parsed ParseArguments(const CommandEntry& command, const std::vector<std::string>& args) {
   Parsed parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() > 1 && arg.rfind("--", 0) == 0) {
-      const bool flag = std::find(spec.flags.begin(), spec.flags.end(), arg) != spec.flags.end();
+      const bool flag =
+          std::find(command.flags.begin(), command.flags.end(), arg) != command.flags.end();
       const bool valued =
-          std::find(spec.valued.begin(), spec.valued.end(), arg) != spec.valued.end();
+          std::find(command.valued.begin(), command.valued.end(), arg) != command.valued.end();
       if (!flag && !valued)
-        UsageFail("'" + std::string(spec.words) + "' takes no option '" + arg + "'");
+        UsageFail("'" + std::string(command.words) + "' takes no option '" + arg + "'");
       if (parsed.Has(arg)) UsageFail(arg + " is given twice");
       if (valued) {
         if (i + 1 >= args.size()) UsageFail(arg + " needs a value");
@@ -584,11 +586,12 @@ Parsed ParseArguments(const CommandSpec& spec, const std::vector<std::string>& a
     }
     parsed.positionals.push_back(arg);
   }
-  if (parsed.positionals.size() != spec.positionals)
-    UsageFail("'" + std::string(spec.words) + "' takes " +
-              (spec.positionals == 0 ? std::string("no arguments")
-                                     : std::to_string(spec.positionals) +
-                                           (spec.positionals == 1 ? " argument" : " arguments")) +
+  if (parsed.positionals.size() != command.positionals)
+    UsageFail("'" + std::string(command.words) + "' takes " +
+              (command.positionals == 0
+                   ? std::string("no arguments")
+                   : std::to_string(command.positionals) +
+                         (command.positionals == 1 ? " argument" : " arguments")) +
               " besides its options, not " + std::to_string(parsed.positionals.size()));
   return parsed;
 }
@@ -617,18 +620,18 @@ int Run(const std::vector<std::string>& args, platform::Clock& clock, std::ostre
   }
   if (args.size() < 2) UsageFail("give the door directory and a command");
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  const CommandSpec* spec = nullptr;
+  const CommandEntry* command = nullptr;
   std::size_t taken = 0;
-  for (std::size_t n = std::min<std::size_t>(2, rest.size()); n >= 1 && !spec; --n) {
-    spec = FindCommand(Joined(rest, n));
+  for (std::size_t n = std::min<std::size_t>(2, rest.size()); n >= 1 && !command; --n) {
+    command = FindCommand(Joined(rest, n));
     taken = n;
   }
-  if (!spec) {
+  if (!command) {
     const std::string asked = Joined(rest, rest.size() > 1 && rest[1].rfind("--", 0) != 0 ? 2 : 1);
     UsageFail("no command '" + asked + "'");
   }
   const Parsed parsed = ParseArguments(
-      *spec, std::vector<std::string>(rest.begin() + static_cast<long>(taken), rest.end()));
+      *command, std::vector<std::string>(rest.begin() + static_cast<long>(taken), rest.end()));
   EnterDoorDirectory(args[0]);
 
   auto console = platform::MakeHeadlessConsole();
@@ -642,7 +645,7 @@ int Run(const std::vector<std::string>& args, platform::Clock& clock, std::ostre
   bool finished = false;
   const platform::RunOutcome outcome = platform::RunUntilEnd([&] {
     try {
-      exitCode = spec->run(context, parsed);
+      exitCode = command->run(context, parsed);
       finished = true;
     } catch (const AdminFailure& refused) {
       failure = refused;
@@ -659,12 +662,12 @@ int Run(const std::vector<std::string>& args, platform::Clock& clock, std::ostre
 
 std::string AdminHelp(const std::vector<std::string>& words) {
   for (std::size_t n = std::min<std::size_t>(2, words.size()); n >= 1; --n)
-    if (const CommandSpec* spec = FindCommand(Joined(words, n))) return CommandHelp(*spec);
+    if (const CommandEntry* command = FindCommand(Joined(words, n))) return CommandHelp(*command);
   std::string help(kOverview);
   const std::string group = words.empty() ? "" : words[0];
-  for (const CommandSpec& spec : kCommands)
-    if (group.empty() || spec.words.substr(0, spec.words.find(' ')) == group)
-      help += "  " + std::string(spec.synopsis) + "\n";
+  for (const CommandEntry& command : kCommands)
+    if (group.empty() || command.words.substr(0, command.words.find(' ')) == group)
+      help += "  " + std::string(command.synopsis) + "\n";
   help += "\n'nibblet-admin COMMAND --help' tells more of each; man nibblet-admin tells all.\n";
   return help;
 }
