@@ -11,16 +11,22 @@
 namespace platform {
 namespace {
 
-// Open-file-description locks belong to the open file, not to the process,
-// so two holders inside one process exclude each other as well; a kernel
-// without them gets classic record locks. Gives 0, EAGAIN when another
-// holder has the lock, or the error. A length of 0 is the whole file.
-int TryLockRange(int fd, std::int64_t start, std::int64_t length) {
+// A write lock on `length` bytes from `start` (0: to the end of the file).
+struct flock WriteLockOn(std::int64_t start, std::int64_t length) {
   struct flock request {};
   request.l_type = F_WRLCK;
   request.l_whence = SEEK_SET;
   request.l_start = static_cast<off_t>(start);
   request.l_len = static_cast<off_t>(length);
+  return request;
+}
+
+// Open-file-description locks belong to the open file, not to the process,
+// so two holders inside one process exclude each other as well; a kernel
+// without them gets classic record locks. Gives 0, EAGAIN when another
+// holder has the lock, or the error. A length of 0 is the whole file.
+int TryLockRange(int fd, std::int64_t start, std::int64_t length) {
+  struct flock request = WriteLockOn(start, length);
   int result = 0;
   do result = fcntl(fd, F_OFD_SETLK, &request);
   while (result != 0 && errno == EINTR);
@@ -82,11 +88,7 @@ std::int64_t FirstLockedByte(std::string_view dosPath, std::int64_t start, std::
   }
   // A write lock conflicts with every other lock, read or write, classic or
   // open-file-description: the kernel names the first it finds.
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  probe.l_start = static_cast<off_t>(start);
-  probe.l_len = static_cast<off_t>(length);
+  struct flock probe = WriteLockOn(start, length);
   int result = 0;
   do result = fcntl(fd.Get(), F_OFD_GETLK, &probe);
   while (result != 0 && errno == EINTR);
