@@ -13,7 +13,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -180,18 +179,24 @@ class AdminOnARealDoor(BbsTestCase):
         lock_file = os.path.join(self.door, "data", "nibblet.lck")
         holder = subprocess.Popen(
             [sys.executable, "-c",
-             "import fcntl, sys, time\n"
+             "import fcntl, sys\n"
              "f = open(sys.argv[1], 'a+')\n"
              "fcntl.lockf(f, fcntl.LOCK_EX)\n"
              "print('held', flush=True)\n"
-             "time.sleep(1.5)\n", lock_file],
-            stdout=subprocess.PIPE, text=True)
+             "sys.stdin.readline()\n", lock_file],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.assertEqual(holder.stdout.readline().strip(), "held")
-        started = time.monotonic()
-        admin(self.door, "settings", "set", "turns", "7")
-        self.assertGreater(time.monotonic() - started, 0.5)
+        waiting = subprocess.Popen([ADMIN, self.door, "settings", "set", "turns", "7"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        # Held, the command cannot finish, however quick the machine.
+        with self.assertRaises(subprocess.TimeoutExpired):
+            waiting.wait(timeout=0.5)
+        holder.stdin.write("release\n")
+        holder.stdin.close()
         holder.wait(timeout=30)
         holder.stdout.close()
+        _, problem = waiting.communicate(timeout=60)
+        self.assertEqual(waiting.returncode, 0, problem)
         settings = json.loads(admin(self.door, "settings", "show", "--json").stdout)
         self.assertEqual(settings["turns"]["value"], 7)
 
