@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "platform/clock.h"
+#include "os/clock.h"
 #include "records/hall_of_fame.h"
 #include "records/high_scores.h"
 
@@ -24,11 +24,11 @@ inline constexpr std::string_view kScoresJsonFile = "nibblet.json";
 inline constexpr int kScoresJsonFormat = 1;
 
 struct ScoresSnapshot {
-  HighScoreTable topTen;  // as the player database stands
+  formats::HighScoreTable topTen;  // as the player database stands
   std::string todayHighName;
   double todayHighScore = 0;
-  HallOfFameRecord hallOfFame;
-  platform::CivilTime taken;
+  formats::HallOfFameRecord hallOfFame;
+  os::CivilTime taken;
 };
 
 // What the data files hold now: the month's top ten built from the player
