@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "caller/interpreter_controls.h"
+#include "platform/pc_keys.h"
 #include "platform/pc_colours.h"
 
 namespace door {
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
+using platform::kEsc;
 constexpr std::size_t kSequenceCapacity = 255;
 
 platform::ScreenCells& Screen(Door& door) {

@@ -2,19 +2,13 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "platform/local_console.h"
+#include "platform/pc_keys.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 
 namespace game {
-namespace {
-
-constexpr std::uint8_t kEscape = 27;
-
-}  // namespace
-
 std::optional<std::uint8_t> GameKeyOf(platform::PcKey key) {
-  if (key.character == kEscape) return std::nullopt;
+  if (key.character == platform::kEsc) return std::nullopt;
   if (key.character != 0) return key.character;
   switch (key.scanCode) {
     case platform::scan::kUp:

@@ -11,7 +11,7 @@
 
 #include "door/door.h"
 #include "game/game.h"
-#include "platform/key_decoder.h"
+#include "platform/pc_keys.h"
 
 namespace game {
 

@@ -15,7 +15,6 @@ constexpr std::uint8_t kNul = 0;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kFormFeed = 12;
 constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
 
 constexpr int kColumns = platform::kScreenColumns;
 // A row of the split screen holds 79 characters; the 80th starts a new row.
@@ -186,7 +185,7 @@ void SplitScreenChat(Door& door, std::int64_t& minuteMark) {
       SetColour(door, AreaOf(side->side).colour, platform::kBlack);
       MoveCursor(door, side->column, side->row);
     }
-    if (side == &sysop && c == kEscape) return;
+    if (side == &sysop && c == platform::kEsc) return;
     TypeOnSide(door, *side, c);
   }
 }
@@ -214,7 +213,7 @@ void LineChat(Door& door, std::int64_t& minuteMark) {
       SetColour(door, platform::kWhite, platform::kBlack);
       const std::uint8_t c = ReadLocalKey(door);
       if (c == 0) continue;  // a hot key, acted on already
-      if (c == kEscape) break;
+      if (c == platform::kEsc) break;
       LineChatChar(door, c);
     } else {
       SetColour(door, platform::kLightCyan, platform::kBlack);

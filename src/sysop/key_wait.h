@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "door/door.h"
-#include "platform/key_decoder.h"
+#include "platform/pc_keys.h"
 
 namespace door {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "call_fixture.h"
-#include "platform/local_console.h"
+#include "platform/pc_keys.h"
 #include "sysop/supervision.h"
 
 namespace call_test {

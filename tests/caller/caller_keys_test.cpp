@@ -9,7 +9,7 @@
 
 #include "caller/caller_stage.h"
 #include "platform/key_decoder.h"
-#include "platform/local_console.h"
+#include "platform/pc_keys.h"
 #include "platform/program_end.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"

@@ -10,7 +10,7 @@
 
 #include "game/player_movement.h"
 #include "game_fixture.h"
-#include "platform/local_console.h"
+#include "platform/pc_keys.h"
 #include "platform/program_end.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"

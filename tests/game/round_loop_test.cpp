@@ -13,7 +13,7 @@
 #include "game/game_input.h"
 #include "game/ghost_movement.h"
 #include "game_fixture.h"
-#include "platform/local_console.h"
+#include "platform/pc_keys.h"
 #include "platform/program_end.h"
 #include "records/player_db.h"
 #include "records/stats.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_console.h"
+#include "platform/pc_keys.h"
 
 namespace {
 

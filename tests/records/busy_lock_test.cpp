@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/file_lock.h"
-#include "platform/local_console.h"
+#include "platform/pc_keys.h"
 #include "platform/program_end.h"
 #include "platform/signals.h"
 #include "prompts/colour_writer.h"
