@@ -19,9 +19,9 @@ void TerminalKeyDecoder::AddSequence(std::string_view sequence, PcKey key) {
   extraSequences_.emplace_back(std::string(sequence), key);
 }
 
-int TerminalKeyDecoder::ReadKey() {
-  if (keys_.empty()) return -1;
-  const int key = keys_.front();
+std::optional<PcKey> TerminalKeyDecoder::ReadKey() {
+  if (keys_.empty()) return std::nullopt;
+  const PcKey key = keys_.front();
   keys_.pop_front();
   return key;
 }
@@ -53,20 +53,20 @@ void TerminalKeyDecoder::Feed(char32_t character) {
 
 void TerminalKeyDecoder::Lapse() {
   if (splitter_.BeforeIntroducer())
-    for (std::size_t i = 0; i < splitter_.Sequence().size(); ++i) keys_.push_back(kEsc);
+    for (std::size_t i = 0; i < splitter_.Sequence().size(); ++i) keys_.push_back({kEsc, 0});
   splitter_.Clear();
 }
 
 void TerminalKeyDecoder::FeedText(char32_t character) {
   if (character == 0) {
-    PushSpecial(scan::kCtrlAt);
+    keys_.push_back(SpecialKey(scan::kCtrlAt));
   } else if (character == kDel) {
-    keys_.push_back(8);  // the PC's Backspace
+    keys_.push_back({8, 0});  // the PC's Backspace
   } else if (character < 0x80) {
-    keys_.push_back(static_cast<int>(character));
+    keys_.push_back({static_cast<std::uint8_t>(character), 0});
   } else {
     const int byte = Cp437FromUnicode(character);
-    if (byte > 0) keys_.push_back(byte);
+    if (byte > 0) keys_.push_back({static_cast<std::uint8_t>(byte), 0});
   }
 }
 
@@ -74,7 +74,7 @@ void TerminalKeyDecoder::FeedAfterEscape(char32_t character) {
   if (splitter_.Sequence().size() > 1) {
     // Esc Esc and no sequence: the first Esc stood alone; the second begins
     // again.
-    keys_.push_back(kEsc);
+    keys_.push_back({kEsc, 0});
     splitter_.Clear();
     splitter_.Feed(kEsc);
     FeedAfterEscape(character);
@@ -96,15 +96,7 @@ void TerminalKeyDecoder::Finish(const std::string& sequence) {
         key = extra;
         break;
       }
-  if (key && key->character != 0)
-    keys_.push_back(key->character);
-  else if (key && key->scanCode != 0)
-    PushSpecial(key->scanCode);
-}
-
-void TerminalKeyDecoder::PushSpecial(std::uint8_t scanCode) {
-  keys_.push_back(0);
-  keys_.push_back(scanCode);
+  if (key && (key->character != 0 || key->scanCode != 0)) keys_.push_back(*key);
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
-// What the sysop's terminal sends for a key, turned into the PC keyboard's
-// key stream: an ordinary key as its CP437 byte, a special key as 0 followed
-// by its scan code. The escape sequences of every common terminal family are
+// What the sysop's terminal sends for a key, turned into PC keys: an
+// ordinary key as its CP437 character, a special key as its scan code. The escape sequences of every common terminal family are
 // known whatever TERM says, so a key means the same in xterm, the Linux
 // console, rxvt, tmux, screen or PuTTY; a sequence nobody here knows is
 // swallowed whole, and only an Esc with nothing after it is a lone Esc.
@@ -8,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +37,8 @@ class TerminalKeyDecoder {
   void Lapse();
 
   bool KeyWaiting() const { return !keys_.empty(); }
-  // The next byte of the PC key stream, or -1.
-  int ReadKey();
+  // The next key, or none.
+  std::optional<PcKey> ReadKey();
 
  private:
   void FeedText(char32_t character);
@@ -46,11 +46,10 @@ class TerminalKeyDecoder {
   void FeedAfterEscape(char32_t character);
   // The sequence is complete: its key if it has one, else nothing.
   void Finish(const std::string& sequence);
-  void PushSpecial(std::uint8_t scanCode);
 
   KeySequenceSplitter splitter_;
   std::vector<std::pair<std::string, PcKey>> extraSequences_;
-  std::deque<int> keys_;
+  std::deque<PcKey> keys_;
 };
 
 }  // namespace platform

@@ -1,12 +1,14 @@
-// The sysop's screen and keyboard. Keys arrive as the PC keyboard gives them:
-// an ordinary key as its character (CP437), a special key as 0 followed by
-// its scan code.
+// The sysop's screen and keyboard. Keys arrive as the PC keyboard gives them
+// (platform::PcKey): an ordinary key as its character (CP437), a special key
+// as its scan code.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/pc_keys.h"
 #include "platform/screen_cells.h"
 
 namespace platform {
@@ -19,8 +21,8 @@ class LocalConsole {
   // Shows the cells; called when the program is about to wait.
   virtual void Present(const ScreenCells& screen) = 0;
   virtual bool KeyWaiting() = 0;
-  // The next byte of the key stream; -1 when none is waiting.
-  virtual int ReadKey() = 0;
+  // The next key; none when none is waiting.
+  virtual std::optional<PcKey> ReadKey() = 0;
   // Descriptor to poll for keys, or -1.
   virtual int InputFd() const = 0;
   virtual void Beep() = 0;

@@ -167,8 +167,9 @@ TEST(CallerKeyDecoder, EveryZeroIsFollowedByItsScanCode) {
 TEST(CallerStage, ACallersArrowSplitOverTwoReadsIsTheLocalArrow) {
   platform::TerminalKeyDecoder local;
   for (const char32_t c : std::u32string_view(U"\x1b[A")) local.Feed(c);
-  ASSERT_EQ(local.ReadKey(), 0);
-  const int localScanCode = local.ReadKey();
+  const auto localKey = local.ReadKey();
+  ASSERT_TRUE(localKey && localKey->Special());
+  const std::uint8_t localScanCode = localKey->scanCode;
 
   DoorFixture f;
   auto& line = f.MakeRemote();

@@ -138,7 +138,9 @@ TEST_F(GameInputTest, LocalArrowKeysSteerOnlyInTheGame) {
   EXPECT_EQ(player().position, At(11, 1));
   // Outside the game an arrow is a special key like any other.
   console.Special(platform::scan::kUp);
-  EXPECT_EQ(door::ReadLocalKey(door), 0);
+  const auto key = door::TakeKey(door);
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->key, platform::SpecialKey(platform::scan::kUp));
 }
 
 TEST_F(GameInputTest, WaitForStartTakesArrowKeys) {
