@@ -21,18 +21,13 @@ namespace {
 std::size_t TakeKeys(console::TerminalKeyDecoder& decoder) {
   std::size_t taken = 0;
   while (decoder.KeyWaiting()) {
-    const int key = decoder.ReadKey();
-    if (key < 0 || key > 255) std::abort();
-    ++taken;
-    if (key == 0) {
-      // A special key: its scan code is already there.
-      if (!decoder.KeyWaiting()) std::abort();
-      const int scanCode = decoder.ReadKey();
-      if (scanCode < 0 || scanCode > 255) std::abort();
-      ++taken;
-    }
+    const auto key = decoder.ReadKey();
+    if (!key) std::abort();
+    // A special key has its scan code; no key is nothing at all.
+    if (key->Special() && key->scanCode == 0) std::abort();
+    taken += key->Special() ? 2 : 1;
   }
-  if (decoder.ReadKey() != -1) std::abort();
+  if (decoder.ReadKey()) std::abort();
   return taken;
 }
 
@@ -76,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Not stuck: a plain key after all that is that key, and a lone Esc after
   // the wait is one Esc.
   decoder.Feed(U'a');
-  if (decoder.InSequence() || decoder.ReadKey() != 'a' || decoder.KeyWaiting()) std::abort();
+  if (decoder.InSequence() || decoder.ReadKey() != console::TypedKey('a') || decoder.KeyWaiting()) std::abort();
   decoder.Feed(0x1B);
   decoder.Lapse();
-  if (decoder.ReadKey() != 0x1B || decoder.KeyWaiting()) std::abort();
+  if (decoder.ReadKey() != console::PcKey{console::kEsc, 0} || decoder.KeyWaiting()) std::abort();
   return 0;
 }

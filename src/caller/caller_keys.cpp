@@ -4,22 +4,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "console/local_console.h"
-
 namespace door {
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
-// Longer than any key's sequence; what is longer is kept no further.
-constexpr std::size_t kLongestSequence = 32;
-
-bool IsParameter(std::uint8_t byte) {
-  return byte >= 0x20 && byte <= 0x3F && byte != '$';
-}
-
-bool IsFinal(std::uint8_t byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || byte == '$';  // rxvt ends a shifted key with '$'
-}
+using console::kEsc;
 
 bool IsDigits(std::string_view text) {
   return !text.empty() &&
@@ -66,63 +54,44 @@ std::optional<console::PcKey> ModifiedCursorKey(std::string_view sequence) {
 
 void CallerKeyDecoder::Feed(std::uint8_t byte, std::int64_t nowMs) {
   LapseIfDue(nowMs);
-  if (InSequence())
-    FeedSequence(byte, nowMs);
-  else
-    FeedText(byte, nowMs);
+  if (!InSequence()) sequenceStartMs_ = nowMs;
+  switch (splitter_.Feed(byte)) {
+    case console::KeySequenceSplitter::Step::kText:
+      FeedText(byte);
+      break;
+    case console::KeySequenceSplitter::Step::kGoesOn:
+      break;
+    case console::KeySequenceSplitter::Step::kComplete:
+      Finish(splitter_.Take());
+      break;
+    case console::KeySequenceSplitter::Step::kNoIntroducer:
+      // Esc and anything else: the Esc was a key of its own.
+      splitter_.Clear();
+      PushKey({kEsc, 0});
+      Feed(byte, nowMs);
+      break;
+    case console::KeySequenceSplitter::Step::kBroken:
+      // A byte that cannot continue the sequence: the sequence is dropped and
+      // the byte counts on its own.
+      Feed(byte, nowMs);
+      break;
+  }
 }
 
-void CallerKeyDecoder::FeedText(std::uint8_t byte, std::int64_t nowMs) {
-  if (byte == kEsc) {
-    sequence_.assign(1, static_cast<char>(kEsc));
-    sequenceStartMs_ = nowMs;
-  } else if (byte == 0) {
+void CallerKeyDecoder::FeedText(std::uint8_t byte) {
+  if (byte == 0) {
     // A NUL is Ctrl-@, as the PC gives it: a 0 is always followed by its scan
     // code.
-    PushKey({0, console::scan::kCtrlAt});
+    PushKey(console::SpecialKey(console::scan::kCtrlAt));
   } else {
     PushKey({byte, 0});
   }
 }
 
-void CallerKeyDecoder::FeedSequence(std::uint8_t byte, std::int64_t nowMs) {
-  if (sequence_.size() == 1) {
-    if (byte == '[' || byte == 'O') {
-      sequence_ += static_cast<char>(byte);
-      return;
-    }
-    // Esc and anything else: the Esc was a key of its own.
-    sequence_.clear();
-    PushKey({kEsc, 0});
-    FeedText(byte, nowMs);
+void CallerKeyDecoder::Finish(const std::string& sequence) {
+  if (const auto key = console::StandardKeyOf(sequence)) {
+    PushKey(*key);
     return;
-  }
-  const bool controlSequence = sequence_[1] == '[';
-  // The Linux console's F1-F5: ESC [ [ and a letter.
-  const bool linuxFunctionKey = sequence_ == "\x1b[[";
-  if (controlSequence && sequence_.size() == 2 && byte == '[') {
-    sequence_ += '[';
-  } else if (!linuxFunctionKey && IsParameter(byte) && (controlSequence || byte >= 0x30)) {
-    if (sequence_.size() < kLongestSequence) sequence_ += static_cast<char>(byte);
-  } else if (IsFinal(byte)) {
-    sequence_ += static_cast<char>(byte);
-    Finish();
-  } else {
-    // A byte that cannot continue the sequence: the sequence is dropped and
-    // the byte counts on its own.
-    sequence_.clear();
-    FeedText(byte, nowMs);
-  }
-}
-
-void CallerKeyDecoder::Finish() {
-  const std::string sequence = std::move(sequence_);
-  sequence_.clear();
-  for (const auto& known : console::StandardKeySequences()) {
-    if (known.sequence == sequence) {
-      PushKey(known.key);
-      return;
-    }
   }
   // The answer to a cursor-position request is no key: it marks the moment
   // the request reached the caller's screen, for whoever asked, and never
@@ -139,8 +108,8 @@ void CallerKeyDecoder::LapseIfDue(std::int64_t nowMs) {
 }
 
 void CallerKeyDecoder::Lapse() {
-  if (sequence_.size() == 1) PushKey({kEsc, 0});
-  sequence_.clear();
+  if (splitter_.Sequence().size() == 1) PushKey({kEsc, 0});
+  splitter_.Clear();
 }
 
 std::optional<std::int64_t> CallerKeyDecoder::MsUntilLapse(std::int64_t nowMs) const {
@@ -187,7 +156,7 @@ void CallerKeyDecoder::DropKeys() {
 
 void CallerKeyDecoder::Clear() {
   inputs_.clear();
-  sequence_.clear();
+  splitter_.Clear();
 }
 
 }  // namespace door

@@ -3,10 +3,13 @@
 // 5 ~ ...); here, once, at the edge, they become the same PC key codes the
 // local keyboard gives (0 and the scan code, or a typed character), so that
 // the game, the menus and the chat see one kind of key from either side.
-// The sequences are those the local terminal's decoder knows
-// (console::StandardKeySequences); a sequence nobody here knows is
-// swallowed whole. Unlike the sysop's keyboard, Esc followed by a letter is
-// Esc and the letter, never an Alt key: a caller's Esc stays a key.
+// The grammar and the sequences are those the local terminal's decoder
+// knows (console::KeySequenceSplitter, console::StandardKeySequences); a
+// sequence nobody here knows is swallowed whole. Its policy: unlike the
+// sysop's keyboard, Esc followed by a letter is Esc and the letter, never an
+// Alt key (a caller's Esc stays a key), and a lone Esc comes through once a
+// begun sequence has waited kKeySequenceLapseMs for its rest; the answer to
+// a cursor-position request is no key.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +17,7 @@
 #include <optional>
 #include <string>
 
-#include "console/key_decoder.h"
+#include "console/pc_keys.h"
 
 namespace door {
 
@@ -51,7 +54,7 @@ class CallerKeyDecoder {
   void LapseIfDue(std::int64_t nowMs);
   // How long until a begun sequence lapses; nothing when none has begun.
   std::optional<std::int64_t> MsUntilLapse(std::int64_t nowMs) const;
-  bool InSequence() const { return !sequence_.empty(); }
+  bool InSequence() const { return splitter_.InSequence(); }
 
   // A key is waiting (answers to requests are no keys).
   bool KeyWaiting() const;
@@ -72,14 +75,13 @@ class CallerKeyDecoder {
   void Clear();
 
  private:
-  void FeedText(std::uint8_t byte, std::int64_t nowMs);
-  void FeedSequence(std::uint8_t byte, std::int64_t nowMs);
+  void FeedText(std::uint8_t byte);
   // The sequence is complete: its key, if it stands for one.
-  void Finish();
+  void Finish(const std::string& sequence);
   void Lapse();
   void PushKey(console::PcKey key);
 
-  std::string sequence_;  // the begun sequence, from its Esc
+  console::KeySequenceSplitter splitter_;  // the begun sequence, from its Esc
   std::int64_t sequenceStartMs_ = 0;
   std::deque<CallerInput> inputs_;
 };

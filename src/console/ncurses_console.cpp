@@ -143,7 +143,7 @@ class NcursesConsole final : public LocalConsole {
     return decoder_.KeyWaiting();
   }
 
-  int ReadKey() override {
+  std::optional<PcKey> ReadKey() override {
     Pump();
     return decoder_.ReadKey();
   }
@@ -319,7 +319,7 @@ class HeadlessConsole final : public LocalConsole {
   bool Interactive() const override { return false; }
   void Present(const ScreenCells&) override {}
   bool KeyWaiting() override { return false; }
-  int ReadKey() override { return -1; }
+  std::optional<PcKey> ReadKey() override { return std::nullopt; }
   int InputFd() const override { return -1; }
   void Beep() override {}
   void Suspend() override {}

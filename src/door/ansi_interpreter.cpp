@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "caller/interpreter_controls.h"
+#include "console/pc_keys.h"
 #include "console/pc_colours.h"
 
 namespace door {
 namespace {
 
-constexpr std::uint8_t kEsc = 27;
+using console::kEsc;
 constexpr std::size_t kSequenceCapacity = 255;
 
 console::ScreenCells& Screen(Door& door) {

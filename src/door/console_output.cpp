@@ -75,11 +75,6 @@ ScopedAnsi::~ScopedAnsi() {
   door_.caller.SetOutputMode(mode_);
 }
 
-bool KeyWaiting(Door& door) {
-  if (door.console.KeyWaiting()) return true;
-  return door.caller.CharReady();
-}
-
 void SaveScreen(const Door& door, int left, int top, int right, int bottom,
                 std::vector<std::uint8_t>& buffer) {
   buffer.clear();

@@ -47,8 +47,6 @@ class ScopedAnsi {
   OutputMode mode_;
 };
 
-bool KeyWaiting(Door& door);
-
 // Copies of rectangles of the screen cells (1-based, inclusive), two bytes a cell.
 void SaveScreen(const Door& door, int left, int top, int right, int bottom,
                 std::vector<std::uint8_t>& buffer);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -64,6 +65,18 @@ struct ConsoleState {
 struct SupervisionState {
   bool helpShown = false;
   bool inChat = false;
+  // The sysop's hot keys acted on so far: a key wait begins afresh after
+  // one, and the game counts one as a key.
+  int hotKeysActed = 0;
+};
+
+// Where a key came from: the sysop's keyboard or the caller's terminal.
+enum class KeySource { kConsole, kCaller };
+
+// A key of the door's one queue of keys, with where it came from.
+struct DoorKey {
+  console::PcKey key;
+  KeySource from;
 };
 
 // How a call ended, for the call log. The place that ends the call notes it
@@ -105,6 +118,9 @@ struct Door {
   // model of the caller's terminal, the charset and the output mode.
   CallerStage caller;
   SupervisionState supervision;
+  // The keys from both sides taken and not yet read, in the order they were
+  // taken (sysop/key_wait fills it, the hot keys left out).
+  std::deque<DoorKey> keys;
   bool exitDone = false;
   CallSummary summary;
   // What the door said last before it ends (a start-up failure, the reason

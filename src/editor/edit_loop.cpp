@@ -35,57 +35,63 @@ enum class Action {
   kQuit,
 };
 
-// Whether a row answers to the key typed, to the special key whose scan
-// code it is, or to both.
-enum class From { kEither, kTyped, kSpecial };
-
 struct KeyBinding {
-  char key;
+  console::PcKey key;
   Action action;
-  From from = From::kEither;
 };
 
-// The keypad digits (Num Lock on), the letters and signs that are also the
-// scan codes of the special keys named beside them, and the typed keys.
-// Q is the one letter that does not double: the help panel offers it for
-// Quit, so typed it leaves, while PgDn (its scan code) keeps its move.
+using console::SpecialKey;
+using console::TypedKey;
+namespace scan = console::scan;
+
+// The keypad digits (Num Lock on), the special keys and the typed keys. A
+// key answers to its own row; failing that, to the row whose key has its
+// code, the PC's way: a letter or sign that is a special key's scan code does
+// what that key does (P is Down, ; is F1), and a special key whose scan code
+// is a row's letter does what the letter does. Q does not double: typed it
+// quits, as the help panel offers, while PgDn (its scan code) keeps its move.
 constexpr KeyBinding kKeyTable[] = {
-    {'8', Action::kUp},
-    {'H', Action::kUp},  // Up
-    {'2', Action::kDown},
-    {'P', Action::kDown},  // Down
-    {'4', Action::kLeft},
-    {'K', Action::kLeft},  // Left
-    {'6', Action::kRight},
-    {'M', Action::kRight},  // Right
-    {'7', Action::kRowStart},
-    {'G', Action::kRowStart},  // Home
-    {'1', Action::kRowEnd},
-    {'O', Action::kRowEnd},  // End
-    {'9', Action::kTopRow},
-    {'I', Action::kTopRow},                     // PgUp
-    {'3', Action::kBottomRow},                  //
-    {'Q', Action::kBottomRow, From::kSpecial},  // PgDn
-    {'Q', Action::kQuit, From::kTyped},         //
-    {'\r', Action::kNextLine},
-    {'\n', Action::kNextLine},  // Enter
-    {'X', Action::kPlaceBlock},
-    {'B', Action::kPlaceBlock},   //
-    {' ', Action::kPlaceSpace},   //
-    {';', Action::kPlacePlayer},  // F1
-    {'<', Action::kPlaceGhost},   // F2
-    {'=', Action::kPlaceSquare},  // F3
-    {'.', Action::kClear},
-    {'S', Action::kClear},    // Del
-    {'L', Action::kLoad},     //
-    {'D', Action::kSave},     // F10
-    {'\x1b', Action::kQuit},  // Esc
+    {TypedKey('8'), Action::kUp},
+    {SpecialKey(scan::kUp), Action::kUp},
+    {TypedKey('2'), Action::kDown},
+    {SpecialKey(scan::kDown), Action::kDown},
+    {TypedKey('4'), Action::kLeft},
+    {SpecialKey(scan::kLeft), Action::kLeft},
+    {TypedKey('6'), Action::kRight},
+    {SpecialKey(scan::kRight), Action::kRight},
+    {TypedKey('7'), Action::kRowStart},
+    {SpecialKey(scan::kHome), Action::kRowStart},
+    {TypedKey('1'), Action::kRowEnd},
+    {SpecialKey(scan::kEnd), Action::kRowEnd},
+    {TypedKey('9'), Action::kTopRow},
+    {SpecialKey(scan::kPgUp), Action::kTopRow},
+    {TypedKey('3'), Action::kBottomRow},
+    {SpecialKey(scan::kPgDn), Action::kBottomRow},
+    {TypedKey('Q'), Action::kQuit},
+    {TypedKey('\r'), Action::kNextLine},
+    {TypedKey('\n'), Action::kNextLine},
+    {TypedKey('X'), Action::kPlaceBlock},
+    {TypedKey('B'), Action::kPlaceBlock},
+    {TypedKey(' '), Action::kPlaceSpace},
+    {SpecialKey(scan::kF1), Action::kPlacePlayer},
+    {SpecialKey(scan::kF2), Action::kPlaceGhost},
+    {SpecialKey(scan::kF3), Action::kPlaceSquare},
+    {TypedKey('.'), Action::kClear},
+    {SpecialKey(scan::kDel), Action::kClear},
+    {TypedKey('L'), Action::kLoad},
+    {SpecialKey(scan::kF10), Action::kSave},
+    {TypedKey('\x1b'), Action::kQuit},
 };
 
-// Every key the edit loop answers to, as typed characters, in table order.
+// A key's code: its character, or a special key's scan code.
+constexpr char CodeOf(console::PcKey key) {
+  return static_cast<char>(key.character == 0 ? key.scanCode : key.character);
+}
+
+// Every key the edit loop answers to by its code, in table order.
 constexpr auto kEditKeyChars = [] {
   std::array<char, std::size(kKeyTable)> keys{};
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = kKeyTable[i].key;
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = CodeOf(kKeyTable[i].key);
   return keys;
 }();
 constexpr std::string_view kEditKeys(kEditKeyChars.data(), kEditKeyChars.size());
@@ -175,11 +181,14 @@ bool LeaveQuestion(Editor& editor) {
 }
 
 bool ActOnKey(Editor& editor, EditKey key) {
-  const auto* binding =
-      std::find_if(std::begin(kKeyTable), std::end(kKeyTable), [key](const KeyBinding& b) {
-        return b.key == static_cast<char>(key.code) &&
-               (b.from == From::kEither || (b.from == From::kSpecial) == key.special);
-      });
+  const console::PcKey pcKey =
+      key.special ? SpecialKey(key.code) : console::PcKey{key.code, 0};
+  const auto* binding = std::find_if(std::begin(kKeyTable), std::end(kKeyTable),
+                                     [pcKey](const KeyBinding& b) { return b.key == pcKey; });
+  if (binding == std::end(kKeyTable))
+    binding = std::find_if(std::begin(kKeyTable), std::end(kKeyTable), [key](const KeyBinding& b) {
+      return CodeOf(b.key) == static_cast<char>(key.code);
+    });
   if (binding == std::end(kKeyTable)) return true;
   const int x = editor.screen.cursorColumn;
   const int y = editor.screen.cursorRow;

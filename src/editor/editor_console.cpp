@@ -27,9 +27,8 @@ void EndOnSignal() {
 
 std::uint8_t ReadAnyKey(Editor& editor) {
   for (;;) {
-    const std::uint8_t key = NextLocalKey(editor);
-    if (key != 0) return key;
-    NextLocalKey(editor);  // the scan code of a special key
+    const console::PcKey key = NextLocalKey(editor);
+    if (!key.Special()) return key.character;
   }
 }
 
@@ -93,12 +92,11 @@ void Pause(Editor& editor, int ms) {
   EndOnSignal();
 }
 
-std::uint8_t NextLocalKey(Editor& editor) {
+console::PcKey NextLocalKey(Editor& editor) {
   for (;;) {
     EndOnSignal();
     if (editor.console.KeyWaiting()) {
-      const int key = editor.console.ReadKey();
-      if (key >= 0) return static_cast<std::uint8_t>(key);
+      if (const auto key = editor.console.ReadKey()) return *key;
     }
     editor.console.Present(editor.screen);
     const std::array<int, 2> fds = {editor.console.InputFd(), os::SignalWakeFd()};
@@ -109,11 +107,9 @@ std::uint8_t NextLocalKey(Editor& editor) {
 EditKey ReadEditKey(Editor& editor, std::string_view allowed) {
   for (;;) {
     EditKey key;
-    key.code = NextLocalKey(editor);
-    if (key.code == 0) {
-      key.code = NextLocalKey(editor);
-      key.special = true;
-    }
+    const console::PcKey typed = NextLocalKey(editor);
+    key.special = typed.Special();
+    key.code = key.special ? typed.scanCode : typed.character;
     key.code = UpperCase(key.code);
     if (key.code != 0 && allowed.find(static_cast<char>(key.code)) != std::string_view::npos)
       return key;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "editor/editor.h"
+#include "console/pc_keys.h"
 
 namespace editor {
 
@@ -30,10 +31,10 @@ void WriteYesNo(Editor& editor);
 // Shows the screen and waits `ms` milliseconds.
 void Pause(Editor& editor, int ms);
 
-// The next byte from the local keyboard (a special key is 0, then its scan
-// code); shows the screen and blocks until one comes. Ends the program
-// (os::ProgramEnd) when a termination signal arrives.
-std::uint8_t NextLocalKey(Editor& editor);
+// The next key from the local keyboard; shows the screen and blocks until one
+// comes. Ends the program (os::ProgramEnd) when a termination signal
+// arrives.
+console::PcKey NextLocalKey(Editor& editor);
 // A key of the edit loop: a typed character, or the scan code of a special
 // key (which the letters and signs double as).
 struct EditKey {
@@ -41,10 +42,9 @@ struct EditKey {
   bool special = false;
 };
 
-// A key of `allowed`, upper-cased (a to z only); other keys are ignored. The
-// 0 before a special key's scan code is ignored and the scan code counts as a
-// key, marked special, so letters and signs also stand for the special keys
-// whose scan codes they are.
+// A key of `allowed`, upper-cased (a to z only); other keys are ignored. A
+// special key counts by its scan code, marked special, so letters and signs
+// also stand for the special keys whose scan codes they are.
 EditKey ReadEditKey(Editor& editor, std::string_view allowed);
 
 // The answers every yes-or-no question of the editor takes: Y, and N, Enter

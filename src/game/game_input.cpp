@@ -2,19 +2,13 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "console/local_console.h"
+#include "console/pc_keys.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 
 namespace game {
-namespace {
-
-constexpr std::uint8_t kEscape = 27;
-
-}  // namespace
-
 std::optional<std::uint8_t> GameKeyOf(console::PcKey key) {
-  if (key.character == kEscape) return std::nullopt;
+  if (key.character == console::kEsc) return std::nullopt;
   if (key.character != 0) return key.character;
   switch (key.scanCode) {
     case console::scan::kUp:
@@ -34,13 +28,13 @@ std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game) {
   // Everything that has arrived is taken now, so that keys typed ahead wait
   // here, where a held key is one key and only the latest few count, and not
   // in the door's buffers, from where they would play out tick after tick.
-  while (door::KeyWaiting(door)) {
-    const auto key = door.console.KeyWaiting() ? std::optional(door::ReadLocalPcKey(door))
-                                               : door.caller.TakeKey();
+  const int hotKeysBefore = door.supervision.hotKeysActed;
+  while (const auto key = door::TakeKey(door)) {
     NoteActivity(door, game);
-    if (!key) continue;
-    if (const auto gameKey = GameKeyOf(*key)) QueueGameKey(game.keysAhead, *gameKey);
+    if (const auto gameKey = GameKeyOf(key->key)) QueueGameKey(game.keysAhead, *gameKey);
   }
+  // The sysop's hot key is a key too.
+  if (door.supervision.hotKeysActed != hotKeysBefore) NoteActivity(door, game);
   if (game.keysAhead.empty()) return std::nullopt;
   const std::uint8_t key = game.keysAhead.front();
   game.keysAhead.pop_front();
@@ -64,10 +58,7 @@ void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key) {
 
 void DiscardKeysAhead(door::Door& door, Game& game) {
   game.keysAhead.clear();
-  // Local keys still go through the door, so the sysop's hot keys act.
-  while (door.console.KeyWaiting()) door::ReadLocalKey(door);
-  while (door.caller.TakeChar()) {
-  }
+  door::DiscardKeys(door);
 }
 
 void NoteActivity(door::Door& door, Game& game) {

@@ -11,7 +11,7 @@
 
 #include "door/door.h"
 #include "game/game.h"
-#include "console/key_decoder.h"
+#include "console/pc_keys.h"
 
 namespace game {
 

@@ -59,7 +59,7 @@ os::FileLock HoldAppendLock(door::Door& door) {
     door::CheckTermination(door);
     door::CheckCarrier(door);
     // The sysop's hot keys act; other local keys typed meanwhile are dropped.
-    while (door.console.KeyWaiting()) door::ReadLocalKey(door);
+    door::DropSysopKeys(door);
     const std::int64_t waited = door.clock.MonotonicMs() - started;
     if (waited >= kAppendLockWaitMs)
       throw os::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) +

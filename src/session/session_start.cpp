@@ -44,13 +44,13 @@ void LocalLine(Door& door, std::string_view text) {
 // One local key, waiting for it through the clock; hot keys act as anywhere.
 std::uint8_t NextLocalKey(Door& door) {
   Flush(door);
-  while (!door.console.KeyWaiting()) {
+  while (!KeyWaiting(door)) {
     CheckTermination(door);
     const int fd = door.console.InputFd();
     door.clock.WaitForInput({&fd, 1}, 60000);
     Flush(door);
   }
-  return ReadLocalKey(door);
+  return TakeKey(door)->key.character;
 }
 
 // One character that is three bytes in UTF-8 (U+2820, a braille dot, one

@@ -15,7 +15,6 @@ constexpr std::uint8_t kNul = 0;
 constexpr std::uint8_t kBackspace = 8;
 constexpr std::uint8_t kFormFeed = 12;
 constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEscape = 27;
 
 constexpr int kColumns = console::kScreenColumns;
 // A row of the split screen holds 79 characters; the 80th starts a new row.
@@ -81,17 +80,15 @@ void WriteChatText(Door& door, std::string_view text) {
   WriteText(door, text.substr(plain));
 }
 
-enum class Arrival { kSysopKey, kCallerByte };
-
 // Waits, without spinning, until the sysop or the caller has typed
-// something. Meanwhile a hang-up ends the call, a termination signal ends the
-// program, and the status line's minutes are refreshed once a minute.
-Arrival WaitForChatInput(Door& door, std::int64_t& minuteMark) {
+// something, and gives it with its side. Meanwhile a hang-up ends the call, a
+// termination signal ends the program, and the status line's minutes are
+// refreshed once a minute.
+DoorKey WaitForChatInput(Door& door, std::int64_t& minuteMark) {
   for (;;) {
     CheckTermination(door);
     CheckCarrier(door);
-    if (door.console.KeyWaiting()) return Arrival::kSysopKey;
-    if (door.caller.CharReady()) return Arrival::kCallerByte;
+    if (const auto key = TakeKey(door)) return *key;
     const std::int64_t now = NowMs(door);
     std::int64_t elapsed = now - minuteMark;
     if (elapsed >= kStatusRefreshMs) {
@@ -167,17 +164,11 @@ void SplitScreenChat(Door& door, std::int64_t& minuteMark) {
   SideCursor caller{ChatSide::kCaller, 1, kCallerArea.top};
   SideCursor* current = nullptr;
   for (;;) {
-    // Each side reads its own source: a hot key at the keyboard (which gives
-    // 0) never lets the caller's next byte pass for the sysop's.
-    SideCursor* side;
-    std::uint8_t c;
-    if (WaitForChatInput(door, minuteMark) == Arrival::kSysopKey) {
-      side = &sysop;
-      c = ReadLocalKey(door);
-    } else {
-      side = &caller;
-      c = door.caller.TakeChar().value_or(255);
-    }
+    // Each key types on the side it came from; the sysop's hot keys have
+    // acted already and come to no side.
+    const DoorKey key = WaitForChatInput(door, minuteMark);
+    SideCursor* side = key.from == KeySource::kConsole ? &sysop : &caller;
+    const std::uint8_t c = key.key.character;
     // A NUL shows nothing on either screen; counting it would put the side's
     // column out of step with its cursor.
     if (c == kFormFeed || c == kNul) continue;
@@ -186,7 +177,7 @@ void SplitScreenChat(Door& door, std::int64_t& minuteMark) {
       SetColour(door, AreaOf(side->side).colour, console::kBlack);
       MoveCursor(door, side->column, side->row);
     }
-    if (side == &sysop && c == kEscape) return;
+    if (side == &sysop && c == console::kEsc) return;
     TypeOnSide(door, *side, c);
   }
 }
@@ -210,16 +201,16 @@ void LineChat(Door& door, std::int64_t& minuteMark) {
   WriteTextLine(door, "Chat mode entered..........");
   WriteTextLine(door, "");
   for (;;) {
-    if (WaitForChatInput(door, minuteMark) == Arrival::kSysopKey) {
+    const DoorKey key = WaitForChatInput(door, minuteMark);
+    const std::uint8_t c = key.key.character;
+    if (key.from == KeySource::kConsole) {
       SetColour(door, console::kWhite, console::kBlack);
-      const std::uint8_t c = ReadLocalKey(door);
-      if (c == 0) continue;  // a hot key, acted on already
-      if (c == kEscape) break;
-      LineChatChar(door, c);
+      if (c == 0) continue;  // a special key: nothing to type
+      if (c == console::kEsc) break;
     } else {
       SetColour(door, console::kLightCyan, console::kBlack);
-      LineChatChar(door, door.caller.TakeChar().value_or(255));
     }
+    LineChatChar(door, c);
   }
   door.supervision.inChat = false;
   SetColour(door, console::kLightMagenta, console::kBlack);

@@ -63,7 +63,7 @@ constexpr std::array<HotKey, 6> kHotKeys = {{
 // Ctrl-C at the console: the console's terminal is raw, so it arrives as a
 // key rather than a signal, and a sysop who presses it means to stop the
 // door. It does what the quit key does.
-constexpr int kCtrlC = 3;
+constexpr std::uint8_t kCtrlC = 3;
 
 // How long the idle loop may sleep before something is due: the next
 // inactivity mark or the next change of the minutes used.
@@ -74,43 +74,78 @@ int MillisecondsUntilDue(Door& door, std::int64_t passStart, std::int64_t now) {
       std::clamp<std::int64_t>(std::min(untilIdleMark, untilMinute), 1, kMinuteMs));
 }
 
-}  // namespace
-
-console::PcKey ReadLocalPcKey(Door& door) {
-  const int key = door.console.ReadKey();
-  if (key == kCtrlC) QuitDoor(door);
-  if (key > 0) return {static_cast<std::uint8_t>(key), 0};
-  if (key < 0) return {0, 0};
-  const int scanCode = door.console.ReadKey();
-  if (scanCode <= 0) return {0, 0};
-  const auto* hotKey = std::find_if(kHotKeys.begin(), kHotKeys.end(),
-                                    [scanCode](const HotKey& h) { return h.scanCode == scanCode; });
-  if (hotKey != kHotKeys.end()) {
-    hotKey->act(door);
-    return {0, 0};
-  }
-  return {0, static_cast<std::uint8_t>(scanCode)};
+// A hot key is acted on here and counted; it enters no queue.
+bool ActOnHotKey(Door& door, console::PcKey key) {
+  if (key.character == kCtrlC) QuitDoor(door);
+  if (!key.Special()) return false;
+  const auto* hotKey =
+      std::find_if(kHotKeys.begin(), kHotKeys.end(),
+                   [key](const HotKey& h) { return h.scanCode == key.scanCode; });
+  if (hotKey == kHotKeys.end()) return false;
+  ++door.supervision.hotKeysActed;
+  hotKey->act(door);
+  return true;
 }
 
-std::uint8_t ReadLocalKey(Door& door) {
-  return ReadLocalPcKey(door).character;
+// The sysop's next key that is no hot key, or none.
+std::optional<console::PcKey> SysopKey(Door& door) {
+  while (door.console.KeyWaiting()) {
+    const auto key = door.console.ReadKey();
+    if (!key) break;
+    if (!ActOnHotKey(door, *key)) return key;
+  }
+  return std::nullopt;
+}
+
+// Throws away the caller's keys, those in the queue and those still coming.
+void DropCallerKeys(Door& door) {
+  std::erase_if(door.keys, [](const DoorKey& k) { return k.from == KeySource::kCaller; });
+  door.caller.DiscardKeys();
+}
+
+}  // namespace
+
+bool KeyWaiting(Door& door) {
+  if (!door.keys.empty()) return true;
+  if (const auto key = SysopKey(door)) {
+    door.keys.push_back({*key, KeySource::kConsole});
+  } else if (const auto callerKey = door.caller.TakeKey()) {
+    door.keys.push_back({*callerKey, KeySource::kCaller});
+  }
+  return !door.keys.empty();
+}
+
+std::optional<DoorKey> TakeKey(Door& door) {
+  if (!KeyWaiting(door)) return std::nullopt;
+  const DoorKey key = door.keys.front();
+  door.keys.pop_front();
+  return key;
+}
+
+void DiscardKeys(Door& door) {
+  while (TakeKey(door)) {
+  }
+}
+
+void DropSysopKeys(Door& door) {
+  while (SysopKey(door)) {
+  }
 }
 
 void DiscardTypeAhead(Door& door) {
   if (!door.Remote()) {
     Flush(door);
-    door.caller.DiscardKeys();
     return;
   }
   const bool ask = door.session.ansiEnabled;
   // Whatever came before the request is older than the picture; a stale
   // answer must not be taken for the one to come.
-  door.caller.DiscardKeys();
+  DropCallerKeys(door);
   if (ask) WriteText(door, "\x1b[6n");  // after the picture; the local screen ignores it
   const bool answers = ask && door.session.terminalAnswers;
   if (WaitForCursorReport(door, answers ? AnswerWaitMs(door) : kTypeAheadFallbackMs)) return;
   // No answer: what came meanwhile is thrown away all the same.
-  door.caller.DiscardKeys();
+  DropCallerKeys(door);
 }
 
 std::uint8_t WaitKey(Door& door) {
@@ -118,12 +153,12 @@ std::uint8_t WaitKey(Door& door) {
     std::int64_t start = NowMs(door);
     DrawStatusLine(door, false);
     int idle = 0;
-    const bool remote = door.Remote();
     CheckCarrier(door);
+    // A hot key begins a new pass, as any key of the sysop's does.
+    const int hotKeysBefore = door.supervision.hotKeysActed;
     for (;;) {
       CheckTermination(door);
-      if (door.console.KeyWaiting()) break;
-      if (remote && door.caller.CharReady()) break;
+      if (KeyWaiting(door) || door.supervision.hotKeysActed != hotKeysBefore) break;
       // A hang-up is noticed while the door waits, not only when a wait
       // begins, so a caller who leaves never holds the node for minutes.
       CheckCarrier(door);
@@ -138,12 +173,11 @@ std::uint8_t WaitKey(Door& door) {
       std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
       door.clock.WaitForInput(fds, door.caller.WaitSliceMs(MillisecondsUntilDue(door, start, now)));
     }
-    if (door.console.KeyWaiting()) {
-      const std::uint8_t key = ReadLocalKey(door);
-      if (key != 0) return key;
-      continue;
-    }
-    if (const auto key = door.caller.TakeChar()) return *key;
+    const auto key = TakeKey(door);
+    if (!key) continue;
+    // The sysop's special keys that are no hot key are swallowed; the
+    // caller's come as 0.
+    if (!key->key.Special() || key->from == KeySource::kCaller) return key->key.character;
   }
 }
 

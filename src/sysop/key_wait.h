@@ -1,17 +1,29 @@
-// The one supervised key wait and the sysop's hot keys: every key the door
-// waits for comes through here, from the local keyboard or the caller, and
-// the hot keys (F6, F7, F9, F10 chat, Alt-D shell, Home) act here, on the
-// local keyboard only.
+// The door's one queue of keys, the one supervised key wait and the sysop's
+// hot keys. Keys from both sides enter one queue (Door::keys), each with the
+// side it came from: the sysop's keyboard first, then the caller's terminal.
+// The sysop's hot keys (F6, F7, F9, F10 chat, Alt-D shell, Home, Ctrl-C) act
+// where the sysop's keys enter it and never enter it themselves; a caller's
+// keys never reach them.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "door/door.h"
-#include "console/key_decoder.h"
+#include "console/pc_keys.h"
 
 namespace door {
 
-// One key from the local keyboard or one byte from the caller; may end the program.
+// Takes what has come into the queue while it is empty: a key of the
+// sysop's (a hot key acted on first), else the caller's next key. True when
+// a key waits there. Never waits.
+bool KeyWaiting(Door& door);
+// The next key from either side with where it came from, or none. Never waits.
+std::optional<DoorKey> TakeKey(Door& door);
+// Waits for one key from either side and gives it as one byte: an ordinary
+// key as its character, a special key from the caller (a cursor key, a NUL)
+// as 0; the sysop's special keys that are no hot key are swallowed. May end
+// the program.
 std::uint8_t WaitKey(Door& door);
 // Sends what the door has drawn so far and throws away the caller's keys
 // typed before the caller saw it (the key that chose the door at the BBS,
@@ -24,11 +36,11 @@ std::uint8_t WaitKey(Door& door);
 // kTypeAheadFallbackMs instead.
 void DiscardTypeAhead(Door& door);
 inline constexpr int kTypeAheadFallbackMs = 250;
-// One local key as the PC keyboard gives it: {character, 0}, or {0, scan
-// code} for a special key. A hot key is acted on here and gives {0, 0}.
-console::PcKey ReadLocalPcKey(Door& door);
-// One local key; a special key gives 0 (a hot key is acted on first). Only
-// the local keyboard reaches the hot keys: a caller's keys never do.
-std::uint8_t ReadLocalKey(Door& door);
+// Throws away every key typed so far on either side; the sysop's hot keys
+// among them act.
+void DiscardKeys(Door& door);
+// The sysop's keys typed so far, for a wait that takes no keys: a hot key
+// acts, any other is dropped.
+void DropSysopKeys(Door& door);
 
 }  // namespace door

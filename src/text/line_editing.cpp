@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "console/pc_keys.h"
 #include "text/text_rules.h"
 
 namespace text {
@@ -14,7 +15,6 @@ constexpr std::uint8_t kCtrlU = 21;
 constexpr std::uint8_t kCtrlX = 24;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kCtrlN = 14;
-constexpr std::uint8_t kEscape = 27;
 constexpr std::string_view kRubOut = "\b \b";
 
 std::optional<std::string> Edit(int maxLength, bool keepCase, bool escapeGivesUp,
@@ -42,7 +42,7 @@ std::optional<std::string> Edit(int maxLength, bool keepCase, bool escapeGivesUp
       }
     } else if (key == kEnter || key == kCtrlN) {
       return line;
-    } else if (key == kEscape && escapeGivesUp) {
+    } else if (key == console::kEsc && escapeGivesUp) {
       return std::nullopt;
     }
   }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "call_fixture.h"
-#include "console/local_console.h"
+#include "console/pc_keys.h"
 #include "sysop/supervision.h"
 
 namespace call_test {

@@ -9,7 +9,7 @@
 
 #include "caller/caller_stage.h"
 #include "console/key_decoder.h"
-#include "console/local_console.h"
+#include "console/pc_keys.h"
 #include "os/program_end.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
@@ -167,8 +167,9 @@ TEST(CallerKeyDecoder, EveryZeroIsFollowedByItsScanCode) {
 TEST(CallerStage, ACallersArrowSplitOverTwoReadsIsTheLocalArrow) {
   console::TerminalKeyDecoder local;
   for (const char32_t c : std::u32string_view(U"\x1b[A")) local.Feed(c);
-  ASSERT_EQ(local.ReadKey(), 0);
-  const int localScanCode = local.ReadKey();
+  const auto localKey = local.ReadKey();
+  ASSERT_TRUE(localKey && localKey->Special());
+  const std::uint8_t localScanCode = localKey->scanCode;
 
   DoorFixture f;
   auto& line = f.MakeRemote();

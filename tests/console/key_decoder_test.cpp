@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/local_console.h"
+#include "console/pc_keys.h"
 
 namespace {
 
@@ -23,7 +23,11 @@ Keys operator+(Keys a, const Keys& b) {
 
 Keys Drain(console::TerminalKeyDecoder& decoder) {
   Keys keys;
-  while (decoder.KeyWaiting()) keys.push_back(decoder.ReadKey());
+  // As the PC gives them: a special key as 0 and its scan code.
+  while (const auto key = decoder.ReadKey()) {
+    keys.push_back(key->character);
+    if (key->Special()) keys.push_back(key->scanCode);
+  }
   return keys;
 }
 

@@ -127,20 +127,6 @@ TEST(WriteText, OutputLeavesInOneBurstWhenTheDoorWaits) {
   EXPECT_EQ(line.sent.size(), 2000u);
 }
 
-TEST(KeyWaiting, SeesBothSourcesWithoutConsuming) {
-  DoorFixture f;
-  EXPECT_FALSE(door::KeyWaiting(f.door));
-  f.console.Type("a");
-  EXPECT_TRUE(door::KeyWaiting(f.door));
-  f.console.keys.clear();
-  auto& line = f.MakeRemote();
-  line.Receive("b");
-  EXPECT_TRUE(door::KeyWaiting(f.door));
-  EXPECT_TRUE(door::KeyWaiting(f.door));
-  EXPECT_EQ(f.door.caller.TakeChar(), 'b');
-  EXPECT_FALSE(door::KeyWaiting(f.door));
-}
-
 TEST(WaitCallerChar, GivesTheByteOrMinusOneAfterItsSeconds) {
   DoorFixture f;
   auto& line = f.MakeRemote();

@@ -345,7 +345,8 @@ TEST_F(EditLoop, TheTerminalsArrowIsTheCallersArrow) {
     console::TerminalKeyDecoder local;
     for (const char32_t c : sent) local.Feed(c);
     std::string keys;
-    while (local.KeyWaiting()) keys += static_cast<char>(local.ReadKey());
+    while (const auto key = local.ReadKey())
+      keys += key->Special() ? Special(key->scanCode) : std::string(1, static_cast<char>(key->character));
     door::CallerKeyDecoder caller;
     for (const char32_t c : sent) caller.Feed(static_cast<std::uint8_t>(c), 0);
     const auto callerKey = caller.TakeKey();

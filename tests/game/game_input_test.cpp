@@ -10,7 +10,7 @@
 
 #include "game/player_movement.h"
 #include "game_fixture.h"
-#include "console/local_console.h"
+#include "console/pc_keys.h"
 #include "os/program_end.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
@@ -138,7 +138,9 @@ TEST_F(GameInputTest, LocalArrowKeysSteerOnlyInTheGame) {
   EXPECT_EQ(player().position, At(11, 1));
   // Outside the game an arrow is a special key like any other.
   console.Special(console::scan::kUp);
-  EXPECT_EQ(door::ReadLocalKey(door), 0);
+  const auto key = door::TakeKey(door);
+  ASSERT_TRUE(key.has_value());
+  EXPECT_EQ(key->key, console::SpecialKey(console::scan::kUp));
 }
 
 TEST_F(GameInputTest, WaitForStartTakesArrowKeys) {

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/local_console.h"
+#include "console/pc_keys.h"
 #include "game/game_input.h"
 #include "game/ghost_movement.h"
 #include "game_fixture.h"

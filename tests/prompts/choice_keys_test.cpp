@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "caller/caller_keys.h"
-#include "console/local_console.h"
+#include "console/pc_keys.h"
 #include "prompts/colour_writer.h"
 #include "support/fakes.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/local_console.h"
+#include "console/pc_keys.h"
 #include "os/file_lock.h"
 #include "os/program_end.h"
 #include "os/signals.h"

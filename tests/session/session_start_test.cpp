@@ -338,7 +338,7 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   f.clock.SetNow({1996, 10, 5, 21, 30, 15});
   f.console.Type("\r");
   f.console.Type("Jo");
-  f.console.keys.push_back(8);  // Backspace
+  f.console.Type("\b");  // Backspace
   f.console.Type("e Bloggs\r");
   EXPECT_EQ(StartUp(f, {"door.cfg", "/l"}), std::nullopt);
   const auto& s = f.door.session;

@@ -70,7 +70,7 @@ bool Due(const FakeClock* clock, std::int64_t atMs) {
 }
 
 void TakeInDue(const FakeClock* clock, std::deque<FakeConsole::LaterKey>& later,
-               std::deque<int>& keys) {
+               std::deque<console::PcKey>& keys) {
   for (; !later.empty() && Due(clock, later.front().atMs); later.pop_front())
     keys.push_back(later.front().key);
 }
@@ -92,25 +92,41 @@ bool FakeConsole::KeyWaiting() {
   return !keys.empty();
 }
 
-int FakeConsole::ReadKey() {
+std::optional<console::PcKey> FakeConsole::ReadKey() {
   TakeInDue(clock, later, keys);
-  if (keys.empty()) return -1;
-  const int key = keys.front();
+  if (keys.empty()) return std::nullopt;
+  const console::PcKey key = keys.front();
   keys.pop_front();
   return key;
 }
 
+namespace {
+
+// The keys of a text: a 0 and the byte after it are one special key.
+std::vector<console::PcKey> KeysOf(std::string_view text) {
+  std::vector<console::PcKey> keys;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if (byte == 0 && i + 1 < text.size())
+      keys.push_back(console::SpecialKey(static_cast<std::uint8_t>(text[++i])));
+    else
+      keys.push_back({byte, 0});
+  }
+  return keys;
+}
+
+}  // namespace
+
 void FakeConsole::Type(std::string_view text) {
-  for (char c : text) keys.push_back(static_cast<std::uint8_t>(c));
+  for (const console::PcKey key : KeysOf(text)) keys.push_back(key);
 }
 
 void FakeConsole::TypeAt(std::int64_t atMs, std::string_view text) {
-  for (char c : text) later.push_back({atMs, static_cast<std::uint8_t>(c)});
+  for (const console::PcKey key : KeysOf(text)) later.push_back({atMs, key});
 }
 
 void FakeConsole::Special(std::uint8_t scanCode) {
-  keys.push_back(0);
-  keys.push_back(scanCode);
+  keys.push_back(console::SpecialKey(scanCode));
 }
 
 bool FakeLine::CharReady() {

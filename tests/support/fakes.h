@@ -67,14 +67,15 @@ class FakeConsole final : public console::LocalConsole {
   // Takes in the keys whose moment has come; when none is available, calls
   // onLook first, so that a test can answer the program's look for a key.
   bool KeyWaiting() override;
-  int ReadKey() override;
+  std::optional<console::PcKey> ReadKey() override;
   int InputFd() const override { return -1; }
   void Beep() override { ++beeps; }
   void Suspend() override { ++suspends; }
   void Resume() override { ++resumes; }
   void Shutdown() override {}
 
-  // Queues an ordinary key, a text of keys, or a special key (0, scan code).
+  // Queues an ordinary key, a text of keys, or a special key. In a text, a 0
+  // and the byte after it are one special key, as the PC gives it.
   void Type(std::string_view text);
   void Special(std::uint8_t scanCode);
   // Queues keys that become available at `atMs` on the clock, as a caller
@@ -83,9 +84,9 @@ class FakeConsole final : public console::LocalConsole {
 
   struct LaterKey {
     std::int64_t atMs;
-    int key;
+    console::PcKey key;
   };
-  std::deque<int> keys;        // available now
+  std::deque<console::PcKey> keys;  // available now
   std::deque<LaterKey> later;  // typed at a later moment, in order
   // The clock that says when a later key is available (DoorFixture sets it);
   // without one every key is available at once.

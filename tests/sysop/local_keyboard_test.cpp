@@ -19,7 +19,7 @@ void TypeThroughDecoder(DoorFixture& f, std::u32string_view sent) {
   console::TerminalKeyDecoder decoder;
   for (const char32_t c : sent) decoder.Feed(c);
   decoder.Lapse();
-  while (decoder.KeyWaiting()) f.console.keys.push_back(decoder.ReadKey());
+  while (const auto key = decoder.ReadKey()) f.console.keys.push_back(*key);
 }
 
 // A bare NUL (Ctrl-@) followed by A, C or Home is no hot key: were the NUL
