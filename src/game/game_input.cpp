@@ -1,8 +1,8 @@
 #include "game/game_input.h"
 
 #include "caller/caller_stage.h"
-#include "door/console_output.h"
 #include "console/pc_keys.h"
+#include "door/console_output.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 
@@ -66,11 +66,10 @@ void NoteActivity(door::Door& door, Game& game) {
 }
 
 void SuperviseGame(door::Door& door, Game& game) {
-  door::CheckTermination(door);
-  door::CheckCarrier(door);
-  door::CheckTimeLeft(door);
-  if (door.clock.MonotonicMs() - game.lastKeyMs >= door::kInactivityLimitSeconds * 1000LL)
-    door::EndForInactivity(door);
+  door::CallWatch watch;
+  watch.minutesLeft = true;
+  watch.inactiveSinceMs = game.lastKeyMs;
+  door::WatchTheCall(door, watch);
   door::DrawStatusLine(door, false);
 }
 

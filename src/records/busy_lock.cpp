@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "door/console_output.h"
+#include "formats/data_files.h"
 #include "os/files.h"
 #include "os/program_end.h"
 #include "prompts/colour_writer.h"
-#include "formats/data_files.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 #include "text/dos_files.h"
@@ -51,24 +52,28 @@ void RemoveBusyLock() {
 }
 
 os::FileLock HoldAppendLock(door::Door& door) {
-  const std::int64_t started = door.clock.MonotonicMs();
-  for (;;) {
+  std::optional<os::FileLock> held;
+  const auto take = [&held] {
     int error = 0;
-    if (auto lock = os::FileLock::TryAcquire(formats::kAppendLockFile, error)) return std::move(*lock);
+    held = os::FileLock::TryAcquire(formats::kAppendLockFile, error);
     if (error != 0) os::ThrowFileError("lock", std::string(formats::kAppendLockFile), error);
-    door::CheckTermination(door);
-    door::CheckCarrier(door);
+    return held.has_value();
+  };
+  if (take()) return std::move(*held);
+  door::WaitRequest request;
+  request.wanted = [&door, &take] {
     // The sysop's hot keys act; other local keys typed meanwhile are dropped.
     door::DropSysopKeys(door);
-    const std::int64_t waited = door.clock.MonotonicMs() - started;
-    if (waited >= kAppendLockWaitMs)
-      throw os::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) +
-                                             ": cannot lock '" + std::string(formats::kAppendLockFile) +
-                                             "': another process has held it for more than " +
-                                             std::to_string(kAppendLockWaitMs / 1000) + " seconds"};
-    door::Delay(door, static_cast<int>(
-                          std::min<std::int64_t>(kAppendLockRetryMs, kAppendLockWaitMs - waited)));
-  }
+    return take();
+  };
+  request.deadlineMs = door.clock.MonotonicMs() + kAppendLockWaitMs;
+  request.pollMs = kAppendLockRetryMs;
+  request.flushEachTurn = true;
+  if (door::SupervisedWait(door, request) == door::WaitEnd::kWanted) return std::move(*held);
+  throw os::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) + ": cannot lock '" +
+                                   std::string(formats::kAppendLockFile) +
+                                   "': another process has held it for more than " +
+                                   std::to_string(kAppendLockWaitMs / 1000) + " seconds"};
 }
 
 void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules,
@@ -91,7 +96,8 @@ void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules
 void LockedWrite(door::Door& door, std::string_view file, std::int64_t index,
                  std::span<const std::uint8_t> record, LockedWriteRules rules) {
   const std::vector<std::uint8_t> copy(record.begin(), record.end());
-  LockedWrite(door, file, rules, [&] { formats::WriteRecordAt(file, index, copy).ThrowIfFailed(file); });
+  LockedWrite(door, file, rules,
+              [&] { formats::WriteRecordAt(file, index, copy).ThrowIfFailed(file); });
 }
 
 void LockedReplace(door::Door& door, std::string_view file, std::span<const std::uint8_t> record,

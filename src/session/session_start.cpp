@@ -6,12 +6,12 @@
 #include <variant>
 
 #include "caller/caller_stage.h"
-#include "door/console_output.h"
 #include "console/cp437.h"
-#include "os/files.h"
+#include "door/console_output.h"
 #include "lines/serial_line.h"
 #include "lines/stdio_line.h"
 #include "lines/telnet_line.h"
+#include "os/files.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 #include "text/line_editing.h"
@@ -44,12 +44,12 @@ void LocalLine(Door& door, std::string_view text) {
 // One local key, waiting for it through the clock; hot keys act as anywhere.
 std::uint8_t NextLocalKey(Door& door) {
   Flush(door);
-  while (!KeyWaiting(door)) {
-    CheckTermination(door);
-    const int fd = door.console.InputFd();
-    door.clock.WaitForInput({&fd, 1}, 60000);
-    Flush(door);
-  }
+  WaitRequest request;
+  request.wanted = [&door] { return KeyWaiting(door); };
+  request.sysopKeys = true;
+  request.callerBytes = false;
+  request.flushEachTurn = true;
+  SupervisedWait(door, request);
   return TakeKey(door)->key.character;
 }
 

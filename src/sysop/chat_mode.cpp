@@ -21,9 +21,6 @@ constexpr int kColumns = console::kScreenColumns;
 constexpr int kWrapColumn = 80;
 constexpr int kDividerRow = 11;
 constexpr int kTitleColumn = 33;
-// The status line's minutes are refreshed once more than 60 whole seconds
-// have passed: at 61 seconds.
-constexpr std::int64_t kStatusRefreshMs = 61 * 1000;
 
 // One half of the split screen: its rows, its colour (on black), and the row
 // typing goes on at after the half has scrolled.
@@ -85,19 +82,13 @@ void WriteChatText(Door& door, std::string_view text) {
 // termination signal ends the program, and the status line's minutes are
 // refreshed once a minute.
 DoorKey WaitForChatInput(Door& door, std::int64_t& minuteMark) {
-  for (;;) {
-    CheckTermination(door);
-    CheckCarrier(door);
-    if (const auto key = TakeKey(door)) return *key;
-    const std::int64_t now = NowMs(door);
-    std::int64_t elapsed = now - minuteMark;
-    if (elapsed >= kStatusRefreshMs) {
-      DrawStatusLine(door, false);
-      minuteMark = now;
-      elapsed = 0;
-    }
-    WaitForKeyOrCallerByte(door, static_cast<int>(kStatusRefreshMs - elapsed));
-  }
+  WaitRequest request;
+  request.wanted = [&door] { return KeyWaiting(door); };
+  request.sysopKeys = true;
+  request.flushEachTurn = true;
+  request.watch.statusMark = &minuteMark;
+  SupervisedWait(door, request);
+  return *TakeKey(door);
 }
 
 // --- The split screen ---------------------------------------------------------

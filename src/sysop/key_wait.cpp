@@ -13,17 +13,6 @@
 namespace door {
 namespace {
 
-// The status line is refreshed, and an idle mark counted, once more than a
-// minute of whole seconds has passed without a key: at 61 seconds.
-constexpr std::int64_t kIdleMarkMs = 61 * 1000;
-constexpr std::int64_t kMinuteMs = 60 * 1000;
-constexpr int kIdleIntervalsAllowed = 3;
-
-// Time between keys is measured on the clock that never jumps.
-std::int64_t NowMs(Door& door) {
-  return door.clock.MonotonicMs();
-}
-
 void TakeFiveMinutes(Door& door) {
   door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit - 5);
   DrawStatusLine(door, false);
@@ -65,22 +54,12 @@ constexpr std::array<HotKey, 6> kHotKeys = {{
 // door. It does what the quit key does.
 constexpr std::uint8_t kCtrlC = 3;
 
-// How long the idle loop may sleep before something is due: the next
-// inactivity mark or the next change of the minutes used.
-int MillisecondsUntilDue(Door& door, std::int64_t passStart, std::int64_t now) {
-  const std::int64_t untilIdleMark = passStart + kIdleMarkMs - now;
-  const std::int64_t untilMinute = kMinuteMs - MsUsedOnTheCall(door) % kMinuteMs;
-  return static_cast<int>(
-      std::clamp<std::int64_t>(std::min(untilIdleMark, untilMinute), 1, kMinuteMs));
-}
-
 // A hot key is acted on here and counted; it enters no queue.
 bool ActOnHotKey(Door& door, console::PcKey key) {
   if (key.character == kCtrlC) QuitDoor(door);
   if (!key.Special()) return false;
-  const auto* hotKey =
-      std::find_if(kHotKeys.begin(), kHotKeys.end(),
-                   [key](const HotKey& h) { return h.scanCode == key.scanCode; });
+  const auto* hotKey = std::find_if(kHotKeys.begin(), kHotKeys.end(),
+                                    [key](const HotKey& h) { return h.scanCode == key.scanCode; });
   if (hotKey == kHotKeys.end()) return false;
   ++door.supervision.hotKeysActed;
   hotKey->act(door);
@@ -150,29 +129,19 @@ void DiscardTypeAhead(Door& door) {
 
 std::uint8_t WaitKey(Door& door) {
   for (;;) {
-    std::int64_t start = NowMs(door);
     DrawStatusLine(door, false);
-    int idle = 0;
     CheckCarrier(door);
     // A hot key begins a new pass, as any key of the sysop's does.
     const int hotKeysBefore = door.supervision.hotKeysActed;
-    for (;;) {
-      CheckTermination(door);
-      if (KeyWaiting(door) || door.supervision.hotKeysActed != hotKeysBefore) break;
-      // A hang-up is noticed while the door waits, not only when a wait
-      // begins, so a caller who leaves never holds the node for minutes.
-      CheckCarrier(door);
-      const std::int64_t now = NowMs(door);
-      if (now - start >= kIdleMarkMs) {
-        DrawStatusLine(door, false);
-        start = now;
-        if (++idle >= kIdleIntervalsAllowed) EndForInactivity(door);
-      }
-      CheckTimeLeft(door);
-      Flush(door);
-      std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
-      door.clock.WaitForInput(fds, door.caller.WaitSliceMs(MillisecondsUntilDue(door, start, now)));
-    }
+    WaitRequest request;
+    request.wanted = [&door, hotKeysBefore] {
+      return KeyWaiting(door) || door.supervision.hotKeysActed != hotKeysBefore;
+    };
+    request.sysopKeys = true;
+    request.flushEachTurn = true;
+    request.watch.minutesLeft = true;
+    request.watch.idleMarks = true;
+    SupervisedWait(door, request);
     const auto key = TakeKey(door);
     if (!key) continue;
     // The sysop's special keys that are no hot key are swallowed; the

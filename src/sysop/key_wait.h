@@ -1,4 +1,4 @@
-// The door's one queue of keys, the one supervised key wait and the sysop's
+// The door's one queue of keys, the key wait and the sysop's
 // hot keys. Keys from both sides enter one queue (Door::keys), each with the
 // side it came from: the sysop's keyboard first, then the caller's terminal.
 // The sysop's hot keys (F6, F7, F9, F10 chat, Alt-D shell, Home, Ctrl-C) act

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,12 @@ namespace door {
 namespace {
 
 constexpr std::int64_t kMinuteMs = 60 * 1000;
+// The status line is refreshed, and an idle mark counted, once more than a
+// minute of whole seconds has passed: at 61 seconds.
+constexpr std::int64_t kMarkMs = 61 * 1000;
+constexpr int kIdleMarksAllowed = 3;
+// The sleep of a wait that has nothing due: it looks again after a minute.
+constexpr std::int64_t kNothingDueSleepMs = 60 * 1000;
 constexpr std::uint8_t kStatusAttribute = console::kLightGrey << 4;  // black on light grey
 constexpr int kStatusTop = 24;
 
@@ -132,14 +139,96 @@ void EndForInactivity(Door& door) {
   EndCall(door, "Keyboard input time has expired!", true);
 }
 
-void WatchHeldOutput(Door& door) {
-  const std::int64_t heldSince = NowMs(door);
-  do {
+namespace {
+
+// False when the caller has hung up and the wait is to say so; the other
+// rules end the call here.
+bool CarrierWatched(Door& door, OnHangUp onHangUp) {
+  if (!door.Remote() || door.caller.CarrierPresent()) return true;
+  switch (onHangUp) {
+    case OnHangUp::kEndCall:
+      CheckCarrier(door);
+      break;
+    case OnHangUp::kEndSilently:
+      door.summary.end = CallEnd::kCarrierLost;
+      EndProgram(0);
+    case OnHangUp::kReturn:
+      break;
+  }
+  return false;
+}
+
+bool InactiveTooLong(const CallWatch& watch, std::int64_t now) {
+  return watch.inactiveSinceMs && now - *watch.inactiveSinceMs >= kInactivityLimitSeconds * 1000LL;
+}
+
+}  // namespace
+
+void WatchTheCall(Door& door, const CallWatch& watch) {
+  CheckTermination(door);
+  CarrierWatched(door, watch.onHangUp);
+  if (watch.minutesLeft) CheckTimeLeft(door);
+  if (InactiveTooLong(watch, NowMs(door))) EndForInactivity(door);
+}
+
+WaitEnd SupervisedWait(Door& door, const WaitRequest& request) {
+  const CallWatch& watch = request.watch;
+  std::int64_t idleStart = NowMs(door);
+  int idleMarks = 0;
+  for (;;) {
     CheckTermination(door);
-    CheckCarrier(door);
-    CheckTimeLeft(door);
-    if (NowMs(door) - heldSince > kInactivityLimitSeconds * 1000LL) EndForInactivity(door);
-  } while (door.caller.Flush() == CallerOutput::kHeld);
+    if (!CarrierWatched(door, watch.onHangUp)) return WaitEnd::kHungUp;
+    if (request.wanted && request.wanted()) return WaitEnd::kWanted;
+    const std::int64_t now = NowMs(door);
+    if (watch.idleMarks && now - idleStart >= kMarkMs) {
+      DrawStatusLine(door, false);
+      idleStart = now;
+      if (++idleMarks >= kIdleMarksAllowed) EndForInactivity(door);
+    }
+    if (watch.statusMark && now - *watch.statusMark >= kMarkMs) {
+      DrawStatusLine(door, false);
+      *watch.statusMark = now;
+    }
+    if (watch.minutesLeft) CheckTimeLeft(door);
+    if (InactiveTooLong(watch, now)) EndForInactivity(door);
+    if (request.deadlineMs && now >= *request.deadlineMs) return WaitEnd::kDeadline;
+    if (request.wantedWaits) continue;
+    if (request.flushEachTurn) Flush(door);
+    // Asleep until the nearest of the events watched is due.
+    std::optional<std::int64_t> sleepMs;
+    const auto nearer = [&sleepMs](std::int64_t ms) {
+      sleepMs = std::min(sleepMs.value_or(ms), ms);
+    };
+    if (request.deadlineMs) nearer(*request.deadlineMs - now);
+    if (request.pollMs) nearer(*request.pollMs);
+    if (watch.idleMarks) nearer(idleStart + kMarkMs - now);
+    if (watch.statusMark) nearer(*watch.statusMark + kMarkMs - now);
+    if (watch.minutesLeft) nearer(kMinuteMs - MsUsed(door) % kMinuteMs);
+    if (watch.inactiveSinceMs)
+      nearer(*watch.inactiveSinceMs + kInactivityLimitSeconds * 1000LL - now);
+    const int ms = static_cast<int>(std::clamp<std::int64_t>(sleepMs.value_or(kNothingDueSleepMs),
+                                                             1, std::numeric_limits<int>::max()));
+    // Watching the caller's line wakes the wait when the caller hangs up;
+    // keys typed meanwhile wait in the line until they are asked for.
+    const int callerFd = request.callerBytes ? door.caller.InputFd() : -1;
+    if (!request.sysopKeys && callerFd < 0) {
+      door.clock.Sleep(ms);
+      continue;
+    }
+    const std::array<int, 2> fds{request.sysopKeys ? door.console.InputFd() : -1, callerFd};
+    door.clock.WaitForInput(fds, door.caller.WaitSliceMs(ms));
+    if (callerFd >= 0) door.caller.CharReady();
+  }
+}
+
+void WatchHeldOutput(Door& door) {
+  WaitRequest request;
+  request.wanted = [&door] { return door.caller.Flush() != CallerOutput::kHeld; };
+  request.wantedWaits = true;
+  request.callerBytes = false;
+  request.watch.minutesLeft = true;
+  request.watch.inactiveSinceMs = NowMs(door);
+  SupervisedWait(door, request);
   CheckCarrier(door);  // the hold may have ended with the caller hanging up
 }
 
@@ -166,43 +255,28 @@ namespace {
 // Waits until `until` on the monotonic clock; a hang-up or a termination
 // signal meanwhile ends the call at once.
 void WaitWatchingTheCall(Door& door, std::int64_t until) {
-  for (;;) {
-    CheckTermination(door);
-    CheckCarrier(door);
-    const std::int64_t left = until - door.clock.MonotonicMs();
-    if (left <= 0) return;
-    // Watching the caller's line wakes the wait when the caller hangs up;
-    // keys typed meanwhile go to the receive buffer and wait there.
-    const int fd = door.caller.InputFd();
-    if (fd < 0) {
-      door.clock.Sleep(static_cast<int>(left));
-    } else {
-      door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs(static_cast<int>(left)));
-      door.caller.CharReady();
-    }
-  }
+  WaitRequest request;
+  request.deadlineMs = until;
+  SupervisedWait(door, request);
 }
 
 // Flushes, then waits up to `timeoutMs` until `take` gives something from
-// the caller; a hang-up or a termination signal meanwhile ends the call.
+// the caller; a hang-up ends the call without a word (or, told so, gives
+// none at once), a termination signal ends the program.
 template <typename Take>
 auto WaitForCaller(Door& door, int timeoutMs, Take take, bool hangUpEnds = true)
     -> decltype(take()) {
-  const std::int64_t deadline = door.clock.MonotonicMs() + std::max(timeoutMs, 0);
+  WaitRequest request;
+  request.deadlineMs = door.clock.MonotonicMs() + std::max(timeoutMs, 0);
   Flush(door);
-  for (;;) {
-    CheckTermination(door);
-    if (!door.caller.CarrierPresent()) {
-      if (!hangUpEnds) return {};
-      door.summary.end = CallEnd::kCarrierLost;
-      EndProgram(0);
-    }
-    if (auto got = take()) return got;
-    const std::int64_t left = deadline - door.clock.MonotonicMs();
-    if (left <= 0) return {};
-    const int fd = door.caller.InputFd();
-    door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs(static_cast<int>(left)));
-  }
+  decltype(take()) got{};
+  request.wanted = [&got, &take] {
+    got = take();
+    return static_cast<bool>(got);
+  };
+  request.watch.onHangUp = hangUpEnds ? OnHangUp::kEndSilently : OnHangUp::kReturn;
+  if (SupervisedWait(door, request) != WaitEnd::kWanted) return {};
+  return got;
 }
 
 }  // namespace
@@ -248,28 +322,10 @@ void ClearScreen(Door& door) {
   DrawStatusLine(door, false);
 }
 
-void WaitForKeyOrCallerByte(Door& door, int timeoutMs) {
-  Flush(door);
-  const std::array<int, 2> fds{door.console.InputFd(), door.caller.InputFd()};
-  door.clock.WaitForInput(fds, door.caller.WaitSliceMs(timeoutMs));
-}
-
 int WaitCallerChar(Door& door, int seconds) {
-  const std::int64_t deadline =
-      door.clock.MonotonicMs() + 1000LL * static_cast<std::int64_t>(std::max(seconds, 0));
-  Flush(door);
-  for (;;) {
-    CheckTermination(door);
-    if (!door.caller.CarrierPresent()) {
-      door.summary.end = CallEnd::kCarrierLost;
-      EndProgram(0);
-    }
-    if (const auto key = door.caller.TakeChar()) return *key;
-    const std::int64_t left = deadline - door.clock.MonotonicMs();
-    if (left <= 0) return -1;
-    const int fd = door.caller.InputFd();
-    door.clock.WaitForInput({&fd, 1}, door.caller.WaitSliceMs(static_cast<int>(left)));
-  }
+  const auto byte =
+      WaitForCaller(door, 1000 * std::max(seconds, 0), [&door] { return door.caller.TakeChar(); });
+  return byte ? int{*byte} : -1;
 }
 
 int AnswerWaitMs(const Door& door) {

@@ -1,16 +1,80 @@
-// Session supervision: the output and waits that watch the call (carrier,
-// termination, the caller's minutes and inactivity), the two-row status
-// line, the ends of the call and the exit handler. The key wait and the
+// Session supervision: the one supervised wait that watches the call
+// (carrier, termination, the caller's minutes and inactivity), the output
+// and the waits built on it, the two-row status line, the ends of the call
+// and the exit handler. The key wait and the
 // sysop's hot keys are in key_wait.h.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 #include "door/door.h"
 
 namespace door {
+
+// --- The one supervised wait -------------------------------------------------
+// Every wait of the door is this one: it watches the call in one place
+// (termination signals, the caller's carrier and a modem's DCD, and as the
+// wait asks the caller's minutes, inactivity and the status line's minute)
+// and sleeps through the clock until the nearest of the events it watches is
+// due, or what it waits for may have come (a key from either side, a byte
+// of the caller, the output gone); a resize wakes it to redraw and it goes
+// on.
+
+// What a wait does when the caller hangs up.
+enum class OnHangUp {
+  kEndCall,      // "Loss of Carrier Detected!" and the end of the call
+  kEndSilently,  // the end of the call without a word
+  kReturn,       // the wait gives WaitEnd::kHungUp at once
+};
+
+// What a wait watches of the call besides termination and the carrier.
+struct CallWatch {
+  OnHangUp onHangUp = OnHangUp::kEndCall;
+  // The end of the caller's minutes ends the call.
+  bool minutesLeft = false;
+  // Idle marks: the status line is refreshed whenever more than a minute of
+  // whole seconds has passed without what the wait waits for (at 61
+  // seconds), and the third mark ends the call for inactivity.
+  bool idleMarks = false;
+  // The status line's minutes refreshed at 61 seconds from this mark, which
+  // moves on (the chat's, kept across its waits); none: not refreshed.
+  std::int64_t* statusMark = nullptr;
+  // kInactivityLimitSeconds since this moment on the monotonic clock end the
+  // call for inactivity.
+  std::optional<std::int64_t> inactiveSinceMs;
+};
+
+// What a wait waits for.
+struct WaitRequest {
+  // True once what the wait is for has come (a key waiting, an answer taken,
+  // the output gone); none waits for the deadline alone.
+  std::function<bool()> wanted;
+  // When the wait gives up, on the monotonic clock; none: never.
+  std::optional<std::int64_t> deadlineMs;
+  // The sysop's keyboard, the caller's line: which of them wake the wait.
+  bool sysopKeys = false;
+  bool callerBytes = true;
+  // `wanted` waits by itself (a flush the caller holds waits about a second
+  // for XON), so the wait does not sleep besides.
+  bool wantedWaits = false;
+  // What the wait is for announces itself on no descriptor (a lock another
+  // process holds): `wanted` is asked again after this long at the most.
+  std::optional<int> pollMs;
+  // The output is flushed before every sleep (a wait that shows what it
+  // draws meanwhile, such as the status line).
+  bool flushEachTurn = false;
+  CallWatch watch;
+};
+
+enum class WaitEnd { kWanted, kDeadline, kHungUp };
+
+WaitEnd SupervisedWait(Door& door, const WaitRequest& request);
+// The wait's checks once, for a loop that polls instead of waiting (the
+// game's ticks): termination, the carrier, and what `watch` asks.
+void WatchTheCall(Door& door, const CallWatch& watch);
 
 // --- Output and waits that watch the call ------------------------------------
 // Hands the collected output to the caller's line and the local console;
@@ -43,9 +107,6 @@ void ClearScreen(Door& door);
 // A byte from the caller within `seconds`, or -1 when the time ran out. Ends
 // the program silently when the carrier is lost.
 int WaitCallerChar(Door& door, int seconds);
-// Blocks, after flushing, until a local key or a byte from the caller may be
-// there, a termination signal arrives, or `timeoutMs` has passed.
-void WaitForKeyOrCallerByte(Door& door, int timeoutMs);
 // Asks the caller's terminal for its cursor position; true when it answers.
 bool ProbeAnsi(Door& door);
 // How long a terminal is given to answer the cursor-position request: 6

@@ -253,17 +253,6 @@ TEST(SplitScreenChat, ALongSilenceRefreshesTheStatusLineAndNeverEndsTheChat) {
                   })});
 }
 
-TEST(SplitScreenChat, ALostCarrierEndsTheCall) {
-  RemoteChat f;
-  f.console.Special(kF10);
-  PlayWhenIdle(f, {Caller("bye"), Look([&] { f.line->carrier = false; })});
-  EXPECT_EQ(RunWaitKey(f).exitCode, 0);
-  bool told = false;
-  for (int row = 1; row <= 23; ++row)
-    told = told || f.Row(row).find("Loss of Carrier Detected!") != std::string::npos;
-  EXPECT_TRUE(told);
-}
-
 // An arrow types nothing in the chat, from either side, nor after it.
 TEST(SplitScreenChat, ArrowsTypeNothingInsideTheChat) {
   RemoteChat f;

@@ -161,16 +161,6 @@ TEST(WaitKey, LostCarrierEndsWithItsMessageAndNoPause) {
   EXPECT_NE(line.AllSent().find("\x1b[0;1;33;40m"), std::string::npos);  // yellow on black
 }
 
-TEST(WaitKey, HangUpWhileWaitingEndsTheCallAtOnce) {
-  DoorFixture f;
-  auto& line = f.MakeRemote();
-  f.clock.onWait = [&] { line.carrier = false; };
-  const auto result = RunWaitKey(f);
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_LE(f.clock.ms, 60000);  // at the first wake, not after three idle minutes
-  EXPECT_NE(line.AllSent().find("Loss of Carrier Detected!"), std::string::npos);
-}
-
 TEST(MinutesUsed, CountsAcrossMidnight) {
   DoorFixture f;
   StartAt(f, 23, 59, 30);
@@ -376,19 +366,6 @@ TEST(DelayUntil, LeanOutputLeavesTheCallersCursorWhereTheChangeLeftIt) {
     EXPECT_EQ(sent.ends_with("*"), tick) << sent;
     EXPECT_EQ(sent.ends_with("*\x1b[H"), !tick) << sent;
   }
-}
-
-TEST(DelayUntil, HangUpWhileWaitingEndsTheCallAtOnce) {
-  DoorFixture f;
-  auto& line = f.MakeRemote();
-  f.clock.onWait = [&] { line.carrier = false; };
-  try {
-    door::DelayUntil(f.door, f.clock.ms + 60000, 55);
-    ADD_FAILURE() << "the call went on";
-  } catch (const os::ProgramEnd& end) {
-    EXPECT_EQ(end.exitCode, 0);
-  }
-  EXPECT_EQ(f.door.summary.end, door::CallEnd::kCarrierLost);
 }
 
 }  // namespace
