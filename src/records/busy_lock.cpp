@@ -68,6 +68,7 @@ os::FileLock HoldAppendLock(door::Door& door) {
   };
   request.deadlineMs = door.clock.MonotonicMs() + kAppendLockWaitMs;
   request.pollMs = kAppendLockRetryMs;
+  request.callerBytes = false;
   request.flushEachTurn = true;
   if (door::SupervisedWait(door, request) == door::WaitEnd::kWanted) return std::move(*held);
   throw os::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) + ": cannot lock '" +

@@ -208,16 +208,20 @@ WaitEnd SupervisedWait(Door& door, const WaitRequest& request) {
       nearer(*watch.inactiveSinceMs + kInactivityLimitSeconds * 1000LL - now);
     const int ms = static_cast<int>(std::clamp<std::int64_t>(sleepMs.value_or(kNothingDueSleepMs),
                                                              1, std::numeric_limits<int>::max()));
-    // Watching the caller's line wakes the wait when the caller hangs up;
-    // keys typed meanwhile wait in the line until they are asked for.
-    const int callerFd = request.callerBytes ? door.caller.InputFd() : -1;
-    if (!request.sysopKeys && callerFd < 0) {
+    // The caller's line is always watched: it wakes the wait when the
+    // caller hangs up.
+    const int callerFd = door.caller.InputFd();
+    if (request.sysopKeys || request.callerBytes) {
+      const std::array<int, 2> fds{request.sysopKeys ? door.console.InputFd() : -1, callerFd};
+      door.clock.WaitForInput(fds, door.caller.WaitSliceMs(ms));
+    } else if (callerFd >= 0) {
+      door.clock.WaitForInput({&callerFd, 1}, door.caller.WaitSliceMs(ms));
+      // Bytes that came meanwhile go to the receive buffer and wait there
+      // until they are asked for.
+      door.caller.CharReady();
+    } else {
       door.clock.Sleep(ms);
-      continue;
     }
-    const std::array<int, 2> fds{request.sysopKeys ? door.console.InputFd() : -1, callerFd};
-    door.clock.WaitForInput(fds, door.caller.WaitSliceMs(ms));
-    if (callerFd >= 0) door.caller.CharReady();
   }
 }
 
@@ -257,6 +261,7 @@ namespace {
 void WaitWatchingTheCall(Door& door, std::int64_t until) {
   WaitRequest request;
   request.deadlineMs = until;
+  request.callerBytes = false;
   SupervisedWait(door, request);
 }
 

@@ -54,7 +54,10 @@ struct WaitRequest {
   std::function<bool()> wanted;
   // When the wait gives up, on the monotonic clock; none: never.
   std::optional<std::int64_t> deadlineMs;
-  // The sysop's keyboard, the caller's line: which of them wake the wait.
+  // What is waited for comes from the sysop's keyboard, from the caller's
+  // line: a key or a byte there wakes the wait. A wait that takes nothing
+  // from the caller still watches the line for a hang-up, and keeps what the
+  // caller types meanwhile for the next read.
   bool sysopKeys = false;
   bool callerBytes = true;
   // `wanted` waits by itself (a flush the caller holds waits about a second
