@@ -140,6 +140,9 @@ TEST_P(CallWatch, AHangUpEndsTheWaitAtItsFirstWakeWithItsEnding) {
   const WaitCase& wait = GetParam();
   bool hungUp = false;
   int wakesAfter = 0;
+  // A wait on a descriptor wakes every second at the latest, so a wait that
+  // missed the hang-up wakes again.
+  f_.clock.maxWaitStepMs = 1000;
   f_.clock.onWait = [&] {
     if (hungUp) {
       ++wakesAfter;
@@ -154,6 +157,7 @@ TEST_P(CallWatch, AHangUpEndsTheWaitAtItsFirstWakeWithItsEnding) {
   if (wait.hangUp == HangUp::kGivesUp) {
     EXPECT_FALSE(exitCode);
     EXPECT_EQ(f_.door.summary.end, door::CallEnd::kUnnoted);
+    EXPECT_LT(f_.clock.ms, kOwnEndMs);
     return;
   }
   EXPECT_EQ(exitCode, 0);
