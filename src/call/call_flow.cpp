@@ -14,7 +14,6 @@
 #include "records/data_files.h"
 #include "session/session_start.h"
 #include "sysop/supervision.h"
-#include "text/dos_files.h"
 
 namespace call {
 
@@ -39,11 +38,11 @@ bool OwnershipError(int error) {
 }  // namespace
 
 void EnsureDataDirectory(door::Door& door) {
-  if (text::DirExists(records::kDataDirectory)) return;
+  if (platform::DirExists(records::kDataDirectory)) return;
   const int error = platform::MakeDirectory(records::kDataDirectory);
   // Another node starting on a new door directory at the same moment may
   // have made it between the look and the making.
-  if (error == 0 || (error == EEXIST && text::DirExists(records::kDataDirectory))) return;
+  if (error == 0 || (error == EEXIST && platform::DirExists(records::kDataDirectory))) return;
   if (OwnershipError(error)) {
     const platform::WriteAccessProblem problem = platform::DescribeUnwritable(".", error);
     UnwritableFailure(door, problem,

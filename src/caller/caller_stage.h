@@ -93,8 +93,6 @@ class CallerStage {
   // next flush draws every cell of rows 1-23 afresh. For a repaint from
   // scratch (the line just started, a screen rebuilt after a chat or shell).
   void ForgetScreen();
-  // The model of the caller's terminal, as far as the stage knows it.
-  const CallerScreen& Model() const { return model_; }
 
   // --- Output ----------------------------------------------------------------
   // Queues CP437 text the door wrote for the caller; nothing without a line.

@@ -37,7 +37,6 @@ struct DoorSession {
   std::string dropPath;
   std::string bbsType;
   std::int16_t comPort = 0;
-  std::int16_t irqNumber = 0;
   // The never-jumping clock's reading at the start of the call. The minutes
   // used count from it, so a clock set back or forward during the call (a
   // change of summer time, a sysop's correction) neither ends the call nor

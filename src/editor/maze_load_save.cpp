@@ -8,7 +8,7 @@
 
 #include "editor/edit_loop.h"
 #include "editor/editor_console.h"
-#include "text/dos_files.h"
+#include "platform/files.h"
 #include "text/number_text.h"
 
 namespace editor {
@@ -83,7 +83,7 @@ void DrawMazeLines(Editor& editor, const std::vector<std::string>& lines) {
 void EditorLoad(Editor& editor) {
   const int colour = Foreground(editor);
   const std::string name = AskMazeName(editor);
-  if (text::FileExists(name)) {
+  if (platform::FileExists(name)) {
     SetForeground(editor, colour);
     ShowMessage(editor, "Loading " + name + "...");
     int error = 0;
@@ -127,7 +127,7 @@ void WriteMaze(Editor& editor, const std::string& name) {
 void EditorSave(Editor& editor) {
   const int colour = Foreground(editor);
   const std::string name = AskMazeName(editor);
-  if (text::FileExists(name)) {
+  if (platform::FileExists(name)) {
     BlankPromptLine(editor);
     WriteIn(editor, kCyan, name + " exists, overwrite ");
     WriteYesNo(editor);

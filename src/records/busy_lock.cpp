@@ -38,7 +38,7 @@ class HeldBusyLock {
 }  // namespace
 
 bool BusyLockPresent() {
-  return text::FileExists(kBusyLockFile);
+  return platform::FileExists(kBusyLockFile);
 }
 
 void CreateBusyLock() {

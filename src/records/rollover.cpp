@@ -55,7 +55,7 @@ void NoteMonthEnd(const HallOfFameRecord& next, const HallOfFameRecord& closing)
 // disk is still the one it replaces. A note that belongs to no roll-over
 // under way (its roll-over finished, or it is damaged) is removed.
 std::optional<HallOfFameRecord> UnfinishedMonthEnd(const HallOfFameRecord& onDisk) {
-  if (!text::FileExists(kMonthEndFile)) return std::nullopt;
+  if (!platform::FileExists(kMonthEndFile)) return std::nullopt;
   int error = 0;
   const auto note = platform::ReadWholeFile(kMonthEndFile, error);
   if (!note && error != ENOENT) platform::ThrowFileError("read", std::string(kMonthEndFile), error);
@@ -116,7 +116,7 @@ void MonthEndRollover(door::Door& door, Records& records, const std::function<vo
   };
   // A note left by a roll-over that finished all but its last step is
   // removed here; it would otherwise wait for the next month's.
-  if (isCurrent() && !text::FileExists(kMonthEndFile)) return;
+  if (isCurrent() && !platform::FileExists(kMonthEndFile)) return;
   if (showNotice && !isCurrent()) showNotice();
   {
     // Several nodes may start the first calls of a month together, each

@@ -268,8 +268,10 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
   auto& session = door.session;
   if (commandLine.arguments.size() > 1) {
     const std::int32_t irq = text::ParseWholeNumber(commandLine.arguments[1]).value_or(0);
+    // The operating system drives the serial port, so the interrupt goes
+    // unused; a batch file that names one outside the PC's range is still
+    // told so.
     if (irq < 0 || irq > 15) StartUpFailure(door, kBullet + " ERROR: Invalid Nonstandard IRQ!");
-    session.irqNumber = static_cast<std::int16_t>(irq);
   }
   if (drop) ChooseConnection(door, commandLine.line, *drop);
   if (session.connection != Connection::kLocal && openLine) door.caller.Attach(openLine(door));

@@ -15,18 +15,8 @@ bool IsWildcardFree(std::string_view name) {
 
 }  // namespace
 
-bool FileExists(std::string_view nameOrPattern) {
-  if (nameOrPattern.empty()) return false;
-  return platform::FileExists(nameOrPattern);
-}
-
-bool DirExists(std::string_view path) {
-  if (path.empty()) return false;
-  return platform::DirExists(path);
-}
-
 void DeleteIfExists(std::string_view name) {
-  if (!FileExists(name)) return;
+  if (!platform::FileExists(name)) return;
   const int error = platform::DeleteFile(name);
   // Another node may have removed the same file between the look and the
   // deletion; the file is gone either way, which is all that was asked.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/program_end.h"
 
 namespace {
@@ -30,19 +31,19 @@ class FileQueries : public ::testing::Test {
 };
 
 TEST_F(FileQueries, FileExistsIgnoresCaseAndCountsDirectoriesAndPatterns) {
-  EXPECT_TRUE(FileExists(Name("busy.$$$")));
-  EXPECT_TRUE(FileExists(Name("DATA")));
-  EXPECT_TRUE(FileExists(Name("*.$$$")));
-  EXPECT_TRUE(FileExists(Name("pl?in")));
-  EXPECT_FALSE(FileExists(Name("*.dat")));
-  EXPECT_FALSE(FileExists(Name("missing")));
-  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(platform::FileExists(Name("busy.$$$")));
+  EXPECT_TRUE(platform::FileExists(Name("DATA")));
+  EXPECT_TRUE(platform::FileExists(Name("*.$$$")));
+  EXPECT_TRUE(platform::FileExists(Name("pl?in")));
+  EXPECT_FALSE(platform::FileExists(Name("*.dat")));
+  EXPECT_FALSE(platform::FileExists(Name("missing")));
+  EXPECT_FALSE(platform::FileExists(""));
 }
 
 TEST_F(FileQueries, DirExistsOnlyForDirectories) {
-  EXPECT_TRUE(DirExists(Name("data")));
-  EXPECT_FALSE(DirExists(Name("plain")));
-  EXPECT_FALSE(DirExists(Name("missing")));
+  EXPECT_TRUE(platform::DirExists(Name("data")));
+  EXPECT_FALSE(platform::DirExists(Name("plain")));
+  EXPECT_FALSE(platform::DirExists(Name("missing")));
 }
 
 TEST_F(FileQueries, DeleteIfExists) {
