@@ -110,7 +110,7 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
               std::string(type->word) + ")");
       Row(out, "caller", session.callerName);
       Row(out, "time left", std::to_string(session.timeLimit) + " minutes");
-      Row(out, "ANSI", session.ansiEnabled ? "yes" : "no");
+      Row(out, "ANSI", door.caller.Ansi() ? "yes" : "no");
       Row(out, "security level", std::to_string(session.securityLevel));
       if (Step(door, problems, [&] { door::ChooseConnection(door, commandLine.line, *drop); })) {
         lineChosen = true;

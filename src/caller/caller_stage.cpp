@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "caller/ansi_sequences.h"
 #include "caller/interpreter_controls.h"
 #include "platform/cp437.h"
 #include "platform/signals.h"
@@ -86,6 +87,16 @@ void CallerStage::UseCharset(Charset charset) {
   screenModelled_ = false;
 }
 
+void CallerStage::SetAnsi(bool ansi) {
+  ansi_ = ansi;
+  mode_ = ansi ? outputForAnsi_ : OutputMode::kLiteral;
+}
+
+void CallerStage::SetOutputForAnsi(OutputMode mode) {
+  outputForAnsi_ = mode;
+  if (ansi_) mode_ = mode;
+}
+
 void CallerStage::ForgetScreen() {
   ForgetCallerScreen(model_);
   screenModelled_ = false;
@@ -114,16 +125,15 @@ void CallerStage::AppendPicture(std::string& out, CursorPlacement placement) {
 
 // Lean output of what the door wrote: only the bytes that are no picture.
 void CallerStage::SendLean(std::string_view written) {
-  static constexpr std::string_view kPositionRequest = "\x1b[6n";
   std::string out;
   for (std::size_t i = 0; i < written.size(); ++i) {
     if (written[i] == '\a') {
       AppendPicture(out);
       out += '\a';
-    } else if (written.substr(i).starts_with(kPositionRequest)) {
+    } else if (written.substr(i).starts_with(kAnsiPositionRequest)) {
       AppendPicture(out);
-      out += kPositionRequest;
-      i += kPositionRequest.size() - 1;
+      out += kAnsiPositionRequest;
+      i += kAnsiPositionRequest.size() - 1;
     }
   }
   if (!out.empty()) line_->Send(out);

@@ -1,6 +1,7 @@
 // The caller stage: the one place between the door and the caller's line.
-// It owns the line, the model of the caller's terminal, the caller's charset
-// and the output mode; everyone else asks it. It encodes what the door sends
+// It owns the line, the model of the caller's terminal, whether that
+// terminal has ANSI, the caller's charset and the output mode; everyone else
+// asks it. It encodes what the door sends
 // and decodes what the caller types back into the PC keys the local keyboard
 // gives (caller/caller_keys.h). Output leaves here
 // and only here, in one of two forms: the door's bytes as written (literal
@@ -79,12 +80,18 @@ class CallerStage {
   // of that terminal starts afresh with its glyphs.
   void UseCharset(Charset charset);
   Charset CurrentCharset() const { return keys_.charset; }
-  // The output an ANSI caller is given (--output); a caller without ANSI is
-  // always given literal output.
-  void SetOutputForAnsi(OutputMode mode) { outputForAnsi_ = mode; }
+  // Whether the caller's terminal understands ANSI (the drop file says so,
+  // or the caller answers that it does): colours and cursor moves are sent
+  // only then. A caller without ANSI is always given literal output, the
+  // door's bytes as written; one with ANSI the output chosen for ANSI.
+  void SetAnsi(bool ansi);
+  bool Ansi() const { return ansi_; }
+  // The output an ANSI caller is given (--output).
+  void SetOutputForAnsi(OutputMode mode);
   OutputMode OutputForAnsi() const { return outputForAnsi_; }
-  // The output mode in force, set when the line starts, when the caller
-  // answers that they have ANSI, and for the chat's split screen.
+  // The output mode in force: the one that follows from ANSI, or for a while
+  // another (literal while the terminal is asked a question at the start,
+  // the chat's split screen).
   void SetOutputMode(OutputMode mode) { mode_ = mode; }
   OutputMode CurrentOutputMode() const { return mode_; }
   // Whether the caller is sent pictures rather than the door's bytes.
@@ -160,6 +167,7 @@ class CallerStage {
   std::unique_ptr<platform::CallerLine> line_;
   CallerScreen model_;
   CallerKeys keys_;
+  bool ansi_ = true;
   OutputMode outputForAnsi_ = OutputMode::kLiteral;
   OutputMode mode_ = OutputMode::kLiteral;
   // The model of the caller's terminal has been brought up to date by a

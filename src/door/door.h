@@ -29,7 +29,6 @@ enum class CharsetChoice { kDefault, kGiven, kAsked };
 struct DoorSession {
   std::string callerName;
   std::string programTitle;
-  bool ansiEnabled = true;
   std::int16_t securityLevel = 0;
   std::int32_t baudRate = 0;  // 0: a local session
   std::int16_t timeLimit = 60;

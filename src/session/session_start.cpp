@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "caller/ansi_sequences.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
 #include "platform/cp437.h"
@@ -66,12 +67,12 @@ constexpr int kUtf8ProbeColumn = 2;
 void AskCallerTerminal(Door& door, bool charsetGiven) {
   auto& session = door.session;
   session.charsetChoice = charsetGiven ? CharsetChoice::kGiven : CharsetChoice::kDefault;
-  if (!door.Remote() || !session.ansiEnabled) return;
+  if (!door.Remote() || !door.caller.Ansi()) return;
   // From the first column of the row the cursor is on, so that the column of
   // the answer tells the glyph's width.
   std::string question = "\r";
   if (!charsetGiven) question += kCharsetProbeGlyph;
-  question += "\x1b[6n";
+  question += kAnsiPositionRequest;
   // Only the question leaves now: the first picture waits until the door
   // has drawn its first screen, in the charset found here.
   const OutputMode mode = door.caller.CurrentOutputMode();
@@ -218,7 +219,7 @@ DropFile ReadDropFile(Door& door) {
   if (WithoutBlanksAtEnds(drop.callerName).empty())
     StartUpFailure(door, kBullet + " ERROR: The drop file gives no caller name!");
   session.callerName = drop.callerName;
-  session.ansiEnabled = drop.ansiEnabled;
+  door.caller.SetAnsi(drop.ansiEnabled);
   session.securityLevel = drop.securityLevel;
   session.baudRate = drop.baudRate;
   session.timeLimit = drop.timeLimit;
@@ -275,7 +276,6 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
   }
   if (drop) ChooseConnection(door, commandLine.line, *drop);
   if (session.connection != Connection::kLocal && openLine) door.caller.Attach(openLine(door));
-  door.caller.SetOutputMode(session.ansiEnabled ? commandLine.output : OutputMode::kLiteral);
   AskCallerTerminal(door, commandLine.charsetGiven);
 
   session.startMs = door.clock.MonotonicMs();

@@ -340,7 +340,7 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   EXPECT_EQ(s.comPort, 0);
   EXPECT_EQ(s.timeLimit, 60);
   EXPECT_EQ(s.securityLevel, 0);
-  EXPECT_TRUE(s.ansiEnabled);
+  EXPECT_TRUE(f.door.caller.Ansi());
   EXPECT_EQ(s.startMs, f.clock.ms);  // the minutes used count from here
   // The logon dialogue is wiped; the window is rows 1-23 above the status line.
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(f.RowTrimmed(row), "") << row;
