@@ -120,6 +120,8 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
     }
   }
   Row(out, "charset", commandLine.charset == door::Charset::kUtf8 ? "utf8" : "cp437");
+  if (!session.tracePath.empty())
+    Row(out, "trace", session.tracePath + " (every byte to and from the caller; not opened here)");
 
   const auto dataProblem = records::FindDataWriteProblem();
   Row(out, "data/",

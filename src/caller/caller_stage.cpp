@@ -73,7 +73,7 @@ CallerStage::CallerStage(platform::Clock& clock, const platform::ScreenCells& sc
     : clock_(clock), screen_(screen), doorColour_(doorColour) {}
 
 void CallerStage::Attach(std::unique_ptr<platform::CallerLine> line) {
-  line_ = std::move(line);
+  line_ = trace_ ? platform::TracedLine(std::move(line), *trace_) : std::move(line);
   ForgetScreen();
 }
 

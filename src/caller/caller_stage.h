@@ -26,6 +26,7 @@
 #include "caller/output_form.h"
 #include "platform/caller_line.h"
 #include "platform/clock.h"
+#include "platform/line_trace.h"
 #include "platform/screen_cells.h"
 
 namespace door {
@@ -72,6 +73,10 @@ class CallerStage {
   // Takes the caller's line of a remote session; whatever the caller's
   // terminal shows, the first picture draws it all.
   void Attach(std::unique_ptr<platform::CallerLine> line);
+  // The sysop's trace (--trace): a line attached from now on passes every
+  // byte to and from the caller through it. Without one the line is
+  // attached as it is and nothing is traced.
+  void TraceTo(std::unique_ptr<platform::LineTrace> trace) { trace_ = std::move(trace); }
   // Lets the line go (closing it as its owner would) and leaves the stage
   // without one.
   void Detach();
@@ -164,6 +169,8 @@ class CallerStage {
   platform::Clock& clock_;
   const platform::ScreenCells& screen_;
   const std::uint8_t& doorColour_;
+  // Before the line, which records into it, so that it outlives the line.
+  std::unique_ptr<platform::LineTrace> trace_;
   std::unique_ptr<platform::CallerLine> line_;
   CallerScreen model_;
   CallerKeys keys_;

@@ -44,6 +44,9 @@ struct DoorSession {
   Connection connection = Connection::kLocal;
   int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
+  // The sysop's trace of the caller's line (--trace or a TRACE line of the
+  // configuration file): the file, or empty for none.
+  std::string tracePath;
   CharsetChoice charsetChoice = CharsetChoice::kDefault;
   // The caller's terminal answered the cursor-position request at the start.
   bool terminalAnswers = false;

@@ -10,6 +10,7 @@
 #include "door/console_output.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/line_trace.h"
 #include "platform/serial_line.h"
 #include "platform/stdio_line.h"
 #include "platform/telnet_line.h"
@@ -130,15 +131,35 @@ bool ReadDoorConfig(Door& door, const CommandLine& commandLine) {
   if (!file.ReadNumber(session.lockedRate))
     StartUpFailure(door, kBullet + " Error in configuration file '" + name + "'!");
   session.bbsType = bbsType;
-  // Lines after the five of the configuration name extras; the one known
-  // is the score pages.
-  while (!file.AtEnd())
-    if (text::UpperAscii(WithoutBlanksAtEnds(file.ReadText())) == kScorePagesWord)
+  // Lines after the five of the configuration name extras: the score pages
+  // and the trace.
+  while (!file.AtEnd()) {
+    const std::string extra = WithoutBlanksAtEnds(file.ReadText());
+    const std::string word = text::UpperAscii(extra.substr(0, extra.find_first_of(" \t")));
+    if (word == kScorePagesWord && extra.size() == word.size()) {
       session.writeScorePages = true;
+    } else if (word == kTraceWord) {
+      session.tracePath = WithoutBlanksAtEnds(extra.substr(word.size()));
+      if (session.tracePath.empty())
+        StartUpFailure(door, kBullet + " Error in configuration file '" + name +
+                                 "': TRACE needs the name of the trace file!");
+    }
+  }
+  if (!commandLine.trace.empty()) session.tracePath = commandLine.trace;
   const bool localLogon = args.size() > 1 && text::UpperAscii(args[1]) == "/L";
   // A local logon leaves the drop path as it was.
   if (!localLogon) session.dropPath = dropPath;
   return localLogon;
+}
+
+void StartTrace(Door& door) {
+  const std::string& path = door.session.tracePath;
+  std::string problem;
+  auto trace = platform::LineTrace::Open(path, door.clock, problem);
+  if (!trace)
+    StartUpFailure(door,
+                   kBullet + " ERROR: Unable to open the trace file '" + path + "': " + problem + "!");
+  door.caller.TraceTo(std::move(trace));
 }
 
 void LocalLogon(Door& door) {
@@ -275,6 +296,7 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
     if (irq < 0 || irq > 15) StartUpFailure(door, kBullet + " ERROR: Invalid Nonstandard IRQ!");
   }
   if (drop) ChooseConnection(door, commandLine.line, *drop);
+  if (!session.tracePath.empty()) StartTrace(door);
   if (session.connection != Connection::kLocal && openLine) door.caller.Attach(openLine(door));
   AskCallerTerminal(door, commandLine.charsetGiven);
 
