@@ -14,7 +14,6 @@
 #include "formats/data_files.h"
 #include "session/session_start.h"
 #include "sysop/supervision.h"
-#include "text/dos_files.h"
 
 namespace call {
 
@@ -39,11 +38,11 @@ bool OwnershipError(int error) {
 }  // namespace
 
 void EnsureDataDirectory(door::Door& door) {
-  if (text::DirExists(formats::kDataDirectory)) return;
+  if (os::DirExists(formats::kDataDirectory)) return;
   const int error = os::MakeDirectory(formats::kDataDirectory);
   // Another node starting on a new door directory at the same moment may
   // have made it between the look and the making.
-  if (error == 0 || (error == EEXIST && text::DirExists(formats::kDataDirectory))) return;
+  if (error == 0 || (error == EEXIST && os::DirExists(formats::kDataDirectory))) return;
   if (OwnershipError(error)) {
     const os::WriteAccessProblem problem = os::DescribeUnwritable(".", error);
     UnwritableFailure(door, problem,

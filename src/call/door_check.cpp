@@ -110,7 +110,7 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
               std::string(type->word) + ")");
       Row(out, "caller", session.callerName);
       Row(out, "time left", std::to_string(session.timeLimit) + " minutes");
-      Row(out, "ANSI", session.ansiEnabled ? "yes" : "no");
+      Row(out, "ANSI", door.caller.Ansi() ? "yes" : "no");
       Row(out, "security level", std::to_string(session.securityLevel));
       if (Step(door, problems, [&] { door::ChooseConnection(door, commandLine.line, *drop); })) {
         lineChosen = true;
@@ -120,6 +120,8 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
     }
   }
   Row(out, "charset", commandLine.charset == door::Charset::kUtf8 ? "utf8" : "cp437");
+  if (!session.tracePath.empty())
+    Row(out, "trace", session.tracePath + " (every byte to and from the caller; not opened here)");
 
   const auto dataProblem = records::FindDataWriteProblem();
   Row(out, "data/",

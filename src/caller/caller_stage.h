@@ -1,6 +1,7 @@
 // The caller stage: the one place between the door and the caller's line.
-// It owns the line, the model of the caller's terminal, the caller's charset
-// and the output mode; everyone else asks it. It encodes what the door sends
+// It owns the line, the model of the caller's terminal, whether that
+// terminal has ANSI, the caller's charset and the output mode; everyone else
+// asks it. It encodes what the door sends
 // and decodes what the caller types back into the PC keys the local keyboard
 // gives (caller/caller_keys.h). Output leaves here
 // and only here, in one of two forms: the door's bytes as written (literal
@@ -25,6 +26,7 @@
 #include "caller/output_form.h"
 #include "lines/caller_line.h"
 #include "os/clock.h"
+#include "lines/line_trace.h"
 #include "console/screen_cells.h"
 
 namespace door {
@@ -71,6 +73,10 @@ class CallerStage {
   // Takes the caller's line of a remote session; whatever the caller's
   // terminal shows, the first picture draws it all.
   void Attach(std::unique_ptr<lines::CallerLine> line);
+  // The sysop's trace (--trace): a line attached from now on passes every
+  // byte to and from the caller through it. Without one the line is
+  // attached as it is and nothing is traced.
+  void TraceTo(std::unique_ptr<lines::LineTrace> trace) { trace_ = std::move(trace); }
   // Lets the line go (closing it as its owner would) and leaves the stage
   // without one.
   void Detach();
@@ -79,12 +85,18 @@ class CallerStage {
   // of that terminal starts afresh with its glyphs.
   void UseCharset(Charset charset);
   Charset CurrentCharset() const { return keys_.charset; }
-  // The output an ANSI caller is given (--output); a caller without ANSI is
-  // always given literal output.
-  void SetOutputForAnsi(OutputMode mode) { outputForAnsi_ = mode; }
+  // Whether the caller's terminal understands ANSI (the drop file says so,
+  // or the caller answers that it does): colours and cursor moves are sent
+  // only then. A caller without ANSI is always given literal output, the
+  // door's bytes as written; one with ANSI the output chosen for ANSI.
+  void SetAnsi(bool ansi);
+  bool Ansi() const { return ansi_; }
+  // The output an ANSI caller is given (--output).
+  void SetOutputForAnsi(OutputMode mode);
   OutputMode OutputForAnsi() const { return outputForAnsi_; }
-  // The output mode in force, set when the line starts, when the caller
-  // answers that they have ANSI, and for the chat's split screen.
+  // The output mode in force: the one that follows from ANSI, or for a while
+  // another (literal while the terminal is asked a question at the start,
+  // the chat's split screen).
   void SetOutputMode(OutputMode mode) { mode_ = mode; }
   OutputMode CurrentOutputMode() const { return mode_; }
   // Whether the caller is sent pictures rather than the door's bytes.
@@ -93,8 +105,6 @@ class CallerStage {
   // next flush draws every cell of rows 1-23 afresh. For a repaint from
   // scratch (the line just started, a screen rebuilt after a chat or shell).
   void ForgetScreen();
-  // The model of the caller's terminal, as far as the stage knows it.
-  const CallerScreen& Model() const { return model_; }
 
   // --- Output ----------------------------------------------------------------
   // Queues CP437 text the door wrote for the caller; nothing without a line.
@@ -159,9 +169,12 @@ class CallerStage {
   os::Clock& clock_;
   const console::ScreenCells& screen_;
   const std::uint8_t& doorColour_;
+  // Before the line, which records into it, so that it outlives the line.
+  std::unique_ptr<lines::LineTrace> trace_;
   std::unique_ptr<lines::CallerLine> line_;
   CallerScreen model_;
   CallerKeys keys_;
+  bool ansi_ = true;
   OutputMode outputForAnsi_ = OutputMode::kLiteral;
   OutputMode mode_ = OutputMode::kLiteral;
   // The model of the caller's terminal has been brought up to date by a

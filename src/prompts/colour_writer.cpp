@@ -98,7 +98,7 @@ void PausePrompt(door::Door& door) {
 }
 
 void PauseOnBorder(door::Door& door, std::uint8_t background) {
-  if (door.session.ansiEnabled) {
+  if (door.caller.Ansi()) {
     for (const BorderPiece& piece : kBorderPrompt) {
       door::SetColour(door, piece.foreground, background);
       WriteCoded(door, piece.text);

@@ -38,7 +38,7 @@ class HeldBusyLock {
 }  // namespace
 
 bool BusyLockPresent() {
-  return text::FileExists(formats::kBusyLockFile);
+  return os::FileExists(formats::kBusyLockFile);
 }
 
 void CreateBusyLock() {

@@ -29,6 +29,8 @@ struct CommandLine {
   bool version = false;
   // --check: report what a call would find, and start none.
   bool check = false;
+  // --trace FILE: every byte to and from the caller, with times, into FILE.
+  std::string trace;
   std::string error;  // set when an option is unknown or lacks its value
 };
 

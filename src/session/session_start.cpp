@@ -5,10 +5,12 @@
 #include <utility>
 #include <variant>
 
+#include "caller/ansi_sequences.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
 #include "console/cp437.h"
 #include "os/files.h"
+#include "lines/line_trace.h"
 #include "lines/serial_line.h"
 #include "lines/stdio_line.h"
 #include "lines/telnet_line.h"
@@ -66,12 +68,12 @@ constexpr int kUtf8ProbeColumn = 2;
 void AskCallerTerminal(Door& door, bool charsetGiven) {
   auto& session = door.session;
   session.charsetChoice = charsetGiven ? CharsetChoice::kGiven : CharsetChoice::kDefault;
-  if (!door.Remote() || !session.ansiEnabled) return;
+  if (!door.Remote() || !door.caller.Ansi()) return;
   // From the first column of the row the cursor is on, so that the column of
   // the answer tells the glyph's width.
   std::string question = "\r";
   if (!charsetGiven) question += kCharsetProbeGlyph;
-  question += "\x1b[6n";
+  question += kAnsiPositionRequest;
   // Only the question leaves now: the first picture waits until the door
   // has drawn its first screen, in the charset found here.
   const OutputMode mode = door.caller.CurrentOutputMode();
@@ -129,15 +131,35 @@ bool ReadDoorConfig(Door& door, const CommandLine& commandLine) {
   if (!file.ReadNumber(session.lockedRate))
     StartUpFailure(door, kBullet + " Error in configuration file '" + name + "'!");
   session.bbsType = bbsType;
-  // Lines after the five of the configuration name extras; the one known
-  // is the score pages.
-  while (!file.AtEnd())
-    if (text::UpperAscii(WithoutBlanksAtEnds(file.ReadText())) == kScorePagesWord)
+  // Lines after the five of the configuration name extras: the score pages
+  // and the trace.
+  while (!file.AtEnd()) {
+    const std::string extra = WithoutBlanksAtEnds(file.ReadText());
+    const std::string word = text::UpperAscii(extra.substr(0, extra.find_first_of(" \t")));
+    if (word == kScorePagesWord && extra.size() == word.size()) {
       session.writeScorePages = true;
+    } else if (word == kTraceWord) {
+      session.tracePath = WithoutBlanksAtEnds(extra.substr(word.size()));
+      if (session.tracePath.empty())
+        StartUpFailure(door, kBullet + " Error in configuration file '" + name +
+                                 "': TRACE needs the name of the trace file!");
+    }
+  }
+  if (!commandLine.trace.empty()) session.tracePath = commandLine.trace;
   const bool localLogon = args.size() > 1 && text::UpperAscii(args[1]) == "/L";
   // A local logon leaves the drop path as it was.
   if (!localLogon) session.dropPath = dropPath;
   return localLogon;
+}
+
+void StartTrace(Door& door) {
+  const std::string& path = door.session.tracePath;
+  std::string problem;
+  auto trace = lines::LineTrace::Open(path, door.clock, problem);
+  if (!trace)
+    StartUpFailure(door,
+                   kBullet + " ERROR: Unable to open the trace file '" + path + "': " + problem + "!");
+  door.caller.TraceTo(std::move(trace));
 }
 
 void LocalLogon(Door& door) {
@@ -218,7 +240,7 @@ DropFile ReadDropFile(Door& door) {
   if (WithoutBlanksAtEnds(drop.callerName).empty())
     StartUpFailure(door, kBullet + " ERROR: The drop file gives no caller name!");
   session.callerName = drop.callerName;
-  session.ansiEnabled = drop.ansiEnabled;
+  door.caller.SetAnsi(drop.ansiEnabled);
   session.securityLevel = drop.securityLevel;
   session.baudRate = drop.baudRate;
   session.timeLimit = drop.timeLimit;
@@ -268,12 +290,14 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
   auto& session = door.session;
   if (commandLine.arguments.size() > 1) {
     const std::int32_t irq = text::ParseWholeNumber(commandLine.arguments[1]).value_or(0);
+    // The operating system drives the serial port, so the interrupt goes
+    // unused; a batch file that names one outside the PC's range is still
+    // told so.
     if (irq < 0 || irq > 15) StartUpFailure(door, kBullet + " ERROR: Invalid Nonstandard IRQ!");
-    session.irqNumber = static_cast<std::int16_t>(irq);
   }
   if (drop) ChooseConnection(door, commandLine.line, *drop);
+  if (!session.tracePath.empty()) StartTrace(door);
   if (session.connection != Connection::kLocal && openLine) door.caller.Attach(openLine(door));
-  door.caller.SetOutputMode(session.ansiEnabled ? commandLine.output : OutputMode::kLiteral);
   AskCallerTerminal(door, commandLine.charsetGiven);
 
   session.startMs = door.clock.MonotonicMs();

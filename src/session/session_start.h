@@ -30,7 +30,14 @@ bool ReadDoorConfig(Door& door, const CommandLine& commandLine);
 // A line of its own after the configuration's five that asks for the score
 // pages at the end of every call (any case).
 inline constexpr std::string_view kScorePagesWord = "SCOREPAGES";
+// A line "TRACE FILE" there asks for the trace of the caller's line, as
+// --trace FILE does; the command line's wins.
+inline constexpr std::string_view kTraceWord = "TRACE";
 void LocalLogon(Door& door);
+// Opens the trace the sysop asked for and hands it to the caller stage, so
+// that the caller's line is traced from its first byte; a trace that cannot
+// be opened is a start-up failure that says why.
+void StartTrace(Door& door);
 DropFile ReadDropFile(Door& door);
 // Asks a remote ANSI caller's terminal for its cursor position before the
 // door draws anything: whether it answers (the opening screen relies on its

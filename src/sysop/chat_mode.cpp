@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "caller/ansi_sequences.h"
 #include "door/console_output.h"
 #include "sysop/key_wait.h"
 #include "sysop/screen_replay.h"
@@ -226,7 +227,7 @@ void ScrollChatArea(Door& door, ChatSide side) {
   std::vector<std::uint8_t> rowsBuffer;
   SaveScreen(door, 1, area.bottom - kRowsKeptOnScroll + 1, kColumns, area.bottom, rowsBuffer);
   MoveCursor(door, 1, area.top);
-  for (int row = area.top; row <= area.bottom; ++row) WriteTextLine(door, "\x1b[K");
+  for (int row = area.top; row <= area.bottom; ++row) WriteTextLine(door, kAnsiEraseToLineEnd);
   MoveCursor(door, 1, area.top);
   SetColour(door, area.colour, console::kBlack);
   std::string kept;
@@ -280,7 +281,7 @@ void ChatMode(Door& door) {
   std::int64_t minuteMark = NowMs(door);
   const InterruptedScreen chatScreen = NoteInterruptedScreen(door);
 
-  if (door.session.ansiEnabled || ProbeAnsi(door)) {
+  if (door.caller.Ansi() || ProbeAnsi(door)) {
     // A terminal that answered the probe understands the cursor moves and
     // colours the split screen is made of, whatever the drop file said.
     const ScopedAnsi ansi(door);

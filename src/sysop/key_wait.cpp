@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "caller/ansi_sequences.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
 #include "os/program_end.h"
@@ -137,11 +138,11 @@ void DiscardTypeAhead(Door& door) {
     Flush(door);
     return;
   }
-  const bool ask = door.session.ansiEnabled;
+  const bool ask = door.caller.Ansi();
   // Whatever came before the request is older than the picture; a stale
   // answer must not be taken for the one to come.
   DropCallerKeys(door);
-  if (ask) WriteText(door, "\x1b[6n");  // after the picture; the local screen ignores it
+  if (ask) WriteText(door, kAnsiPositionRequest);  // after the picture; the local screen ignores it
   const bool answers = ask && door.session.terminalAnswers;
   if (WaitForCursorReport(door, answers ? AnswerWaitMs(door) : kTypeAheadFallbackMs)) return;
   // No answer: what came meanwhile is thrown away all the same.

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "caller/ansi_sequences.h"
 #include "caller/caller_screen.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
@@ -14,8 +15,8 @@ namespace {
 // sequences where the colour changes when ANSI is on. No line ends: the
 // cursor wraps from column 80 to the next row.
 void SendCells(Door& door, const InterruptedScreen& screen) {
-  const bool ansi = door.session.ansiEnabled;
-  std::string text = ansi ? AnsiColourSequence(screen.attribute) + "\x1b[2J\x1b[H" : "\f";
+  const bool ansi = door.caller.Ansi();
+  std::string text = ansi ? AnsiColourSequence(screen.attribute) + std::string(kAnsiClearAndHome) : "\f";
   // The first cell always carries its colour, whatever colour the
   // caller's terminal is in.
   int lastSent = -1;
@@ -39,8 +40,7 @@ void SendCells(Door& door, const InterruptedScreen& screen) {
   }
   if (ansi) {
     text += AnsiColourSequence(screen.attribute);
-    text += "\x1b[" + std::to_string(screen.cursorRow) + ";" + std::to_string(screen.cursorColumn) +
-            "H";
+    text += AnsiPosition(screen.cursorColumn, screen.cursorRow);
   }
   door.caller.Send(text);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "caller/ansi_sequences.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
 #include "os/program_end.h"
@@ -244,7 +245,7 @@ void CheckTermination(Door& door) {
 void ClearScreen(Door& door) {
   // Terminals of the VT family leave the cursor where it was on ESC[2J; the
   // cursor home after it puts the caller's cursor where the local one goes.
-  WriteText(door, door.session.ansiEnabled ? "\x1b[2J\x1b[H" : "\f");
+  WriteText(door, door.caller.Ansi() ? kAnsiClearAndHome : "\f");
   DrawStatusLine(door, false);
 }
 
@@ -285,7 +286,7 @@ bool ProbeAnsi(Door& door) {
   if (door.session.baudRate == 0 || !door.Remote()) return true;
   while (door.caller.CarrierPresent() && door.caller.TakeInput()) {
   }
-  WriteText(door, "\x1b[6n\b \b\b \b\b \b\b \b");
+  WriteText(door, std::string(kAnsiPositionRequest) + "\b \b\b \b\b \b\b \b");
   // The first thing that comes decides: the terminal's answer (or an Esc
   // that begins something else), or a key that says it did not understand.
   const auto first =

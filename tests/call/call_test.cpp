@@ -106,7 +106,7 @@ TEST_P(AnsiQuestionTest, CallerWithoutAnsiIsAskedOnce) {
   EXPECT_EQ(StoredPlayer().minutesLeft, 60 - 2 - 2);
   EXPECT_TRUE(Exists("NIBBLET.ANS"));
   EXPECT_EQ(Showed(kMainMenuItem), answer.exitCode == 0);
-  EXPECT_EQ(f.door.session.ansiEnabled, answer.exitCode == 0);
+  EXPECT_EQ(f.door.caller.Ansi(), answer.exitCode == 0);
   EXPECT_TRUE(script.empty());
 }
 

@@ -28,6 +28,43 @@ namespace {
 using door::Charset;
 using testing_support::DoorFixture;
 
+// Whether the caller has ANSI decides the output: a caller without it is
+// given the door's bytes as written, whatever was chosen for ANSI callers;
+// one with it, the chosen output. Steps on one stage, in order.
+TEST(CallerStageAnsi, ACallerWithoutAnsiIsAlwaysGivenLiteralOutput) {
+  using door::OutputMode;
+  struct Step {
+    const char* name;
+    std::optional<bool> ansi;
+    std::optional<OutputMode> forAnsi;
+    bool hasAnsi;
+    OutputMode mode;
+  };
+  const Step steps[] = {
+      {"lean chosen, ANSI by default", std::nullopt, OutputMode::kLean, true, OutputMode::kLean},
+      {"the drop file says no ANSI", false, std::nullopt, false, OutputMode::kLiteral},
+      {"lean chosen again, still no ANSI", std::nullopt, OutputMode::kLean, false,
+       OutputMode::kLiteral},
+      {"the caller answers that they have ANSI", true, std::nullopt, true, OutputMode::kLean},
+      {"literal chosen", std::nullopt, OutputMode::kLiteral, true, OutputMode::kLiteral},
+      {"lean chosen", std::nullopt, OutputMode::kLean, true, OutputMode::kLean},
+  };
+  console::ScreenCells screen;
+  const std::uint8_t doorColour = 7;
+  testing_support::FakeClock clock;
+  door::CallerStage stage(clock, screen, doorColour);
+  stage.Attach(std::make_unique<testing_support::FakeLine>());
+  EXPECT_TRUE(stage.Ansi());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.ansi) stage.SetAnsi(*step.ansi);
+    if (step.forAnsi) stage.SetOutputForAnsi(*step.forAnsi);
+    EXPECT_EQ(stage.Ansi(), step.hasAnsi);
+    EXPECT_EQ(stage.CurrentOutputMode(), step.mode);
+    EXPECT_EQ(stage.Lean(), step.mode == OutputMode::kLean);
+  }
+}
+
 TEST(CallerEncoding, Utf8SendsGlyphsAndKeepsTheInterpretersControls) {
   struct Case {
     const char* name;

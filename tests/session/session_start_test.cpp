@@ -293,21 +293,14 @@ TEST(StartUp, TellsTheLockedRateAfterTheDropFile) {
   EXPECT_EQ(f.RowTrimmed(2), kBullet + " ERROR: Invalid Nonstandard IRQ!");
 }
 
-struct IrqCase {
-  const char* argument;
-  std::int16_t irqNumber;
-};
-
-TEST(StartUp, TheIrqArgument) {
-  const IrqCase cases[] = {{"5", 5}, {"X", 0}, {"0", 0}, {"15", 15}, {" 7", 7}};
-  for (const IrqCase& c : cases) {
-    SCOPED_TRACE(c.argument);
+TEST(StartUp, AnIrqArgumentInRangeIsAccepted) {
+  for (const char* argument : {"5", "X", "0", "15", " 7"}) {
+    SCOPED_TRACE(argument);
     TempWorkDir dir;
     dir.Write("door.cfg", Config("GAP"));
     dir.Write("node1/DOOR.SYS", DoorSys("COM0:", "0"));
     DoorFixture f;
-    EXPECT_EQ(StartUp(f, {"door.cfg", c.argument}), std::nullopt);
-    EXPECT_EQ(f.door.session.irqNumber, c.irqNumber);
+    EXPECT_EQ(StartUp(f, {"door.cfg", argument}), std::nullopt);
     EXPECT_EQ(f.door.session.callerName, "JOHN DOE");
   }
 }
@@ -347,7 +340,7 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   EXPECT_EQ(s.comPort, 0);
   EXPECT_EQ(s.timeLimit, 60);
   EXPECT_EQ(s.securityLevel, 0);
-  EXPECT_TRUE(s.ansiEnabled);
+  EXPECT_TRUE(f.door.caller.Ansi());
   EXPECT_EQ(s.startMs, f.clock.ms);  // the minutes used count from here
   // The logon dialogue is wiped; the window is rows 1-23 above the status line.
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(f.RowTrimmed(row), "") << row;

@@ -168,13 +168,11 @@ FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {
 }
 
 void DoorFixture::UseAnsi(bool ansi) {
-  door.session.ansiEnabled = ansi;
-  door.caller.SetOutputMode(ansi ? door.caller.OutputForAnsi() : door::OutputMode::kLiteral);
+  door.caller.SetAnsi(ansi);
 }
 
 void DoorFixture::UseOutput(door::OutputMode mode) {
   door.caller.SetOutputForAnsi(mode);
-  door.caller.SetOutputMode(door.session.ansiEnabled ? mode : door::OutputMode::kLiteral);
 }
 
 std::string DoorFixture::SentToCaller() {

@@ -357,7 +357,7 @@ TEST(Chat, ANonAnsiCallerWhoAnswersTheProbeGetsTheSplitScreen) {
                     EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
                   })});
   // The session itself stays without ANSI.
-  EXPECT_FALSE(f.door.session.ansiEnabled);
+  EXPECT_FALSE(f.door.caller.Ansi());
 }
 
 // --- Where the sysop has no console of their own ---------------------------------
@@ -429,7 +429,7 @@ TEST(Chat, TheOutputChosenForAnsiHoldsForTheSplitScreenOnly) {
     }
     EXPECT_TRUE(looked);
     EXPECT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLiteral);
-    EXPECT_FALSE(f.door.session.ansiEnabled);
+    EXPECT_FALSE(f.door.caller.Ansi());
   }
 }
 
