@@ -136,8 +136,8 @@ LeagueConfig ParseLeagueConfig(std::string_view text, std::string& problem) {
     }
     const std::string key = Trimmed(line.substr(0, equals));
     const std::string value = Trimmed(line.substr(equals + 1));
-    // A blank optional value is a key left unset.
-    if (value.empty() && (key == "hub" || key == "password" || key == "members")) continue;
+    // A blank value is a key not set yet.
+    if (value.empty()) continue;
     const std::string refused = SetLeagueKey(config, key, value);
     if (!refused.empty()) {
       problem = "line " + std::to_string(lineNo) + ": " + refused;
