@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "door/console_output.h"
-#include "platform/stdio_line.h"
+#include "lines/stdio_line.h"
 #include "support/fakes.h"
 #include "sysop/supervision.h"
 
@@ -23,7 +23,7 @@ void BM_FullColourScreenToTheCaller(benchmark::State& state) {
   testing_support::DoorFixture fixture;
   fixture.door.session.baudRate = 38400;
   fixture.door.session.connection = door::Connection::kStdio;
-  auto line = platform::OpenStdioLine(fixture.clock, fromCaller[0], toCaller[1]);
+  auto line = lines::OpenStdioLine(fixture.clock, fromCaller[0], toCaller[1]);
   auto* fdLine = line.get();
   fixture.door.caller.Attach(std::move(line));
   long writesPerScreen = 0;

@@ -11,8 +11,8 @@
 #include "game/maze_set.h"
 #include "game/player_movement.h"
 #include "maze/maze_file.h"
-#include "platform/clock.h"
-#include "platform/local_console.h"
+#include "os/clock.h"
+#include "console/local_console.h"
 #include "records/records.h"
 #include "support/fakes.h"
 
@@ -87,8 +87,8 @@ BENCHMARK(BM_BytesPerTick)->Unit(benchmark::kMillisecond);
 void BM_TickPeriodRealClock(benchmark::State& state) {
   constexpr int kTicks = 100;
   for (auto _ : state) {
-    platform::SystemClock clock;
-    auto console = platform::MakeHeadlessConsole();
+    os::SystemClock clock;
+    auto console = console::MakeHeadlessConsole();
     door::Door door(clock, *console);
     door.session.timeLimit = 60;
     records::Records recs;

@@ -292,7 +292,7 @@ BENCHMARK(BM_MainMenu)->ArgName("lean")->Arg(0)->Arg(1);
 // (changed=6), or every cell (changed=1840).
 void BM_FlushFindsChanges(benchmark::State& state) {
   const int changed = static_cast<int>(state.range(0));
-  platform::ScreenCells screen;
+  console::ScreenCells screen;
   for (int row = 1; row <= door::kCallerRows; ++row)
     for (int column = 1; column <= door::kCallerColumns; ++column)
       screen.Set(column, row, static_cast<std::uint8_t>(176 + (row + column) % 4),

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "records/high_scores.h"
+#include "records/player_db.h"
 #include "records/records.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -19,12 +21,12 @@ void WriteDatabase(testing_support::TempWorkDir& work, std::int32_t players, boo
   std::filesystem::create_directory("data");
   std::string database;
   for (std::int32_t i = 0; i < players; ++i) {
-    records::PlayerRecord player;
+    formats::PlayerRecord player;
     player.recordNo = static_cast<std::int16_t>(i);
     player.name = "Player " + std::to_string(i);
     player.bestScore = rising ? i : (i * 7919) % 100000;
     player.lastPlayed = "Never";
-    const auto bytes = records::PlayerToBytes(player);
+    const auto bytes = formats::PlayerToBytes(player);
     database.append(bytes.begin(), bytes.end());
   }
   work.Write("data/NIBBLET.DAT", database);

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "caller/caller_stage.h"
-#include "platform/telnet_line.h"
+#include "lines/telnet_line.h"
 #include "support/fakes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     testing_support::FakeClock clock;
     std::string problem;
-    auto line = platform::OpenTelnetLine(clock, fds[0], problem);
+    auto line = lines::OpenTelnetLine(clock, fds[0], problem);
     if (!line) std::abort();
     door::CallerKeys stage;
     stage.charset = door::Charset::kUtf8;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // Each byte a little later than the one before, so that begun key
       // sequences lapse as they would on a slow line.
       door::caller::Decode(stage, line->ReadChar(), static_cast<std::int64_t>(taken) * 7);
-      if (++taken > platform::StreamLine::kRingSize) std::abort();
+      if (++taken > lines::StreamLine::kRingSize) std::abort();
       while (stage.keys.TakeKey()) {
       }
     }

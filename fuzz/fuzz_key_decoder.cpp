@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace {
 
 // Takes every key waiting; aborts on a broken key stream.
-std::size_t TakeKeys(platform::TerminalKeyDecoder& decoder) {
+std::size_t TakeKeys(console::TerminalKeyDecoder& decoder) {
   std::size_t taken = 0;
   while (decoder.KeyWaiting()) {
     const int key = decoder.ReadKey();
@@ -39,13 +39,13 @@ std::size_t TakeKeys(platform::TerminalKeyDecoder& decoder) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  platform::TerminalKeyDecoder decoder;
+  console::TerminalKeyDecoder decoder;
   std::size_t at = 0;
   if (size > 2 && (data[0] & 0x80) != 0) {
     const std::size_t length = std::min<std::size_t>(data[0] & 0x0F, size - 2);
     const std::string sequence =
         "\x1b" + std::string(reinterpret_cast<const char*>(data + 2), length);
-    decoder.AddSequence(sequence, platform::PcKey{0, data[1]});
+    decoder.AddSequence(sequence, console::PcKey{0, data[1]});
     at = 2 + length;
   }
   std::size_t fed = 0;

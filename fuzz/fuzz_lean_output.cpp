@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f.UseAnsi(true);
   f.door.caller.UseCharset(charset);
   f.door.caller.ForgetScreen();
-  platform::SetWindow(f.door.screen, 1, 23);
+  console::SetWindow(f.door.screen, 1, 23);
   screens_test::CallerTerminal literal(utf8);
   screens_test::CallerTerminal lean(utf8);
   std::size_t leanFed = 0;

@@ -24,12 +24,12 @@ void RoundTrip(const std::uint8_t* data, std::size_t size, Decode decode, Encode
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  RoundTrip<records::kPlayerRecordSize>(data, size, records::PlayerFromBytes,
-                                        records::PlayerToBytes);
-  RoundTrip<records::kHighScoreRecordSize>(data, size, records::HighScoresFromBytes,
-                                           records::HighScoresToBytes);
-  RoundTrip<records::kStatsRecordSize>(data, size, records::StatsFromBytes, records::StatsToBytes);
-  RoundTrip<records::kHallOfFameRecordSize>(data, size, records::HallOfFameFromBytes,
-                                            records::HallOfFameToBytes);
+  RoundTrip<formats::kPlayerRecordSize>(data, size, formats::PlayerFromBytes,
+                                        formats::PlayerToBytes);
+  RoundTrip<formats::kHighScoreRecordSize>(data, size, formats::HighScoresFromBytes,
+                                           formats::HighScoresToBytes);
+  RoundTrip<formats::kStatsRecordSize>(data, size, formats::StatsFromBytes, formats::StatsToBytes);
+  RoundTrip<formats::kHallOfFameRecordSize>(data, size, formats::HallOfFameFromBytes,
+                                            formats::HallOfFameToBytes);
   return 0;
 }

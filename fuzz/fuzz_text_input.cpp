@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "session/command_line.h"
 #include "session/session_start.h"
 #include "support/fakes.h"
@@ -30,7 +30,7 @@ void ReadAsConfigFile(const std::string& bytes) {
   door::CommandLine commandLine;
   commandLine.arguments = {path};
   const auto outcome =
-      platform::RunUntilEnd([&] { door::ReadDoorConfig(fixture.door, commandLine); });
+      os::RunUntilEnd([&] { door::ReadDoorConfig(fixture.door, commandLine); });
   if (outcome.exitCode != 0 || !outcome.fatalMessage.empty()) std::abort();
   if (fixture.door.session.bbsType.size() > 255 || fixture.door.session.dropPath.size() > 255)
     std::abort();

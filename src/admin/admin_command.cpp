@@ -15,11 +15,13 @@
 #include "admin/admin_failure.h"
 #include "admin/player_admin.h"
 #include "admin/reset_actions.h"
-#include "platform/cp437.h"
-#include "platform/file_lock.h"
-#include "platform/files.h"
-#include "platform/local_console.h"
-#include "platform/program_end.h"
+#include "console/cp437.h"
+#include "console/local_console.h"
+#include "formats/data_files.h"
+#include "formats/sysop_settings.h"
+#include "os/file_lock.h"
+#include "os/files.h"
+#include "os/program_end.h"
 #include "league/league_config.h"
 #include "league/league_exchange.h"
 #include "league/league_mail.h"
@@ -27,10 +29,10 @@
 #include "league/league_table.h"
 #include "records/busy_lock.h"
 #include "records/call_log.h"
-#include "records/data_files.h"
+#include "records/player_db.h"
 #include "records/records.h"
 #include "records/score_pages.h"
-#include "records/sysop_settings.h"
+#include "records/stats.h"
 #include "text/date_text.h"
 #include "text/string_text.h"
 #include "text/text_rules.h"
@@ -39,7 +41,7 @@
 namespace admin {
 namespace {
 
-using records::PlayerRecord;
+using formats::PlayerRecord;
 
 // What one command found on its command line.
 struct Parsed {
@@ -74,7 +76,7 @@ struct CommandEntry {
 };
 
 std::string Utf8(std::string_view cp437) {
-  return platform::Utf8FromCp437(cp437);
+  return console::Utf8FromCp437(cp437);
 }
 
 std::string Quoted(std::string_view cp437) {
@@ -83,7 +85,7 @@ std::string Quoted(std::string_view cp437) {
 
 // The sysop types UTF-8; the records hold CP437.
 std::string NameTyped(std::string_view utf8) {
-  return platform::Cp437(utf8);
+  return console::Cp437(utf8);
 }
 
 void Log(Context& context, std::string_view action, std::string_view detail) {
@@ -230,7 +232,7 @@ int PlayersRename(Context& c, const Parsed& parsed) {
 int PlayersDelete(Context& c, const Parsed& parsed) {
   const std::string name = NameTyped(parsed.positionals[0]);
   const auto removed = RemovePlayers(c.door, c.records, [&](const PlayerRecord& p) {
-    return records::SamePlayerName(p.name, name);
+    return formats::SamePlayerName(p.name, name);
   });
   if (removed.empty()) Fail("no player is named '" + parsed.positionals[0] + "'");
   for (const PlayerRecord& p : removed) {
@@ -242,8 +244,8 @@ int PlayersDelete(Context& c, const Parsed& parsed) {
   return kExitDone;
 }
 
-std::int64_t Today(platform::Clock& clock) {
-  const platform::CivilTime now = clock.Now();
+std::int64_t Today(os::Clock& clock) {
+  const os::CivilTime now = clock.Now();
   return DayOfCivil(now.year, now.month, now.day);
 }
 
@@ -297,17 +299,17 @@ int ResetMonthCommand(Context& c, const Parsed& parsed) {
 }
 
 int ResetTodayCommand(Context& c, const Parsed&) {
-  records::StatsRecord before;
+  formats::StatsRecord before;
   {
-    const platform::FileLock lock = records::HoldAppendLock(c.door);
+    const os::FileLock lock = records::HoldAppendLock(c.door);
     before = ResetTodayHigh(c.door, c.records);
   }
-  const records::StatsRecord after = StoredStats();
-  if (after.todayHighName != records::kNoOne || after.todayHighScore != 0)
+  const formats::StatsRecord after = StoredStats();
+  if (after.todayHighName != formats::kNoOne || after.todayHighScore != 0)
     Fail("today's high did not reach the statistics file");
   const std::string said = "Today's high was " + Quoted(before.todayHighName) + " with " +
                            records::WithThousands(before.todayHighScore) + "; now " +
-                           std::string(records::kNoOne) + " with 0.";
+                           std::string(formats::kNoOne) + " with 0.";
   c.out << said << '\n';
   Log(c, "reset-today", said);
   return kExitDone;
@@ -315,10 +317,10 @@ int ResetTodayCommand(Context& c, const Parsed&) {
 
 std::optional<int> MonthTyped(std::string_view typed) {
   const std::string upper = text::UpperAscii(typed);
-  for (int m = 0; m < records::kMonths; ++m)
+  for (int m = 0; m < formats::kMonths; ++m)
     if (upper == text::UpperAscii(text::kMonthNames[m])) return m;
   const auto number = text::ParseWholeNumber(typed);
-  if (number && *number >= 1 && *number <= records::kMonths) return *number - 1;
+  if (number && *number >= 1 && *number <= formats::kMonths) return *number - 1;
   return std::nullopt;
 }
 
@@ -330,12 +332,12 @@ int ResetHallCommand(Context& c, const Parsed& parsed) {
       UsageFail("--month takes Jan to Dec or 1 to 12, not '" + parsed.Value("--month") + "'");
   }
   {
-    const platform::FileLock lock = records::HoldAppendLock(c.door);
+    const os::FileLock lock = records::HoldAppendLock(c.door);
     ResetHallOfFame(c.door, c.records, month);
   }
-  const records::HallOfFameRecord after = StoredHallOfFame();
-  for (int m = 0; m < records::kMonths; ++m)
-    if ((!month || *month == m) && after.championNames[m] != records::kNoChampion)
+  const formats::HallOfFameRecord after = StoredHallOfFame();
+  for (int m = 0; m < formats::kMonths; ++m)
+    if ((!month || *month == m) && after.championNames[m] != formats::kNoChampion)
       Fail("the hall of fame did not reach its file");
   const std::string said =
       month ? std::string("The hall of fame's ") + text::kMonthNames[*month] + " was reset."
@@ -346,13 +348,13 @@ int ResetHallCommand(Context& c, const Parsed& parsed) {
 }
 
 int SettingsShow(Context& c, const Parsed& parsed) {
-  const records::StatsRecord stats = StoredStats();
+  const formats::StatsRecord stats = StoredStats();
   if (parsed.Has("--json")) {
     c.out << "{";
     bool first = true;
-    for (const records::SettingRule& rule : records::kSysopSettings) {
+    for (const formats::SettingRule& rule : formats::kSysopSettings) {
       c.out << (first ? "\n  " : ",\n  ") << records::JsonString(rule.name)
-            << ": {\"value\": " << records::SettingValue(stats, rule)
+            << ": {\"value\": " << formats::SettingValue(stats, rule)
             << ", \"least\": " << rule.least << ", \"most\": " << rule.most
             << ", \"onOff\": " << (rule.onOff ? "true" : "false")
             << ", \"meaning\": " << records::JsonString(rule.meaning) << "}";
@@ -361,11 +363,11 @@ int SettingsShow(Context& c, const Parsed& parsed) {
     c.out << "\n}\n";
     return kExitDone;
   }
-  for (const records::SettingRule& rule : records::kSysopSettings) {
+  for (const formats::SettingRule& rule : formats::kSysopSettings) {
     char line[160];
     std::snprintf(line, sizeof line, "%-11s %10s   (%s; %s)\n", std::string(rule.name).c_str(),
-                  records::SettingValueText(stats, rule).c_str(),
-                  records::SettingRangeText(rule).c_str(), std::string(rule.meaning).c_str());
+                  formats::SettingValueText(stats, rule).c_str(),
+                  formats::SettingRangeText(rule).c_str(), std::string(rule.meaning).c_str());
     c.out << line;
   }
   return kExitDone;
@@ -373,33 +375,33 @@ int SettingsShow(Context& c, const Parsed& parsed) {
 
 std::string SettingNames() {
   std::string names;
-  for (const records::SettingRule& rule : records::kSysopSettings)
+  for (const formats::SettingRule& rule : formats::kSysopSettings)
     names += (names.empty() ? "" : ", ") + std::string(rule.name);
   return names;
 }
 
 int SettingsSet(Context& c, const Parsed& parsed) {
-  const records::SettingRule* rule = records::FindSetting(parsed.positionals[0]);
+  const formats::SettingRule* rule = formats::FindSetting(parsed.positionals[0]);
   if (!rule)
     UsageFail("no setting is named '" + parsed.positionals[0] + "'; the settings are " +
               SettingNames());
-  const records::SettingCheck check = records::CheckSettingValue(*rule, parsed.positionals[1]);
-  if (check.verdict != records::SettingVerdict::kAccepted)
-    UsageFail(records::SettingProblem(*rule, parsed.positionals[1], check) +
+  const formats::SettingCheck check = formats::CheckSettingValue(*rule, parsed.positionals[1]);
+  if (check.verdict != formats::SettingVerdict::kAccepted)
+    UsageFail(formats::SettingProblem(*rule, parsed.positionals[1], check) +
               "; nothing was written");
   std::string before;
   {
-    const platform::FileLock lock = records::HoldAppendLock(c.door);
+    const os::FileLock lock = records::HoldAppendLock(c.door);
     c.records.stats = StoredStats();
-    before = records::SettingValueText(c.records.stats, *rule);
-    records::ApplySetting(c.records.stats, *rule, check.value);
+    before = formats::SettingValueText(c.records.stats, *rule);
+    formats::ApplySetting(c.records.stats, *rule, check.value);
     records::SaveStats(c.door, c.records.stats);
   }
-  const records::StatsRecord after = StoredStats();
-  if (records::SettingValue(after, *rule) != check.value)
+  const formats::StatsRecord after = StoredStats();
+  if (formats::SettingValue(after, *rule) != check.value)
     Fail("the setting did not reach the statistics file");
   const std::string said =
-      std::string(rule->name) + ": " + before + " -> " + records::SettingValueText(after, *rule);
+      std::string(rule->name) + ": " + before + " -> " + formats::SettingValueText(after, *rule);
   c.out << said << '\n';
   Log(c, "set", said);
   return kExitDone;
@@ -414,8 +416,8 @@ int Scores(Context& c, const Parsed& parsed) {
   if (parsed.Has("--write")) {
     const std::string problem = records::WriteScorePages(scores);
     if (!problem.empty()) Fail(problem);
-    c.out << "Wrote " << platform::HostPath(records::kScoresHtmlFile) << " and "
-          << platform::HostPath(records::kScoresJsonFile) << ".\n";
+    c.out << "Wrote " << os::HostPath(records::kScoresHtmlFile) << " and "
+          << os::HostPath(records::kScoresJsonFile) << ".\n";
     return kExitDone;
   }
   if (format == "json")
@@ -447,7 +449,7 @@ league::LeagueConfig ConfiguredLeague() {
 
 void SaveLeagueConfig(const league::LeagueConfig& config) {
   if (const int error = league::WriteLeagueConfig(config); error != 0)
-    Fail("cannot write '" + platform::HostPath(league::kLeagueConfigFile) +
+    Fail("cannot write '" + os::HostPath(league::kLeagueConfigFile) +
          "': " + std::strerror(error));
 }
 
@@ -471,7 +473,7 @@ int LeaguePassword(Context& c, const Parsed& parsed) {
   if (parsed.Has("--password-file")) {
     int error = 0;
     const std::string file = parsed.Value("--password-file");
-    const auto text = platform::ReadWholeFile(file, error);
+    const auto text = os::ReadWholeFile(file, error);
     if (!text) Fail("cannot read '" + file + "': " + std::strerror(error));
     password = text->substr(0, text->find('\n'));
   } else {
@@ -789,12 +791,12 @@ void EnterDoorDirectory(const std::string& directory) {
   if (!std::filesystem::is_directory(directory, error)) Fail("'" + directory + "' is no directory");
   std::filesystem::current_path(directory, error);
   if (error) Fail("cannot go to '" + directory + "': " + error.message());
-  if (!platform::DirExists(records::kDataDirectory))
+  if (!os::DirExists(formats::kDataDirectory))
     Fail("'" + directory +
          "' is no door directory: it has no data/ (the door makes it at its first call)");
 }
 
-int Run(const std::vector<std::string>& args, platform::Clock& clock, std::istream& in,
+int Run(const std::vector<std::string>& args, os::Clock& clock, std::istream& in,
         std::ostream& out, std::ostream& err) {
   if (std::find(args.begin(), args.end(), "--version") != args.end()) {
     out << NIBBLET_TITLE << '\n';
@@ -821,7 +823,7 @@ int Run(const std::vector<std::string>& args, platform::Clock& clock, std::istre
       *command, std::vector<std::string>(rest.begin() + static_cast<long>(taken), rest.end()));
   EnterDoorDirectory(args[0]);
 
-  auto console = platform::MakeHeadlessConsole();
+  auto console = console::MakeHeadlessConsole();
   door::Door door(clock, *console);
   door.session.programTitle = NIBBLET_TITLE;
   door.session.startMs = clock.MonotonicMs();
@@ -830,7 +832,7 @@ int Run(const std::vector<std::string>& args, platform::Clock& clock, std::istre
   int exitCode = kExitDone;
   std::optional<AdminFailure> failure;
   bool finished = false;
-  const platform::RunOutcome outcome = platform::RunUntilEnd([&] {
+  const os::RunOutcome outcome = os::RunUntilEnd([&] {
     try {
       exitCode = command->run(context, parsed);
       finished = true;
@@ -859,13 +861,13 @@ std::string AdminHelp(const std::vector<std::string>& words) {
   return help;
 }
 
-int RunAdmin(const std::vector<std::string>& args, platform::Clock& clock, std::ostream& out,
+int RunAdmin(const std::vector<std::string>& args, os::Clock& clock, std::ostream& out,
              std::ostream& err) {
   std::istringstream nothing;
   return RunAdmin(args, clock, nothing, out, err);
 }
 
-int RunAdmin(const std::vector<std::string>& args, platform::Clock& clock, std::istream& in,
+int RunAdmin(const std::vector<std::string>& args, os::Clock& clock, std::istream& in,
              std::ostream& out, std::ostream& err) {
   try {
     return Run(args, clock, in, out, err);

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "os/clock.h"
 
 namespace admin {
 
 // Runs one command; works in DOOR-DIR (the working directory is changed to it).
-int RunAdmin(const std::vector<std::string>& args, platform::Clock& clock, std::ostream& out,
+int RunAdmin(const std::vector<std::string>& args, os::Clock& clock, std::ostream& out,
              std::ostream& err);
 // The same with standard input, which a command may read (the league's password).
-int RunAdmin(const std::vector<std::string>& args, platform::Clock& clock, std::istream& in,
+int RunAdmin(const std::vector<std::string>& args, os::Clock& clock, std::istream& in,
              std::ostream& out, std::ostream& err);
 
 // The usage of every command, or of the one the words name ("players",

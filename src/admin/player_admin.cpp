@@ -9,26 +9,27 @@
 #include <string>
 
 #include "admin/admin_failure.h"
-#include "platform/cp437.h"
-#include "platform/file_lock.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "console/cp437.h"
+#include "formats/data_files.h"
+#include "os/file_lock.h"
+#include "os/files.h"
+#include "os/program_end.h"
 #include "records/busy_lock.h"
-#include "records/data_files.h"
 #include "records/high_scores.h"
+#include "records/player_db.h"
 #include "text/string_text.h"
 
 namespace admin {
 namespace {
 
-using records::kPlayerFile;
-using records::kPlayerRecordSize;
-using records::PlayerRecord;
+using formats::kPlayerFile;
+using formats::kPlayerRecordSize;
+using formats::PlayerRecord;
 
 constexpr records::LockedWriteRules kPlayerRules{.announce = false, .wait = true};
 
 std::string Shown(std::string_view cp437) {
-  return "'" + platform::Utf8FromCp437(cp437) + "'";
+  return "'" + console::Utf8FromCp437(cp437) + "'";
 }
 
 // The whole database as it is now, read under the caller's locks; a file
@@ -36,13 +37,13 @@ std::string Shown(std::string_view cp437) {
 // would be lost.
 std::string WholeDatabase() {
   int error = 0;
-  const auto contents = platform::ReadWholeFile(kPlayerFile, error);
+  const auto contents = os::ReadWholeFile(kPlayerFile, error);
   if (!contents) {
     if (error == ENOENT) return {};
-    Fail("cannot read '" + platform::HostPath(kPlayerFile) + "': " + std::strerror(error));
+    Fail("cannot read '" + os::HostPath(kPlayerFile) + "': " + std::strerror(error));
   }
   if (contents->size() % kPlayerRecordSize != 0)
-    Fail("'" + platform::HostPath(kPlayerFile) + "' is " + std::to_string(contents->size()) +
+    Fail("'" + os::HostPath(kPlayerFile) + "' is " + std::to_string(contents->size()) +
          " bytes long, not a whole number of " + std::to_string(kPlayerRecordSize) +
          "-byte records; nothing was changed (restore it from a backup)");
   return *contents;
@@ -52,7 +53,7 @@ PlayerRecord RecordAt(const std::string& database, std::size_t index) {
   std::array<std::uint8_t, kPlayerRecordSize> bytes{};
   std::copy_n(database.begin() + static_cast<std::ptrdiff_t>(index * kPlayerRecordSize),
               kPlayerRecordSize, bytes.begin());
-  return records::PlayerFromBytes(bytes);
+  return formats::PlayerFromBytes(bytes);
 }
 
 std::size_t CountIn(const std::string& database) {
@@ -78,7 +79,7 @@ void RefuseIfPlayed(const std::string& database, std::size_t first, std::size_t 
 // lock that keeps the record numbers still.
 void UnderPlayerLocks(door::Door& door, const std::function<void()>& step) {
   records::LockedWrite(door, kPlayerFile, kPlayerRules, [&] {
-    const platform::FileLock appendLock = records::HoldAppendLock(door);
+    const os::FileLock appendLock = records::HoldAppendLock(door);
     step();
   });
 }
@@ -87,19 +88,19 @@ void UnderPlayerLocks(door::Door& door, const std::function<void()>& step) {
 
 bool CallerPlaying(std::string_view name) {
   int error = 0;
-  const bool held = platform::FirstLockedByte(records::kCallerLockFile,
+  const bool held = os::FirstLockedByte(records::kCallerLockFile,
                                               records::CallerLockOffset(name), 1, error) >= 0;
   if (error != 0)
-    Fail("cannot look for nodes playing in '" + platform::HostPath(records::kCallerLockFile) +
+    Fail("cannot look for nodes playing in '" + os::HostPath(records::kCallerLockFile) +
          "': " + std::strerror(error));
   return held;
 }
 
 bool AnyCallerPlaying() {
   int error = 0;
-  const bool held = platform::FirstLockedByte(records::kCallerLockFile, 0, 0, error) >= 0;
+  const bool held = os::FirstLockedByte(records::kCallerLockFile, 0, 0, error) >= 0;
   if (error != 0)
-    Fail("cannot look for nodes playing in '" + platform::HostPath(records::kCallerLockFile) +
+    Fail("cannot look for nodes playing in '" + os::HostPath(records::kCallerLockFile) +
          "': " + std::strerror(error));
   return held;
 }
@@ -131,7 +132,7 @@ std::optional<std::int64_t> DayOfDateText(std::string_view dateText) {
 
 std::vector<PlayerRecord> AllPlayers() {
   std::vector<PlayerRecord> players;
-  records::ForEachPlayer(records::RecordsInFile(kPlayerFile, kPlayerRecordSize),
+  formats::ForEachPlayer(formats::RecordsInFile(kPlayerFile, kPlayerRecordSize),
                          [&](const PlayerRecord& player) { players.push_back(player); });
   return players;
 }
@@ -162,7 +163,7 @@ void SortPlayers(std::vector<PlayerRecord>& players, PlayerOrder order) {
 std::optional<PlayerRecord> FindPlayer(std::string_view name) {
   std::optional<PlayerRecord> found;
   for (const PlayerRecord& player : AllPlayers())
-    if (!found && records::SamePlayerName(player.name, name)) found = player;
+    if (!found && formats::SamePlayerName(player.name, name)) found = player;
   return found;
 }
 
@@ -182,8 +183,8 @@ std::string CheckNewName(std::string_view utf8, std::string& problem) {
   std::string name;
   for (std::size_t pos = 0; pos < utf8.size();) {
     char32_t cp = 0;
-    pos += platform::Utf8Decode(utf8, pos, cp);
-    const int byte = platform::Cp437FromUnicode(cp);
+    pos += console::Utf8Decode(utf8, pos, cp);
+    const int byte = console::Cp437FromUnicode(cp);
     if (cp < 0x20 || cp == 0x7F || byte < 0) {
       problem = "the name may hold only characters of code page 437, no control characters";
       return {};
@@ -194,14 +195,14 @@ std::string CheckNewName(std::string_view utf8, std::string& problem) {
     problem = "the name must not be empty nor begin or end with a blank";
     return {};
   }
-  if (name.size() > records::kPlayerNameCapacity) {
+  if (name.size() > formats::kPlayerNameCapacity) {
     problem = "the name has " + std::to_string(name.size()) + " characters; at most " +
-              std::to_string(records::kPlayerNameCapacity) + " are kept";
+              std::to_string(formats::kPlayerNameCapacity) + " are kept";
     return {};
   }
   // The screens take these for empty places in the tables.
-  if (text::UpperText(name) == text::UpperText(records::kNoOne)) {
-    problem = "'" + std::string(records::kNoOne) + "' stands for an empty place in the tables";
+  if (text::UpperText(name) == text::UpperText(formats::kNoOne)) {
+    problem = "'" + std::string(formats::kNoOne) + "' stands for an empty place in the tables";
     return {};
   }
   return name;
@@ -213,17 +214,17 @@ void RenamePlayer(door::Door& door, records::Records& records, std::string_view 
     const std::string database = WholeDatabase();
     std::optional<std::size_t> at;
     for (std::size_t i = 0; i < CountIn(database); ++i)
-      if (!at && records::SamePlayerName(RecordAt(database, i).name, oldName)) at = i;
+      if (!at && formats::SamePlayerName(RecordAt(database, i).name, oldName)) at = i;
     if (!at) Fail("no player is named " + Shown(oldName));
     for (std::size_t i = 0; i < CountIn(database); ++i)
-      if (i != *at && records::SamePlayerName(RecordAt(database, i).name, newName))
+      if (i != *at && formats::SamePlayerName(RecordAt(database, i).name, newName))
         Fail("another player is already named " + Shown(RecordAt(database, i).name));
     RefuseIfPlayed(database, *at, 1);
     PlayerRecord player = RecordAt(database, *at);
     player.name = std::string(newName);
     player.recordNo = static_cast<std::int16_t>(*at);
-    records::WriteRecordAt(kPlayerFile, static_cast<std::int64_t>(*at),
-                           records::PlayerToBytes(player))
+    formats::WriteRecordAt(kPlayerFile, static_cast<std::int64_t>(*at),
+                           formats::PlayerToBytes(player))
         .ThrowIfFailed(kPlayerFile);
   });
   records::RebuildHighScores(door, records);
@@ -247,13 +248,13 @@ std::vector<PlayerRecord> RemovePlayers(door::Door& door, records::Records& reco
       }
       // Its own position from now on, whatever it was.
       player.recordNo = static_cast<std::int16_t>(kept.size() / kPlayerRecordSize);
-      const auto bytes = records::PlayerToBytes(player);
+      const auto bytes = formats::PlayerToBytes(player);
       kept.append(bytes.begin(), bytes.end());
     }
     if (!firstGone) return;
     RefuseIfPlayed(database, *firstGone, 0);
-    const int error = platform::ReplaceWholeFile(kPlayerFile, kept);
-    if (error != 0) platform::ThrowFileError("replace", platform::HostPath(kPlayerFile), error);
+    const int error = os::ReplaceWholeFile(kPlayerFile, kept);
+    if (error != 0) os::ThrowFileError("replace", os::HostPath(kPlayerFile), error);
   });
   if (!removed.empty()) records::RebuildHighScores(door, records);
   return removed;

@@ -30,19 +30,19 @@ std::optional<std::int64_t> DayOfDateText(std::string_view dateText);
 std::int64_t DayOfCivil(int year, int month, int day);
 
 // Every player in file order, recordNo as stored.
-std::vector<records::PlayerRecord> AllPlayers();
+std::vector<formats::PlayerRecord> AllPlayers();
 
 enum class PlayerOrder { kRecord, kName, kScore, kLastPlayed };
 // Best score or last played first; ties keep file order.
-void SortPlayers(std::vector<records::PlayerRecord>& players, PlayerOrder order);
+void SortPlayers(std::vector<formats::PlayerRecord>& players, PlayerOrder order);
 
 // The player of that name (CP437, any case of a to z), or nothing.
-std::optional<records::PlayerRecord> FindPlayer(std::string_view name);
+std::optional<formats::PlayerRecord> FindPlayer(std::string_view name);
 
 // The players who have not played for `days` days or more by `today` (days
 // since 1970). A player with no date yet ("Never": a node is creating the
 // record this moment) is never among them.
-std::vector<records::PlayerRecord> PlayersNotSeenFor(std::int32_t days, std::int64_t today);
+std::vector<formats::PlayerRecord> PlayersNotSeenFor(std::int32_t days, std::int64_t today);
 
 // A new name as the door would store it, or the reason it cannot be one.
 // `utf8` is the name as typed; the result is CP437.
@@ -60,10 +60,10 @@ void RenamePlayer(door::Door& door, records::Records& records, std::string_view 
 // position, then rebuilds the high-score table. Nothing is removed when a
 // node is playing a player whose record would move or go. The players
 // removed, in file order.
-std::vector<records::PlayerRecord> RemovePlayers(
+std::vector<formats::PlayerRecord> RemovePlayers(
     door::Door& door, records::Records& records,
-    const std::function<bool(const records::PlayerRecord&)>& chosen);
+    const std::function<bool(const formats::PlayerRecord&)>& chosen);
 // Whether a player was seen within the last `days` days before `today`.
-bool NotSeenFor(const records::PlayerRecord& player, std::int32_t days, std::int64_t today);
+bool NotSeenFor(const formats::PlayerRecord& player, std::int32_t days, std::int64_t today);
 
 }  // namespace admin

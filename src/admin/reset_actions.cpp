@@ -8,13 +8,16 @@
 
 #include "admin/admin_failure.h"
 #include "admin/player_admin.h"
-#include "platform/file_lock.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "formats/data_files.h"
+#include "os/file_lock.h"
+#include "os/files.h"
+#include "os/program_end.h"
 #include "records/busy_lock.h"
-#include "records/data_files.h"
+#include "records/hall_of_fame.h"
+#include "records/high_scores.h"
 #include "records/player_db.h"
 #include "records/rollover.h"
+#include "records/stats.h"
 #include "text/date_text.h"
 #include "text/string_text.h"
 
@@ -23,30 +26,30 @@ namespace {
 
 // The month whose name is stored exactly (case and all), or -1.
 int MonthIndex(std::string_view name) {
-  for (int m = 0; m < records::kMonths; ++m)
+  for (int m = 0; m < formats::kMonths; ++m)
     if (name == text::kMonthNames[m]) return m;
   return -1;
 }
 
 [[noreturn]] void NotMadeYet(std::string_view file) {
-  Fail("'" + platform::HostPath(file) +
+  Fail("'" + os::HostPath(file) +
        "' is missing: the door makes it at its first call, so there is nothing to change yet");
 }
 
 }  // namespace
 
-records::StatsRecord StoredStats() {
-  std::array<std::uint8_t, records::kStatsRecordSize> bytes{};
-  if (!records::ReadSingleRecord(records::kStatsFile, bytes, records::ShortFile::kDamaged))
-    NotMadeYet(records::kStatsFile);
-  return records::StatsFromBytes(bytes);
+formats::StatsRecord StoredStats() {
+  std::array<std::uint8_t, formats::kStatsRecordSize> bytes{};
+  if (!formats::ReadSingleRecord(formats::kStatsFile, bytes, formats::ShortFile::kDamaged))
+    NotMadeYet(formats::kStatsFile);
+  return formats::StatsFromBytes(bytes);
 }
 
-records::HallOfFameRecord StoredHallOfFame() {
-  std::array<std::uint8_t, records::kHallOfFameRecordSize> bytes{};
-  if (!records::ReadSingleRecord(records::kHallOfFameFile, bytes, records::ShortFile::kDamaged))
-    NotMadeYet(records::kHallOfFameFile);
-  return records::HallOfFameFromBytes(bytes);
+formats::HallOfFameRecord StoredHallOfFame() {
+  std::array<std::uint8_t, formats::kHallOfFameRecordSize> bytes{};
+  if (!formats::ReadSingleRecord(formats::kHallOfFameFile, bytes, formats::ShortFile::kDamaged))
+    NotMadeYet(formats::kHallOfFameFile);
+  return formats::HallOfFameFromBytes(bytes);
 }
 
 MonthReset ResetMonth(door::Door& door, records::Records& records, bool crown) {
@@ -54,7 +57,7 @@ MonthReset ResetMonth(door::Door& door, records::Records& records, bool crown) {
   {
     // Held as a node's roll-over holds it: no node adds a player meanwhile,
     // and a node's roll-over waits and then finds this one done.
-    const platform::FileLock lock = records::HoldAppendLock(door);
+    const os::FileLock lock = records::HoldAppendLock(door);
     if (AnyCallerPlaying())
       Fail(
           "a node is playing now, and its games would land in the new month; nothing was "
@@ -69,7 +72,7 @@ MonthReset ResetMonth(door::Door& door, records::Records& records, bool crown) {
     done.newMonth = records.hallOfFame.currentMonth;
     const int closing = MonthIndex(done.closingMonth);
     const std::string& best = records.highScores.names[0];
-    if (crown && closing >= 0 && best != records::kNoOne) {
+    if (crown && closing >= 0 && best != formats::kNoOne) {
       done.crowned = true;
       done.crownedMonth = closing;
       done.championName = best;
@@ -82,20 +85,20 @@ MonthReset ResetMonth(door::Door& door, records::Records& records, bool crown) {
   return done;
 }
 
-records::StatsRecord ResetTodayHigh(door::Door& door, records::Records& records) {
-  const records::StatsRecord before = StoredStats();
+formats::StatsRecord ResetTodayHigh(door::Door& door, records::Records& records) {
+  const formats::StatsRecord before = StoredStats();
   records.stats = before;
   records.stats.todayHighScore = 0;
-  records.stats.todayHighName = std::string(records::kNoOne);
+  records.stats.todayHighName = std::string(formats::kNoOne);
   records::SaveStats(door, records.stats);
   return before;
 }
 
 void ResetHallOfFame(door::Door& door, records::Records& records, std::optional<int> month) {
   records.hallOfFame = StoredHallOfFame();
-  for (int m = 0; m < records::kMonths; ++m) {
+  for (int m = 0; m < formats::kMonths; ++m) {
     if (month && *month != m) continue;
-    records.hallOfFame.championNames[m] = std::string(records::kNoChampion);
+    records.hallOfFame.championNames[m] = std::string(formats::kNoChampion);
     records.hallOfFame.championScores[m] = 0;
   }
   records::SaveHallOfFame(door, records.hallOfFame);

@@ -30,14 +30,14 @@ struct MonthReset {
 MonthReset ResetMonth(door::Door& door, records::Records& records, bool crown);
 
 // Today's high back to "No-One" with 0; gives the high it replaced.
-records::StatsRecord ResetTodayHigh(door::Door& door, records::Records& records);
+formats::StatsRecord ResetTodayHigh(door::Door& door, records::Records& records);
 
 // One month's champion (January is 0), or all twelve, back to "No-one" with 0.
 void ResetHallOfFame(door::Door& door, records::Records& records, std::optional<int> month);
 
 // The record of a file of one record as it is now; fails (exit 1) when the
 // file is missing, since only the door's first call creates it.
-records::StatsRecord StoredStats();
-records::HallOfFameRecord StoredHallOfFame();
+formats::StatsRecord StoredStats();
+formats::HallOfFameRecord StoredHallOfFame();
 
 }  // namespace admin

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "admin/admin_command.h"
-#include "platform/clock.h"
-#include "platform/signals.h"
+#include "os/clock.h"
+#include "os/signals.h"
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  platform::InstallSignalHandlers();
-  platform::SystemClock clock;
+  os::InstallSignalHandlers();
+  os::SystemClock clock;
   return admin::RunAdmin(std::vector<std::string>(argv + 1, argv + argc), clock, std::cin,
                          std::cout, std::cerr);
 }

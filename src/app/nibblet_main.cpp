@@ -10,10 +10,10 @@
 #include "call/call_flow.h"
 #include "call/door_check.h"
 #include "caller/caller_stage.h"
-#include "platform/child_program.h"
-#include "platform/cp437.h"
-#include "platform/program_end.h"
-#include "platform/signals.h"
+#include "os/child_program.h"
+#include "console/cp437.h"
+#include "os/program_end.h"
+#include "os/signals.h"
 #include "records/call_log.h"
 #include "session/command_line.h"
 #include "session/session_start.h"
@@ -37,26 +37,26 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  platform::InstallSignalHandlers();
-  platform::SystemClock clock;
+  os::InstallSignalHandlers();
+  os::SystemClock clock;
   if (commandLine.check) {
     // Neither the console nor the caller's line is touched.
-    const auto headless = platform::MakeHeadlessConsole();
+    const auto headless = console::MakeHeadlessConsole();
     door::Door door(clock, *headless);
     return call::CheckDoorLine(door, commandLine, std::cout);
   }
   const bool callerOnStdio = commandLine.line.kind == door::LineKind::kStdio;
   std::string consoleProblem;
-  auto console = platform::OpenLocalConsole(!callerOnStdio, consoleProblem);
+  auto console = console::OpenLocalConsole(!callerOnStdio, consoleProblem);
   // A terminal too small for the door is a start-up failure like the others:
   // told on standard error, logged, exit code 0. The door runs headless for
   // that much.
-  if (!console) console = platform::MakeHeadlessConsole();
+  if (!console) console = console::MakeHeadlessConsole();
   door::Door door(clock, *console);
-  door.programRunner = platform::MakeChildProgramRunner();
+  door.programRunner = os::MakeChildProgramRunner();
 
   call::Call call;
-  const auto outcome = platform::RunUntilEnd([&] {
+  const auto outcome = os::RunUntilEnd([&] {
     if (!consoleProblem.empty()) {
       consoleProblem[0] =
           static_cast<char>(std::toupper(static_cast<unsigned char>(consoleProblem[0])));
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     call::ProgramEntry(door, call);
   });
   // The exit handler runs once, whatever ended the program.
-  platform::RunUntilEnd([&] {
+  os::RunUntilEnd([&] {
     if (!outcome.fatalMessage.empty()) door::ShowFatalError(door, outcome.fatalMessage);
     door::DoorExit(door);
   });
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   else if (console->Interactive() && door.summary.end == door::CallEnd::kStartUpFailed)
     std::cerr << "nibblet: " << door.startUpProblem << '\n';
   else if (console->Interactive() && !door.lastMessage.empty())
-    std::cerr << platform::Utf8FromCp437(door.lastMessage) << '\n';
+    std::cerr << console::Utf8FromCp437(door.lastMessage) << '\n';
   // Once, with the reason, whatever the line: a log that cannot be written
   // would otherwise be noticed only when the sysop needs it. The call is
   // over by now, as with a start-up failure's message.

@@ -8,10 +8,10 @@
 #include "editor/edit_loop.h"
 #include "editor/editor.h"
 #include "editor/maze_check.h"
-#include "platform/clock.h"
-#include "platform/local_console.h"
-#include "platform/program_end.h"
-#include "platform/signals.h"
+#include "os/clock.h"
+#include "console/local_console.h"
+#include "os/program_end.h"
+#include "os/signals.h"
 #include "version.h"
 
 namespace {
@@ -50,9 +50,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  platform::InstallSignalHandlers();
+  os::InstallSignalHandlers();
   std::string consoleProblem;
-  auto console = platform::OpenLocalConsole(true, consoleProblem);
+  auto console = console::OpenLocalConsole(true, consoleProblem);
   if (!console) {
     std::cerr << "wallplan: " << consoleProblem << '\n';
     return 1;
@@ -63,9 +63,9 @@ int main(int argc, char** argv) {
                  "input and output (try --check or --help)\n";
     return 1;
   }
-  platform::SystemClock clock;
+  os::SystemClock clock;
   editor::Editor editor(clock, *console);
-  const auto outcome = platform::RunUntilEnd([&] { editor::RunEditor(editor); });
+  const auto outcome = os::RunUntilEnd([&] { editor::RunEditor(editor); });
   console->Shutdown();
   if (!outcome.fatalMessage.empty()) std::cerr << "wallplan: " << outcome.fatalMessage << '\n';
   return outcome.exitCode;

@@ -9,7 +9,7 @@
 
 #include "build_date.h"
 #include "game/game.h"
-#include "platform/file_lock.h"
+#include "os/file_lock.h"
 #include "records/records.h"
 #include "version.h"
 
@@ -57,7 +57,7 @@ struct Call {
   records::Records records;
   // Held from start-up to the end of the call: this caller plays on no
   // other node meanwhile.
-  std::optional<platform::FileLock> callerLock;
+  std::optional<os::FileLock> callerLock;
   // Maze files the game passed over in this call, once each, for the sysop.
   game::SkippedMazes skippedMazes;
   // What else the sysop should read on standard error once the call is over.

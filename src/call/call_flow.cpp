@@ -7,11 +7,11 @@
 #include "call/call_setup.h"
 #include "call/end_of_call.h"
 #include "call/menus.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
-#include "platform/write_access.h"
+#include "os/files.h"
+#include "os/program_end.h"
+#include "os/write_access.h"
 #include "records/busy_lock.h"
-#include "records/data_files.h"
+#include "formats/data_files.h"
 #include "session/session_start.h"
 #include "sysop/supervision.h"
 #include "text/dos_files.h"
@@ -23,7 +23,7 @@ namespace {
 // A data directory this user may not write fails every call at its first
 // write, with a bare error number and no line in the call log: the door
 // says instead what stands in the way and how to put it right.
-[[noreturn]] void UnwritableFailure(door::Door& door, const platform::WriteAccessProblem& problem,
+[[noreturn]] void UnwritableFailure(door::Door& door, const os::WriteAccessProblem& problem,
                                     std::string_view fix) {
   const std::string plain =
       "ERROR: The door cannot write " + problem.path + " (" + std::strerror(problem.error) +
@@ -39,27 +39,27 @@ bool OwnershipError(int error) {
 }  // namespace
 
 void EnsureDataDirectory(door::Door& door) {
-  if (text::DirExists(records::kDataDirectory)) return;
-  const int error = platform::MakeDirectory(records::kDataDirectory);
+  if (text::DirExists(formats::kDataDirectory)) return;
+  const int error = os::MakeDirectory(formats::kDataDirectory);
   // Another node starting on a new door directory at the same moment may
   // have made it between the look and the making.
-  if (error == 0 || (error == EEXIST && text::DirExists(records::kDataDirectory))) return;
+  if (error == 0 || (error == EEXIST && text::DirExists(formats::kDataDirectory))) return;
   if (OwnershipError(error)) {
-    const platform::WriteAccessProblem problem = platform::DescribeUnwritable(".", error);
+    const os::WriteAccessProblem problem = os::DescribeUnwritable(".", error);
     UnwritableFailure(door, problem,
                       "sudo install -d -o " + problem.runningAs + " " +
-                          platform::AbsoluteHostPath(records::kDataDirectory));
+                          os::AbsoluteHostPath(formats::kDataDirectory));
   }
-  platform::ThrowFileError("make directory", std::string(records::kDataDirectory), error);
+  os::ThrowFileError("make directory", std::string(formats::kDataDirectory), error);
 }
 
 void CheckDataWritable(door::Door& door) {
-  const auto problem = platform::FindUnwritable(records::kDataDirectory);
+  const auto problem = os::FindUnwritable(formats::kDataDirectory);
   if (!problem) return;
   UnwritableFailure(door, *problem,
                     OwnershipError(problem->error)
                         ? "sudo chown -R " + problem->runningAs + ": " +
-                              platform::AbsoluteHostPath(records::kDataDirectory)
+                              os::AbsoluteHostPath(formats::kDataDirectory)
                         : std::string());
 }
 
@@ -77,7 +77,7 @@ void RunCall(door::Door& door, Call& call) {
     CheckAnsi(door, call);
     if (call.playAllowed) MainMenu(door, call);
     ShortMenu(door, call);
-  } catch (const platform::ProgramEnd&) {
+  } catch (const os::ProgramEnd&) {
     // The door layer ended the call (carrier, time, inactivity, the sysop's
     // quit key): the minutes this call used still count against today's.
     if (call.minutesCounted && !call.minutesStored) StoreMinutesLeft(door, call);

@@ -5,12 +5,17 @@
 #include <string>
 
 #include "call/end_of_call.h"
-#include "call/menus.h"
+#include "call/menu_keys.h"
 #include "call/sysop_menu.h"
 #include "door/console_output.h"
 #include "game/maze_set.h"
 #include "prompts/colour_writer.h"
+#include "records/hall_of_fame.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
 #include "records/records.h"
+#include "records/rollover.h"
+#include "records/stats.h"
 #include "screens/game_flow_screens.h"
 #include "screens/opening_screen.h"
 #include "sysop/supervision.h"
@@ -48,7 +53,7 @@ void StartUp(door::Door& door, Call& call) {
   if (records.stats.minimumTen < kMinimumTenFloor) records.stats.minimumTen = kMinimumTenFloor;
   if (records.stats.firstRunDate.empty())
     records.stats.firstRunDate =
-        text::DateText(door.clock).substr(0, records::kFirstRunDateCapacity);
+        text::DateText(door.clock).substr(0, formats::kFirstRunDateCapacity);
   records::LoadHighScores(door, records);
   records::LoadHallOfFame(door, records);
   // A caller without ANSI is asked before anything with escape codes is
@@ -70,8 +75,8 @@ void StartUp(door::Door& door, Call& call) {
 }
 
 void CheckDailyLimits(door::Door& door, Call& call) {
-  records::PlayerRecord& player = call.records.player;
-  const records::StatsRecord& stats = call.records.stats;
+  formats::PlayerRecord& player = call.records.player;
+  const formats::StatsRecord& stats = call.records.stats;
   if (player.gamesAllowed < stats.turnsPerDay) player.gamesAllowed = stats.turnsPerDay;
   call.sysopAllowed =
       SysopAtTheConsole(door) || std::int32_t{door.session.securityLevel} >= stats.sysopSecLevel;

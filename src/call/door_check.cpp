@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/write_access.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "os/write_access.h"
+#include "os/files.h"
+#include "os/program_end.h"
 #include "records/data_access.h"
-#include "records/data_files.h"
+#include "formats/data_files.h"
 #include "records/stats.h"
 #include "session/session_start.h"
 #include "text/text_rules.h"
@@ -37,7 +37,7 @@ bool Step(door::Door& door, std::vector<std::string>& problems, const std::funct
   door.summary.end = door::CallEnd::kUnnoted;
   std::ostringstream swallowed;
   std::streambuf* const saved = std::cerr.rdbuf(swallowed.rdbuf());
-  const platform::RunOutcome outcome = platform::RunUntilEnd(step);
+  const os::RunOutcome outcome = os::RunUntilEnd(step);
   std::cerr.rdbuf(saved);
   if (!outcome.fatalMessage.empty()) {
     problems.push_back(outcome.fatalMessage);
@@ -71,15 +71,15 @@ std::string LineText(const door::DoorSession& session, const door::CommandLine& 
 // device that is not there.
 std::optional<std::string> LineProblem(const door::DoorSession& session) {
   if (session.connection == door::Connection::kTelnetSocket &&
-      !platform::DescriptorIsOpen(session.socketHandle))
+      !os::DescriptorIsOpen(session.socketHandle))
     return "descriptor " + std::to_string(session.socketHandle) +
            " is not open here: the telnet socket is open only when the BBS runs the door line";
   if (session.connection == door::Connection::kSerial) {
-    const platform::WriteAccess access = platform::CheckWriteAccess(session.lineDevice);
+    const os::WriteAccess access = os::CheckWriteAccess(session.lineDevice);
     if (!access.exists) return "the serial device " + session.lineDevice + " does not exist";
     if (!access.writable)
       return "the serial device " + session.lineDevice + " cannot be opened by " +
-             platform::RunningUserName() + " (it belongs to " + access.owner +
+             os::RunningUserName() + " (it belongs to " + access.owner +
              "; add the user to its group, e.g. dialout)";
   }
   return std::nullopt;
@@ -91,10 +91,10 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
   std::vector<std::string> problems;
   auto& session = door.session;
   out << "nibblet --check: what a call would find (no call is started)\n";
-  Row(out, "door directory", platform::AbsoluteHostPath("."));
-  Row(out, "runs as", platform::RunningUserName());
+  Row(out, "door directory", os::AbsoluteHostPath("."));
+  Row(out, "runs as", os::RunningUserName());
   if (!commandLine.arguments.empty())
-    Row(out, "configuration", platform::AbsoluteHostPath(commandLine.arguments[0]));
+    Row(out, "configuration", os::AbsoluteHostPath(commandLine.arguments[0]));
 
   bool localLogon = false;
   bool lineChosen = false;
@@ -106,7 +106,7 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
     } else if (Step(door, problems, [&] { drop = door::ReadDropFile(door); })) {
       const door::BbsType* type = door::FindBbsType(session.bbsType);
       Row(out, "drop file",
-          platform::HostPath(session.dropPath + std::string(type->files[0].name)) + " (" +
+          os::HostPath(session.dropPath + std::string(type->files[0].name)) + " (" +
               std::string(type->word) + ")");
       Row(out, "caller", session.callerName);
       Row(out, "time left", std::to_string(session.timeLimit) + " minutes");
@@ -124,20 +124,20 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
   const auto dataProblem = records::FindDataWriteProblem();
   Row(out, "data/",
       dataProblem ? "NOT writable by " + dataProblem->runner
-      : platform::DirExists(records::kDataDirectory)
-          ? "writable by " + platform::RunningUserName() + " (owner " +
-                platform::CheckWriteAccess(records::kDataDirectory).owner + ")"
+      : os::DirExists(formats::kDataDirectory)
+          ? "writable by " + os::RunningUserName() + " (owner " +
+                os::CheckWriteAccess(formats::kDataDirectory).owner + ")"
           : "not made yet; the first call makes it (the door directory is writable)");
   if (dataProblem) problems.push_back(records::DataWriteProblemText(*dataProblem));
 
   if (lineChosen || localLogon) {
-    records::StatsRecord stats;
+    formats::StatsRecord stats;
     bool statsFound = false;
     if (Step(door, problems, [&] {
-          std::array<std::uint8_t, records::kStatsRecordSize> bytes{};
+          std::array<std::uint8_t, formats::kStatsRecordSize> bytes{};
           statsFound =
-              records::ReadSingleRecord(records::kStatsFile, bytes, records::ShortFile::kDamaged);
-          if (statsFound) stats = records::StatsFromBytes(bytes);
+              formats::ReadSingleRecord(formats::kStatsFile, bytes, formats::ShortFile::kDamaged);
+          if (statsFound) stats = formats::StatsFromBytes(bytes);
         })) {
       const std::string secLevel = "SecLevel " + std::to_string(stats.sysopSecLevel) +
                                    (statsFound ? "" : " (a new data/Stats.Dat)");

@@ -25,7 +25,7 @@ void WriteRule(door::Door& door) {
 }  // namespace
 
 void StoreMinutesLeft(door::Door& door, Call& call) {
-  records::PlayerRecord& player = call.records.player;
+  formats::PlayerRecord& player = call.records.player;
   // The day's minutes less those this call used: a call cut short by the
   // BBS's own limit leaves the player the rest of the day's minutes.
   if (!call.onGraceMinutes)

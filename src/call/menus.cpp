@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "call/menu_keys.h"
 #include "call/sysop_menu.h"
 #include "game/round_loop.h"
 #include "league/league_exchange.h"
@@ -16,9 +17,6 @@
 
 namespace call {
 namespace {
-
-// Light cyan on blue, the colour of the echo in a menu's input bar.
-constexpr std::string_view kEchoColour = "^\\1B";
 
 // One item of a caller's menu: its key, the word echoed when it is chosen,
 // what it does (nothing for "?" and Q), and whether it ends the menu.
@@ -96,16 +94,6 @@ void RunMenu(door::Door& door, Call& call, void (*drawScreen)(door::Door&, const
 }
 
 }  // namespace
-
-std::uint8_t ReadMenuKey(door::Door& door, std::string_view allowed) {
-  prompts::WriteCoded(door, kEchoColour);
-  return prompts::ReadChoice(door, allowed);
-}
-
-void EchoChoice(door::Door& door, std::string_view word) {
-  prompts::WriteCodedLine(door, word);
-  door::Delay(door, kEchoPauseMs);
-}
 
 void MainMenu(door::Door& door, Call& call) {
   RunMenu(

@@ -3,9 +3,6 @@
 // that ends every call.
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 #include "call/call.h"
 #include "door/door.h"
 
@@ -15,10 +12,5 @@ namespace call {
 void MainMenu(door::Door& door, Call& call);
 // Runs until Q, then saves the player record.
 void ShortMenu(door::Door& door, Call& call);
-
-// Reads one of the allowed keys in the echo colour; gives it upper-cased.
-std::uint8_t ReadMenuKey(door::Door& door, std::string_view allowed);
-// Echoes the chosen item's word and pauses before acting on it.
-void EchoChoice(door::Door& door, std::string_view word);
 
 }  // namespace call

@@ -6,10 +6,11 @@
 #include <string_view>
 
 #include "call/call.h"
-#include "call/menus.h"
+#include "call/menu_keys.h"
 #include "door/console_output.h"
 #include "prompts/colour_writer.h"
 #include "prompts/line_input.h"
+#include "records/player_db.h"
 #include "records/stats.h"
 #include "screens/menu_screens.h"
 #include "text/number_text.h"
@@ -36,7 +37,7 @@ constexpr int kRefusalRow = 22;
 // allowed, and the question is asked again: a typo must never store a
 // setting nobody meant.
 bool AskNumber(door::Door& door, std::string_view current, std::string_view question,
-               int fieldLength, const records::SettingRule& rule, std::int32_t& answer) {
+               int fieldLength, const formats::SettingRule& rule, std::int32_t& answer) {
   door::MoveCursor(door, 1, kQuestionRow);
   prompts::WriteCoded(door, "^\\09");
   prompts::WriteCodedLine(door, prompts::Centred(current));
@@ -47,9 +48,9 @@ bool AskNumber(door::Door& door, std::string_view current, std::string_view ques
     if (!typed) return false;
     const std::string_view trimmed = text::TrimBlanks(*typed);
     if (trimmed.empty()) return false;
-    const records::SettingCheck check = records::CheckSettingValue(rule, trimmed);
-    if (check.verdict == records::SettingVerdict::kAccepted ||
-        check.verdict == records::SettingVerdict::kAboveMost) {
+    const formats::SettingCheck check = formats::CheckSettingValue(rule, trimmed);
+    if (check.verdict == formats::SettingVerdict::kAccepted ||
+        check.verdict == formats::SettingVerdict::kAboveMost) {
       answer = std::min(check.value, rule.most);
       return true;
     }
@@ -77,7 +78,7 @@ void ShowSystemInfo(door::Door& door, records::Records& records) {
 }
 
 void SysopMenu(door::Door& door, records::Records& records) {
-  records::StatsRecord& stats = records.stats;
+  formats::StatsRecord& stats = records.stats;
   bool done = false;
   while (!done) {
     screens::SysopMenuScreen(door);
@@ -91,7 +92,7 @@ void SysopMenu(door::Door& door, records::Records& records) {
         std::int32_t level = 0;
         if (AskNumber(door, "Current Seclevel is " + text::LongToText(stats.sysopSecLevel),
                       "^\\03Enter new SecLevel, max. is 100,000 ^\\0F: ^\\0B", kSecLevelFieldLength,
-                      *records::FindSetting("seclevel"), level))
+                      *formats::FindSetting("seclevel"), level))
           stats.sysopSecLevel = level;
         break;
       }
@@ -100,7 +101,7 @@ void SysopMenu(door::Door& door, records::Records& records) {
         std::int32_t turns = 0;
         if (AskNumber(door, "Current Turns amount is " + std::to_string(stats.turnsPerDay),
                       "^\\03Enter new Turns amount, max. is 500 ^\\0F: ^\\0B", kTurnsFieldLength,
-                      *records::FindSetting("turns"), turns))
+                      *formats::FindSetting("turns"), turns))
           stats.turnsPerDay = static_cast<std::int16_t>(turns);
         break;
       }

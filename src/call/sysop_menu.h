@@ -8,15 +8,15 @@
 #include "door/door.h"
 #include "records/records.h"
 #include "records/stats.h"
-#include "records/sysop_settings.h"
+#include "formats/sysop_settings.h"
 
 namespace call {
 
 // The ranges are the ones every place that changes the settings checks.
-inline constexpr std::int32_t kMaxTurnsPerDay = records::kMostTurnsPerDay;
+inline constexpr std::int32_t kMaxTurnsPerDay = formats::kMostTurnsPerDay;
 inline constexpr std::int32_t kLeastTurnsPerDay = 0;
 inline constexpr std::int32_t kLeastSysopSecLevel = 0;
-inline constexpr std::int32_t kMaxSysopSecLevel = records::kHighestSysopSecLevel;
+inline constexpr std::int32_t kMaxSysopSecLevel = formats::kHighestSysopSecLevel;
 inline constexpr int kTurnsFieldLength = 3;
 inline constexpr int kSecLevelFieldLength = 6;
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/local_console.h"
+#include "console/local_console.h"
 
 namespace door {
 namespace {
@@ -46,17 +46,17 @@ std::optional<CursorReport> PositionReport(std::string_view sequence) {
 
 // A cursor key with modifiers (xterm's ESC [ 1 ; 5 A for Ctrl-Up) is the
 // cursor key.
-std::optional<platform::PcKey> ModifiedCursorKey(std::string_view sequence) {
+std::optional<console::PcKey> ModifiedCursorKey(std::string_view sequence) {
   if (sequence.size() < 4 || !sequence.starts_with("\x1b[")) return std::nullopt;
   switch (sequence.back()) {
     case 'A':
-      return platform::PcKey{0, platform::scan::kUp};
+      return console::PcKey{0, console::scan::kUp};
     case 'B':
-      return platform::PcKey{0, platform::scan::kDown};
+      return console::PcKey{0, console::scan::kDown};
     case 'C':
-      return platform::PcKey{0, platform::scan::kRight};
+      return console::PcKey{0, console::scan::kRight};
     case 'D':
-      return platform::PcKey{0, platform::scan::kLeft};
+      return console::PcKey{0, console::scan::kLeft};
     default:
       return std::nullopt;
   }
@@ -79,7 +79,7 @@ void CallerKeyDecoder::FeedText(std::uint8_t byte, std::int64_t nowMs) {
   } else if (byte == 0) {
     // A NUL is Ctrl-@, as the PC gives it: a 0 is always followed by its scan
     // code.
-    PushKey({0, platform::scan::kCtrlAt});
+    PushKey({0, console::scan::kCtrlAt});
   } else {
     PushKey({byte, 0});
   }
@@ -118,7 +118,7 @@ void CallerKeyDecoder::FeedSequence(std::uint8_t byte, std::int64_t nowMs) {
 void CallerKeyDecoder::Finish() {
   const std::string sequence = std::move(sequence_);
   sequence_.clear();
-  for (const auto& known : platform::StandardKeySequences()) {
+  for (const auto& known : console::StandardKeySequences()) {
     if (known.sequence == sequence) {
       PushKey(known.key);
       return;
@@ -148,7 +148,7 @@ std::optional<std::int64_t> CallerKeyDecoder::MsUntilLapse(std::int64_t nowMs) c
   return std::max<std::int64_t>(sequenceStartMs_ + kKeySequenceLapseMs - nowMs, 0);
 }
 
-void CallerKeyDecoder::PushKey(platform::PcKey key) {
+void CallerKeyDecoder::PushKey(console::PcKey key) {
   inputs_.push_back({key, std::nullopt});
 }
 
@@ -157,10 +157,10 @@ bool CallerKeyDecoder::KeyWaiting() const {
                      [](const CallerInput& input) { return !input.report; });
 }
 
-std::optional<platform::PcKey> CallerKeyDecoder::TakeKey() {
+std::optional<console::PcKey> CallerKeyDecoder::TakeKey() {
   while (!inputs_.empty() && inputs_.front().report) inputs_.pop_front();
   if (inputs_.empty()) return std::nullopt;
-  const platform::PcKey key = inputs_.front().key;
+  const console::PcKey key = inputs_.front().key;
   inputs_.pop_front();
   return key;
 }

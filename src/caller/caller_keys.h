@@ -4,7 +4,7 @@
 // local keyboard gives (0 and the scan code, or a typed character), so that
 // the game, the menus and the chat see one kind of key from either side.
 // The sequences are those the local terminal's decoder knows
-// (platform::StandardKeySequences); a sequence nobody here knows is
+// (console::StandardKeySequences); a sequence nobody here knows is
 // swallowed whole. Unlike the sysop's keyboard, Esc followed by a letter is
 // Esc and the letter, never an Alt key: a caller's Esc stays a key.
 #pragma once
@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace door {
 
@@ -36,7 +36,7 @@ struct CursorReport {
 // What came from the caller's terminal, in the order it came: a key, or an
 // answer to a cursor-position request.
 struct CallerInput {
-  platform::PcKey key{};
+  console::PcKey key{};
   std::optional<CursorReport> report;
 };
 
@@ -60,7 +60,7 @@ class CallerKeyDecoder {
   // The next key: {character, 0} for an ordinary key, {0, scan code} for a
   // special key; nothing when no key is waiting. Answers before it are
   // passed over: nobody asked for them any more.
-  std::optional<platform::PcKey> TakeKey();
+  std::optional<console::PcKey> TakeKey();
   // The next key or answer, whichever came first.
   std::optional<CallerInput> TakeInput();
   // The first answer that has come, and with it every key that came before
@@ -77,7 +77,7 @@ class CallerKeyDecoder {
   // The sequence is complete: its key, if it stands for one.
   void Finish();
   void Lapse();
-  void PushKey(platform::PcKey key);
+  void PushKey(console::PcKey key);
 
   std::string sequence_;  // the begun sequence, from its Esc
   std::int64_t sequenceStartMs_ = 0;

@@ -5,8 +5,8 @@
 #include <cstddef>
 
 #include "caller/interpreter_controls.h"
-#include "platform/cp437.h"
-#include "platform/pc_colours.h"
+#include "console/cp437.h"
+#include "console/pc_colours.h"
 
 namespace door {
 namespace {
@@ -22,8 +22,8 @@ std::uint8_t CharOf(std::uint32_t cell) {
 std::uint8_t AttrOf(std::uint32_t cell) {
   return static_cast<std::uint8_t>((cell >> 8) & 0xFF);
 }
-std::uint32_t ScreenCell(const platform::ScreenCells& screen, int column, int row) {
-  const int offset = platform::ScreenCells::Offset(column, row);
+std::uint32_t ScreenCell(const console::ScreenCells& screen, int column, int row) {
+  const int offset = console::ScreenCells::Offset(column, row);
   return screen.bytes[offset] | (static_cast<std::uint32_t>(screen.bytes[offset + 1]) << 8);
 }
 
@@ -86,9 +86,9 @@ void SetPen(CallerPen& pen, const PenNeed& need, std::string& out) {
   if (need.blink && !pen.blink) part(0, 5);
   if (need.careForeground && need.bold && !pen.bold) part(0, 1);
   if (need.careForeground && pen.foreground != need.foreground)
-    part('3', platform::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.foreground)]);
+    part('3', console::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.foreground)]);
   if (pen.background != need.background)
-    part('4', platform::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.background)]);
+    part('4', console::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.background)]);
   if (first) {
     out.resize(start);
     return;
@@ -219,7 +219,7 @@ void WriteCell(RowWork& work, int column, std::uint32_t wanted, std::string& out
     work.cursor = {CallerCursorState::kUnknown, 1, 1};
 }
 
-void WriteChangedCells(RowWork& work, const platform::ScreenCells& screen, int from,
+void WriteChangedCells(RowWork& work, const console::ScreenCells& screen, int from,
                        std::string& out) {
   for (int column = from; column <= kCallerColumns; ++column) {
     const std::uint32_t wanted = ScreenCell(screen, column, work.row);
@@ -236,7 +236,7 @@ std::uint32_t ErasedCell(int background) {
 
 // Blanks the row from `from` to its end in one erase sequence in the
 // background, then writes what is not such a blank there.
-void EraseThenWrite(RowWork& work, const platform::ScreenCells& screen, int from, int background,
+void EraseThenWrite(RowWork& work, const console::ScreenCells& screen, int from, int background,
                     std::string& out) {
   MoveCursorTo(work, from, work.row, out, false);
   SetPen(work.pen, PenNeed{false, false, false, 0, background}, out);
@@ -263,7 +263,7 @@ void Cp437Glyph(std::uint8_t glyph, std::string& out) {
 }
 
 void Utf8Glyph(std::uint8_t glyph, std::string& out) {
-  out += glyph == 0 ? std::string(1, ' ') : platform::Utf8Encode(platform::kCp437ToUnicode[glyph]);
+  out += glyph == 0 ? std::string(1, ' ') : console::Utf8Encode(console::kCp437ToUnicode[glyph]);
 }
 
 CallerScreen::CallerScreen(const GlyphEncoder& encoder) {
@@ -289,7 +289,7 @@ void ClearCallerScreen(CallerScreen& caller, std::string& out) {
   caller.cursor = {CallerCursorState::kKnown, 1, 1};
 }
 
-void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen, std::string& out,
+void SendScreenChanges(CallerScreen& caller, const console::ScreenCells& screen, std::string& out,
                        CursorPlacement placement) {
   RowWork work{&caller.glyphs, caller.cursor, caller.pen, {}, 1};
   std::string cellByCell;

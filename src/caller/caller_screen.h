@@ -10,12 +10,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/screen_cells.h"
+#include "console/screen_cells.h"
 
 namespace door {
 
 inline constexpr int kCallerRows = 23;
-inline constexpr int kCallerColumns = platform::kScreenColumns;
+inline constexpr int kCallerColumns = console::kScreenColumns;
 
 // Appends the bytes that show one CP437 character as a glyph on the caller's
 // terminal. The bytes the terminal acts on (NUL, BEL, BS, TAB, LF, FF, CR,
@@ -91,7 +91,7 @@ enum class CursorPlacement { kFollowLocal, kWhereDrawn };
 // screen cells of rows 1-23, then (unless told to leave it) puts the
 // caller's cursor where the local cursor is, when that lies in rows 1-23;
 // the model then matches the screen.
-void SendScreenChanges(CallerScreen& caller, const platform::ScreenCells& screen, std::string& out,
+void SendScreenChanges(CallerScreen& caller, const console::ScreenCells& screen, std::string& out,
                        CursorPlacement placement = CursorPlacement::kFollowLocal);
 
 // Appends the colour sequence that sets the caller's colour to `attribute`

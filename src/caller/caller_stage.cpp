@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "caller/interpreter_controls.h"
-#include "platform/cp437.h"
-#include "platform/signals.h"
+#include "console/cp437.h"
+#include "os/signals.h"
 
 namespace door {
 namespace caller {
@@ -35,7 +35,7 @@ std::string Encode(Charset charset, std::string_view cp437) {
     if (IsControl(byte) || (byte >= 0x20 && byte < 0x7F)) {
       out += c;  // the controls the door uses as controls, and printable ASCII
     } else {
-      out += platform::Utf8Encode(platform::kCp437ToUnicode[byte]);
+      out += console::Utf8Encode(console::kCp437ToUnicode[byte]);
     }
   }
   return out;
@@ -59,19 +59,19 @@ void Decode(CallerKeys& stage, std::uint8_t byte, std::int64_t nowMs) {
   partial += static_cast<char>(byte);
   if (partial.size() < SequenceLength(static_cast<std::uint8_t>(partial[0]))) return;
   char32_t cp = 0;
-  platform::Utf8Decode(partial, 0, cp);
+  console::Utf8Decode(partial, 0, cp);
   partial.clear();
-  const int cp437 = platform::Cp437FromUnicode(cp);
+  const int cp437 = console::Cp437FromUnicode(cp);
   stage.keys.Feed(static_cast<std::uint8_t>(cp437 >= 0 ? cp437 : '?'), nowMs);
 }
 
 }  // namespace caller
 
-CallerStage::CallerStage(platform::Clock& clock, const platform::ScreenCells& screen,
+CallerStage::CallerStage(os::Clock& clock, const console::ScreenCells& screen,
                          const std::uint8_t& doorColour)
     : clock_(clock), screen_(screen), doorColour_(doorColour) {}
 
-void CallerStage::Attach(std::unique_ptr<platform::CallerLine> line) {
+void CallerStage::Attach(std::unique_ptr<lines::CallerLine> line) {
   line_ = std::move(line);
   ForgetScreen();
 }
@@ -187,7 +187,7 @@ std::optional<std::uint8_t> CallerStage::TakeChar() {
   return key->character;
 }
 
-std::optional<platform::PcKey> CallerStage::TakeKey() {
+std::optional<console::PcKey> CallerStage::TakeKey() {
   if (!CharReady()) return std::nullopt;
   return keys_.keys.TakeKey();
 }
@@ -220,7 +220,7 @@ void CallerStage::DiscardKeys() {
 
 bool CallerStage::CarrierPresent() {
   // SIGHUP is the caller's line going away, as a closed pseudo-terminal.
-  return line_ && !platform::HangUpSignalled() && line_->CarrierPresent();
+  return line_ && !os::HangUpSignalled() && line_->CarrierPresent();
 }
 
 int CallerStage::InputFd() const {

@@ -23,9 +23,9 @@
 #include "caller/caller_keys.h"
 #include "caller/caller_screen.h"
 #include "caller/output_form.h"
-#include "platform/caller_line.h"
-#include "platform/clock.h"
-#include "platform/screen_cells.h"
+#include "lines/caller_line.h"
+#include "os/clock.h"
+#include "console/screen_cells.h"
 
 namespace door {
 
@@ -62,7 +62,7 @@ class CallerStage {
   // The stage draws its pictures from the door's screen cells, and leaves
   // the caller in the door's colour (`doorColour`) at the end; it only reads
   // them. The clock times the lapse of a key sequence left unfinished.
-  CallerStage(platform::Clock& clock, const platform::ScreenCells& screen,
+  CallerStage(os::Clock& clock, const console::ScreenCells& screen,
               const std::uint8_t& doorColour);
   CallerStage(const CallerStage&) = delete;
   CallerStage& operator=(const CallerStage&) = delete;
@@ -70,7 +70,7 @@ class CallerStage {
   // --- The call's set-up ---------------------------------------------------
   // Takes the caller's line of a remote session; whatever the caller's
   // terminal shows, the first picture draws it all.
-  void Attach(std::unique_ptr<platform::CallerLine> line);
+  void Attach(std::unique_ptr<lines::CallerLine> line);
   // Lets the line go (closing it as its owner would) and leaves the stage
   // without one.
   void Detach();
@@ -130,7 +130,7 @@ class CallerStage {
   std::optional<std::uint8_t> TakeChar();
   // The next key from the caller whole, as the PC keyboard gives it: a
   // special key with its scan code.
-  std::optional<platform::PcKey> TakeKey();
+  std::optional<console::PcKey> TakeKey();
   // The next key or answer from the caller's terminal, whichever came first.
   std::optional<CallerInput> TakeInput();
   // The terminal's answer to a cursor-position request once it has come;
@@ -156,10 +156,10 @@ class CallerStage {
   void AppendPicture(std::string& out, CursorPlacement placement = CursorPlacement::kFollowLocal);
   void SendLean(std::string_view written);
 
-  platform::Clock& clock_;
-  const platform::ScreenCells& screen_;
+  os::Clock& clock_;
+  const console::ScreenCells& screen_;
   const std::uint8_t& doorColour_;
-  std::unique_ptr<platform::CallerLine> line_;
+  std::unique_ptr<lines::CallerLine> line_;
   CallerScreen model_;
   CallerKeys keys_;
   OutputMode outputForAnsi_ = OutputMode::kLiteral;

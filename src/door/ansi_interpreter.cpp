@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "caller/interpreter_controls.h"
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 
 namespace door {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint8_t kEsc = 27;
 constexpr std::size_t kSequenceCapacity = 255;
 
-platform::ScreenCells& Screen(Door& door) {
+console::ScreenCells& Screen(Door& door) {
   return door.screen;
 }
 
@@ -28,13 +28,13 @@ void PutChar(Door& door, std::uint8_t ch) {
     door.console.Beep();
     return;
   }
-  platform::ConsolePutChar(Screen(door), ch, door.output.textAttribute);
+  console::ConsolePutChar(Screen(door), ch, door.output.textAttribute);
 }
 
 // Moves the cursor when the target lies inside the window; otherwise it stays.
 void MoveTo(Door& door, int column, int row) {
   auto& screen = Screen(door);
-  if (column < 1 || column > platform::kScreenColumns) return;
+  if (column < 1 || column > console::kScreenColumns) return;
   if (row < screen.windowTop || row > screen.windowBottom) return;
   screen.cursorColumn = column;
   screen.cursorRow = row;
@@ -62,7 +62,7 @@ void Tab(Door& door) {
 }
 
 void FormFeed(Door& door) {
-  platform::ClearWindow(Screen(door), door.output.textAttribute);
+  console::ClearWindow(Screen(door), door.output.textAttribute);
 }
 
 void StartSequence(Door& door) {
@@ -95,7 +95,7 @@ void RestorePosition(Door& door) {
 }
 
 void ClearLineEnd(Door& door) {
-  platform::ClearToEndOfRow(Screen(door), door.output.textAttribute);
+  console::ClearToEndOfRow(Screen(door), door.output.textAttribute);
 }
 
 struct BareCommand {
@@ -150,7 +150,7 @@ void CursorPosition(Door& door, const Parameters& p) {
 }
 
 void EraseDisplay(Door& door, const Parameters& p) {
-  if (p.First() == 2) platform::ClearWindow(Screen(door), door.output.textAttribute);
+  if (p.First() == 2) console::ClearWindow(Screen(door), door.output.textAttribute);
 }
 
 void SelectGraphicRendition(Door& door, const Parameters& p) {
@@ -166,11 +166,11 @@ void SelectGraphicRendition(Door& door, const Parameters& p) {
       attribute |= 0x80;
     else if (n >= 30 && n <= 37)
       attribute = static_cast<std::uint8_t>(
-          (attribute & ~0x07) | platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 30)]);
+          (attribute & ~0x07) | console::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 30)]);
     else if (n >= 40 && n <= 47)
       attribute = static_cast<std::uint8_t>(
           (attribute & ~0x70) |
-          (platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 40)] << 4));
+          (console::kPcColourOfAnsiDigit[static_cast<std::size_t>(n - 40)] << 4));
     if (pos >= p.text.size()) break;
     ++pos;  // past the ';'
   }

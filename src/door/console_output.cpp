@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 
 namespace door {
 
@@ -13,9 +13,9 @@ std::string AnsiColourSequence(std::uint8_t attribute) {
   if (attribute & 0x80) sequence += ";5";
   if (attribute & 0x08) sequence += ";1";
   sequence += ";3";
-  sequence += static_cast<char>('0' + platform::kAnsiDigitOfPcColour[attribute & 7]);
+  sequence += static_cast<char>('0' + console::kAnsiDigitOfPcColour[attribute & 7]);
   sequence += ";4";
-  sequence += static_cast<char>('0' + platform::kAnsiDigitOfPcColour[(attribute >> 4) & 7]);
+  sequence += static_cast<char>('0' + console::kAnsiDigitOfPcColour[(attribute >> 4) & 7]);
   sequence += 'm';
   return sequence;
 }
@@ -27,7 +27,7 @@ void WriteText(Door& door, std::string_view text) {
 }
 
 void WriteGlyph(Door& door, std::uint8_t ch) {
-  platform::ConsolePutGlyph(door.screen, ch, door.output.textAttribute);
+  console::ConsolePutGlyph(door.screen, ch, door.output.textAttribute);
   door.caller.SendGlyph(ch);
 }
 
@@ -49,7 +49,7 @@ int BackgroundColour(const Door& door) {
 void WriteTextLine(Door& door, std::string_view text) {
   WriteText(door, text);
   const std::uint8_t remembered = door.output.textAttribute;
-  SetColour(door, platform::kLightGrey, platform::kBlack);
+  SetColour(door, console::kLightGrey, console::kBlack);
   LocalWrite(door, "\r\n");
   door.caller.Send("\r\n");
   SetColour(door, remembered & 15, remembered >> 4);
@@ -84,7 +84,7 @@ void SaveScreen(const Door& door, int left, int top, int right, int bottom,
                 std::vector<std::uint8_t>& buffer) {
   buffer.clear();
   for (int row = top; row <= bottom; ++row) {
-    const auto* first = door.screen.bytes.data() + platform::ScreenCells::Offset(left, row);
+    const auto* first = door.screen.bytes.data() + console::ScreenCells::Offset(left, row);
     buffer.insert(buffer.end(), first, first + (right - left + 1) * 2);
   }
 }
@@ -96,7 +96,7 @@ void RestoreScreen(Door& door, int left, int top, int right, int bottom,
     const std::size_t from = static_cast<std::size_t>(row - top) * rowBytes;
     if (from + rowBytes > buffer.size()) break;
     std::copy_n(buffer.begin() + static_cast<std::ptrdiff_t>(from), rowBytes,
-                door.screen.bytes.begin() + platform::ScreenCells::Offset(left, row));
+                door.screen.bytes.begin() + console::ScreenCells::Offset(left, row));
   }
 }
 

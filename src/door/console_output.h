@@ -11,7 +11,7 @@
 #include "caller/interpreter_controls.h"
 #include "door/ansi_interpreter.h"
 #include "door/door.h"
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 
 namespace door {
 

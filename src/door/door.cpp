@@ -1,11 +1,11 @@
 #include "door/door.h"
 
-#include "platform/program_end.h"
+#include "os/program_end.h"
 
 namespace door {
 
 void EndProgram(int exitCode) {
-  throw platform::ProgramEnd{exitCode};
+  throw os::ProgramEnd{exitCode};
 }
 
 }  // namespace door

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "caller/caller_stage.h"
-#include "platform/child_program.h"
-#include "platform/clock.h"
-#include "platform/local_console.h"
-#include "platform/screen_cells.h"
+#include "os/child_program.h"
+#include "os/clock.h"
+#include "console/local_console.h"
+#include "console/screen_cells.h"
 
 namespace door {
 
@@ -90,14 +90,14 @@ struct CallSummary {
 };
 
 struct Door {
-  Door(platform::Clock& doorClock, platform::LocalConsole& localConsole)
+  Door(os::Clock& doorClock, console::LocalConsole& localConsole)
       : clock(doorClock), console(localConsole), caller(doorClock, screen, output.textAttribute) {}
 
-  platform::Clock& clock;
-  platform::LocalConsole& console;
+  os::Clock& clock;
+  console::LocalConsole& console;
   // Starts the sysop's command shell; none where the shell cannot be started.
-  std::unique_ptr<platform::ChildProgramRunner> programRunner;
-  platform::ScreenCells screen;
+  std::unique_ptr<os::ChildProgramRunner> programRunner;
+  console::ScreenCells screen;
 
   DoorSession session;
   ConsoleState output;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/local_console.h"
-#include "platform/pc_colours.h"
-#include "platform/screen_cells.h"
+#include "os/clock.h"
+#include "console/local_console.h"
+#include "console/pc_colours.h"
+#include "console/screen_cells.h"
 
 namespace editor {
 
@@ -23,15 +23,15 @@ inline constexpr int kAreaBottom = 23;
 inline constexpr int kPromptRow = 24;
 
 // The text colours of the editor's screen.
-using enum platform::Colour;
+using enum console::Colour;
 
 struct Editor {
-  Editor(platform::Clock& editorClock, platform::LocalConsole& localConsole)
+  Editor(os::Clock& editorClock, console::LocalConsole& localConsole)
       : clock(editorClock), console(localConsole) {}
 
-  platform::Clock& clock;
-  platform::LocalConsole& console;
-  platform::ScreenCells screen;
+  os::Clock& clock;
+  console::LocalConsole& console;
+  console::ScreenCells screen;
   // The colour of the next write: foreground in bits 0-3, background above.
   std::uint8_t textAttribute = kLightGrey;
   // The maze area's characters as the maze was last started, loaded or

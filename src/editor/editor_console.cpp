@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/program_end.h"
-#include "platform/signals.h"
+#include "os/program_end.h"
+#include "os/signals.h"
 #include "text/line_editing.h"
 
 namespace editor {
@@ -20,7 +20,7 @@ std::uint8_t UpperCase(std::uint8_t key) {
 }
 
 void EndOnSignal() {
-  if (platform::TerminationSignal() != 0) throw platform::ProgramEnd{0};
+  if (os::TerminationSignal() != 0) throw os::ProgramEnd{0};
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ void Write(Editor& editor, std::string_view text) {
     } else if (ch == kBell) {
       editor.console.Beep();
     } else {
-      platform::ConsolePutChar(editor.screen, ch, editor.textAttribute);
+      console::ConsolePutChar(editor.screen, ch, editor.textAttribute);
     }
   }
 }
@@ -69,13 +69,13 @@ void PutGlyph(Editor& editor, int column, int row, std::uint8_t glyph) {
 }
 
 void ClearEditorScreen(Editor& editor) {
-  platform::SetWindow(editor.screen, 1, platform::kScreenRows);
-  platform::ClearWindow(editor.screen, editor.textAttribute);
+  console::SetWindow(editor.screen, 1, console::kScreenRows);
+  console::ClearWindow(editor.screen, editor.textAttribute);
 }
 
 void BlankPromptLine(Editor& editor) {
   MoveTo(editor, 1, kPromptRow);
-  Write(editor, std::string(platform::kScreenColumns - 1, ' '));
+  Write(editor, std::string(console::kScreenColumns - 1, ' '));
   MoveTo(editor, 1, kPromptRow);
 }
 
@@ -101,7 +101,7 @@ std::uint8_t NextLocalKey(Editor& editor) {
       if (key >= 0) return static_cast<std::uint8_t>(key);
     }
     editor.console.Present(editor.screen);
-    const std::array<int, 2> fds = {editor.console.InputFd(), platform::SignalWakeFd()};
+    const std::array<int, 2> fds = {editor.console.InputFd(), os::SignalWakeFd()};
     editor.clock.WaitForInput(fds, kKeyWaitMs);
   }
 }

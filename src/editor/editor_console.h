@@ -32,7 +32,7 @@ void Pause(Editor& editor, int ms);
 
 // The next byte from the local keyboard (a special key is 0, then its scan
 // code); shows the screen and blocks until one comes. Ends the program
-// (platform::ProgramEnd) when a termination signal arrives.
+// (os::ProgramEnd) when a termination signal arrives.
 std::uint8_t NextLocalKey(Editor& editor);
 // A key of the edit loop: a typed character, or the scan code of a special
 // key (which the letters and signs double as).

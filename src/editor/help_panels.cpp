@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "editor/editor.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 
 namespace editor {
 namespace {
 
-using Image = std::array<std::uint8_t, platform::kScreenBytes>;
+using Image = std::array<std::uint8_t, console::kScreenBytes>;
 
 // A piece of text in one colour, at a column of a row.
 struct Stroke {
@@ -23,9 +23,9 @@ struct Stroke {
 };
 
 void Paint(Image& image, const Stroke& s) {
-  const std::string glyphs = platform::Cp437(s.utf8);
+  const std::string glyphs = console::Cp437(s.utf8);
   for (std::size_t i = 0; i < glyphs.size(); ++i) {
-    const int offset = platform::ScreenCells::Offset(s.column + static_cast<int>(i), s.row);
+    const int offset = console::ScreenCells::Offset(s.column + static_cast<int>(i), s.row);
     image[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(glyphs[i]);
     image[static_cast<std::size_t>(offset) + 1] =
         static_cast<std::uint8_t>((s.background << 4) | s.foreground);
@@ -99,8 +99,8 @@ constexpr CastLine kCast[] = {
 
 Image BuildImage() {
   Image image{};
-  for (int row = 1; row <= platform::kScreenRows; ++row)
-    Repeat(image, 1, row, platform::kScreenColumns, " ", kWhite, kBlack);
+  for (int row = 1; row <= console::kScreenRows; ++row)
+    Repeat(image, 1, row, console::kScreenColumns, " ", kWhite, kBlack);
   PaintBox(image, 2);
   PaintBox(image, 62);
   PaintCommonLines(image, 6, 5);

@@ -6,11 +6,11 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/screen_cells.h"
+#include "console/screen_cells.h"
 
 namespace editor {
 
 // The whole 80 x 25 image as the screen holds it: character, attribute.
-const std::array<std::uint8_t, platform::kScreenBytes>& HelpPanelImage();
+const std::array<std::uint8_t, console::kScreenBytes>& HelpPanelImage();
 
 }  // namespace editor

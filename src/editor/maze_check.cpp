@@ -10,7 +10,7 @@
 #include <deque>
 #include <map>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace editor {
 namespace {
@@ -164,7 +164,7 @@ int LastMazeTheDoorPlays(std::string_view directory) {
   if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
   int last = 0;
   while (last < maze::kMaxMazeNumber &&
-         platform::FileExists(prefix + "MAZE." + std::to_string(last + 1)))
+         os::FileExists(prefix + "MAZE." + std::to_string(last + 1)))
     ++last;
   return last;
 }
@@ -191,7 +191,7 @@ std::string NeverReachedBecause(std::string_view fileName, int lastPlayed) {
 }
 
 std::vector<std::string> MazeFilesHere() {
-  std::vector<std::string> names = platform::ListMatching("", "MAZE.*");
+  std::vector<std::string> names = os::ListMatching("", "MAZE.*");
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
     const long na = MazeNumberOf(a);
     const long nb = MazeNumberOf(b);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "editor/edit_loop.h"
 #include "editor/editor_console.h"
 #include "text/dos_files.h"
 #include "text/number_text.h"
@@ -41,7 +40,7 @@ void ShowFileError(Editor& editor, std::string_view operation, const std::string
   std::string message = "Cannot " + std::string(operation) + " " + name + ": " +
                         std::strerror(error) + " (error " + std::to_string(error) +
                         "). Press a key.";
-  message.resize(std::min<std::size_t>(message.size(), platform::kScreenColumns - 1));
+  message.resize(std::min<std::size_t>(message.size(), console::kScreenColumns - 1));
   WriteIn(editor, kLightRed, message);
   ReadAnyKey(editor);
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "door/console_output.h"
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 #include "prompts/colour_writer.h"
 #include "screens/game_frame_screen.h"
 #include "text/number_text.h"
@@ -13,11 +13,11 @@
 namespace game {
 namespace {
 
-using platform::kBlack;
-constexpr int kNormalForeground = platform::kLightGrey;
-constexpr int kWallForeground = platform::kDarkGrey;
-constexpr int kPlayerForeground = platform::kWhite;
-constexpr int kFirstGhostColour = platform::kLightGreen;  // ghost k is 9 + k
+using console::kBlack;
+constexpr int kNormalForeground = console::kLightGrey;
+constexpr int kWallForeground = console::kDarkGrey;
+constexpr int kPlayerForeground = console::kWhite;
+constexpr int kFirstGhostColour = console::kLightGreen;  // ghost k is 9 + k
 
 constexpr char kWallGlyph = '\xDB';   // █
 constexpr char kDotGlyph = '\xF9';    // ∙

@@ -2,7 +2,7 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "platform/local_console.h"
+#include "console/local_console.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 
@@ -13,17 +13,17 @@ constexpr std::uint8_t kEscape = 27;
 
 }  // namespace
 
-std::optional<std::uint8_t> GameKeyOf(platform::PcKey key) {
+std::optional<std::uint8_t> GameKeyOf(console::PcKey key) {
   if (key.character == kEscape) return std::nullopt;
   if (key.character != 0) return key.character;
   switch (key.scanCode) {
-    case platform::scan::kUp:
+    case console::scan::kUp:
       return kUp;
-    case platform::scan::kDown:
+    case console::scan::kDown:
       return kDown;
-    case platform::scan::kRight:
+    case console::scan::kRight:
       return kRight;
-    case platform::scan::kLeft:
+    case console::scan::kLeft:
       return kLeft;
     default:
       return std::nullopt;

@@ -11,7 +11,7 @@
 
 #include "door/door.h"
 #include "game/game.h"
-#include "platform/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace game {
 
@@ -28,7 +28,7 @@ void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key);
 void DiscardKeysAhead(door::Door& door, Game& game);
 // The game's key for a key from either side: a cursor key is its digit; Esc
 // and every other special key (a hot key the door acted on too) is none.
-std::optional<std::uint8_t> GameKeyOf(platform::PcKey key);
+std::optional<std::uint8_t> GameKeyOf(console::PcKey key);
 // Starts the inactivity count afresh (at a level start and after each key).
 void NoteActivity(door::Door& door, Game& game);
 // Ends the call on a lost carrier, used-up time or three idle minutes.

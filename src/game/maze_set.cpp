@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "text/dos_files.h"
 #include "text/number_text.h"
 #include "text/string_text.h"
@@ -38,7 +38,7 @@ void EnsureMazeFile() {
   if (text::FileExists("MAZE.*")) return;
   const auto& lines = maze::DefaultMazeLines();
   const int error = maze::WriteMazeFile(kDefaultMazeName, lines);
-  if (error != 0) platform::ThrowFileError("write", std::string(kDefaultMazeName), error);
+  if (error != 0) os::ThrowFileError("write", std::string(kDefaultMazeName), error);
 }
 
 void CountMazes(MazeSet& mazes) {
@@ -80,7 +80,7 @@ void LoadMaze(door::Door&, Game& game) {
         NoteSkippedMaze(game, name, "the file is gone");
         continue;
       }
-      platform::ThrowFileError("read", name, error);
+      os::ThrowFileError("read", name, error);
     }
     const MazeLayout maze = maze::ParseMaze(*lines);
     if (const auto reason = Unplayable(maze); !reason.empty()) {

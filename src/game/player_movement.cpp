@@ -7,15 +7,15 @@
 #include "game/board_drawing.h"
 #include "game/game_input.h"
 #include "game/game_pace.h"
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 #include "prompts/colour_writer.h"
 #include "sysop/supervision.h"
 
 namespace game {
 namespace {
 
-using platform::kBlack;
-constexpr int kPlayerForeground = platform::kWhite;
+using console::kBlack;
+constexpr int kPlayerForeground = console::kWhite;
 constexpr std::string_view kWaitingGlyph = "\x11";  // ◄
 
 bool IsDirection(std::uint8_t key) {

@@ -9,7 +9,7 @@
 #include "game/ghost_movement.h"
 #include "game/maze_set.h"
 #include "game/player_movement.h"
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 #include "prompts/colour_writer.h"
 #include "records/player_db.h"
 #include "records/stats.h"
@@ -19,8 +19,8 @@
 namespace game {
 namespace {
 
-using platform::kBlack;
-constexpr int kDeathColour = platform::kRed;
+using console::kBlack;
+constexpr int kDeathColour = console::kRed;
 // The caught player shrinks away: a star, then ever smaller squares and dots.
 constexpr std::string_view kDeathFrames[] = {"\b\xFE", "\b\xF9", "\b\xFA", "\b "};
 
@@ -43,7 +43,7 @@ void DeathAnimation(door::Door& door, Game& game) {
 // pause, so a call that ends there (hang-up, the sysop's quit key, time up)
 // keeps every result of the game.
 void RecordGameResult(door::Door& door, Game& game) {
-  records::PlayerRecord& player = game.records.player;
+  formats::PlayerRecord& player = game.records.player;
   const double score = game.board.score;
   if (player.todayScore < score) player.todayScore = score;
   if (player.bestScore < player.todayScore) player.bestScore = player.todayScore;

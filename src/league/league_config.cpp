@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/files.h"
+#include "console/cp437.h"
+#include "os/files.h"
 #include "text/string_text.h"
 
 namespace league {
@@ -41,7 +41,7 @@ bool AbsoluteDirectory(std::string_view text) {
 std::string SetLeagueKey(LeagueConfig& config, std::string_view key, std::string_view typed) {
   const std::string value = Trimmed(typed);
   if (key == "name" || key == "board") {
-    const std::string cp437 = CleanName(platform::Cp437(value), kLeagueTextCapacity);
+    const std::string cp437 = CleanName(console::Cp437(value), kLeagueTextCapacity);
     if (cp437.empty()) return std::string(key) + " takes a name of up to 40 characters";
     (key == "name" ? config.name : config.board) = cp437;
     return {};
@@ -149,21 +149,21 @@ LeagueConfig ParseLeagueConfig(std::string_view text, std::string& problem) {
 
 LeagueConfigRead ReadLeagueConfig() {
   LeagueConfigRead read;
-  if (!platform::FileExists(kLeagueConfigFile)) {
+  if (!os::FileExists(kLeagueConfigFile)) {
     read.missing = true;
     return read;
   }
   int error = 0;
-  const auto text = platform::ReadWholeFile(kLeagueConfigFile, error);
+  const auto text = os::ReadWholeFile(kLeagueConfigFile, error);
   if (!text) {
-    read.problem = "cannot read '" + platform::HostPath(kLeagueConfigFile) +
+    read.problem = "cannot read '" + os::HostPath(kLeagueConfigFile) +
                    "': " + std::strerror(error);
     return read;
   }
   std::string problem;
   LeagueConfig config = ParseLeagueConfig(*text, problem);
   if (!problem.empty()) {
-    read.problem = platform::HostPath(kLeagueConfigFile) + ": " + problem;
+    read.problem = os::HostPath(kLeagueConfigFile) + ": " + problem;
     return read;
   }
   read.config = config;
@@ -177,8 +177,8 @@ std::string LeagueConfigText(const LeagueConfig& config) {
   auto line = [&](std::string_view key, const std::string& value) {
     text += std::string(key) + " = " + value + "\n";
   };
-  line("name", platform::Utf8FromCp437(config.name));
-  line("board", platform::Utf8FromCp437(config.board));
+  line("name", console::Utf8FromCp437(config.name));
+  line("board", console::Utf8FromCp437(config.board));
   line("address", config.address ? AddressText(*config.address) : "");
   line("members", AddressesText(config.members));
   line("hub", config.hub ? AddressText(*config.hub) : "");
@@ -191,9 +191,9 @@ std::string LeagueConfigText(const LeagueConfig& config) {
 }
 
 int WriteLeagueConfig(const LeagueConfig& config) {
-  return platform::ReplaceWholeFile(kLeagueConfigFile, LeagueConfigText(config),
-                                    platform::ReplaceSync::kSynced,
-                                    platform::FileAccess::kOwnerOnly);
+  return os::ReplaceWholeFile(kLeagueConfigFile, LeagueConfigText(config),
+                                    os::ReplaceSync::kSynced,
+                                    os::FileAccess::kOwnerOnly);
 }
 
 std::string MissingForSending(const LeagueConfig& config) {
@@ -221,8 +221,8 @@ std::string LeagueConfigShown(const LeagueConfig& config) {
     shown += std::string(key) + std::string(10 - key.size(), ' ') +
              (value.empty() ? "(not set)" : value) + "\n";
   };
-  line("name", platform::Utf8FromCp437(config.name));
-  line("board", platform::Utf8FromCp437(config.board));
+  line("name", console::Utf8FromCp437(config.name));
+  line("board", console::Utf8FromCp437(config.board));
   line("address", config.address ? AddressText(*config.address) : "");
   line("members", AddressesText(config.members));
   line("hub", config.hub ? AddressText(*config.hub) : "");

@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "league/league_table.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
+#include "console/cp437.h"
+#include "os/files.h"
 #include "records/call_log.h"
 #include "text/string_text.h"
 
@@ -71,7 +71,7 @@ std::string AttachToFlow(door::Door& door, const std::string& flow, const std::s
   std::fclose(flag);
   std::string problem;
   int readError = 0;
-  const auto old = platform::ReadWholeFile(flow, readError);
+  const auto old = os::ReadWholeFile(flow, readError);
   bool present = false;
   if (old) {
     std::size_t at = 0;
@@ -86,7 +86,7 @@ std::string AttachToFlow(door::Door& door, const std::string& flow, const std::s
     }
   }
   if (!present) {
-    const int appendError = platform::AppendToFile(flow, line + "\n");
+    const int appendError = os::AppendToFile(flow, line + "\n");
     if (appendError != 0)
       problem = "cannot write '" + flow + "': " + std::to_string(appendError);
   }
@@ -96,13 +96,13 @@ std::string AttachToFlow(door::Door& door, const std::string& flow, const std::s
 
 // Where a new file goes: the kept copy replaced whole.
 std::string WriteKept(const std::string& fileName, std::string_view bytes) {
-  if (!platform::DirExists(kLeagueDataDirectory)) {
-    const int error = platform::MakeDirectory(kLeagueDataDirectory);
-    if (error != 0 && !platform::DirExists(kLeagueDataDirectory))
-      return "cannot make '" + platform::HostPath(kLeagueDataDirectory) + "'";
+  if (!os::DirExists(kLeagueDataDirectory)) {
+    const int error = os::MakeDirectory(kLeagueDataDirectory);
+    if (error != 0 && !os::DirExists(kLeagueDataDirectory))
+      return "cannot make '" + os::HostPath(kLeagueDataDirectory) + "'";
   }
-  if (platform::ReplaceWholeFile(StoredPath(fileName), bytes) != 0)
-    return "cannot write '" + platform::HostPath(StoredPath(fileName)) + "'";
+  if (os::ReplaceWholeFile(StoredPath(fileName), bytes) != 0)
+    return "cannot write '" + os::HostPath(StoredPath(fileName)) + "'";
   return {};
 }
 
@@ -110,12 +110,12 @@ std::string WriteKept(const std::string& fileName, std::string_view bytes) {
 void HandOver(door::Door& door, const LeagueConfig& config, const std::string& fileName,
               const std::vector<FtnAddress>& to, MailReport& report) {
   std::error_code error;
-  const std::string kept = fs::absolute(platform::HostPath(StoredPath(fileName)), error).string();
+  const std::string kept = fs::absolute(os::HostPath(StoredPath(fileName)), error).string();
   if (config.outboundStyle == OutboundStyle::kFileEcho) {
     int readError = 0;
-    const auto bytes = platform::ReadWholeFile(StoredPath(fileName), readError);
+    const auto bytes = os::ReadWholeFile(StoredPath(fileName), readError);
     const std::string target = (fs::path(config.outboundDirectory) / fileName).string();
-    if (!bytes || platform::ReplaceWholeFile(target, *bytes) != 0) {
+    if (!bytes || os::ReplaceWholeFile(target, *bytes) != 0) {
       report.problems.push_back("cannot write '" + target + "'");
       return;
     }
@@ -154,7 +154,7 @@ MailReport SendLeague(door::Door& door, records::Records& records, const LeagueC
     report.problems.push_back(missing);
     return report;
   }
-  const platform::CivilTime now = door.clock.Now();
+  const os::CivilTime now = door.clock.Now();
   if (const std::string problem = KeepChampions(now.year, now.month); !problem.empty())
     report.problems.push_back(problem);
   const LeagueFile own = OwnLeagueFile(door, records, config);
@@ -196,7 +196,7 @@ std::string RefusalOf(const LeagueFileRead& read, std::string_view name, const L
   if (!read.file) return "not a league file: " + read.problem;
   const LeagueFile& file = *read.file;
   if (file.league != config.name)
-    return "for the league '" + platform::Utf8FromCp437(file.league) + "', not this one";
+    return "for the league '" + console::Utf8FromCp437(file.league) + "', not this one";
   if (config.address && file.address == *config.address) return "this board's own address";
   if (!IsMember(config, file.address))
     return "from " + AddressText(file.address) + ", which is no member of the league";
@@ -222,7 +222,7 @@ MailReport ReceiveLeague(door::Door& door, const LeagueConfig& config) {
     report.problems.push_back(missing);
     return report;
   }
-  const platform::CivilTime now = door.clock.Now();
+  const os::CivilTime now = door.clock.Now();
   if (const std::string problem = KeepChampions(now.year, now.month); !problem.empty())
     report.problems.push_back(problem);
   std::error_code error;
@@ -253,7 +253,7 @@ MailReport ReceiveLeague(door::Door& door, const LeagueConfig& config) {
       read.problem = "larger than " + std::to_string(kLeagueFileMaxBytes) + " bytes";
     } else {
       int readError = 0;
-      const auto contents = platform::ReadWholeFile(path.string(), readError);
+      const auto contents = os::ReadWholeFile(path.string(), readError);
       if (contents) {
         bytes = *contents;
         read = ReadLeagueFile(bytes);
@@ -269,9 +269,9 @@ MailReport ReceiveLeague(door::Door& door, const LeagueConfig& config) {
         report.problems.push_back(problem);
         continue;  // left in the inbound for the next try
       }
-      platform::DeleteFile(path.string());
+      os::DeleteFile(path.string());
       ++report.accepted;
-      const std::string board = platform::Utf8FromCp437(read.file->board);
+      const std::string board = console::Utf8FromCp437(read.file->board);
       report.lines.push_back("Took " + name + " from " + AddressText(read.file->address) + " (" +
                              board + ").");
       Log(door, report,

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "door/console_output.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
+#include "console/cp437.h"
+#include "os/files.h"
 #include "prompts/colour_writer.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
@@ -36,7 +36,7 @@ void LeagueScreen(door::Door& door, const records::LeagueStanding& standing) {
   DrawPanel(door, kLeaguePanel);
   WriteAt(door, 31, 3, ColourCode(kWhite, kMagenta) + "L E A G U E   T A B L E");
   DrawRule(door, 4, 29, 55);
-  const std::string subtitle = standing.league + " " + platform::Cp437("·") + " " + standing.month;
+  const std::string subtitle = standing.league + " " + console::Cp437("·") + " " + standing.month;
   WriteAt(door, std::max(6, 41 - static_cast<int>(subtitle.size()) / 2), 5,
           ColourCode(kYellow, kMagenta) + Cut(subtitle, 68));
   DrawDivider(door, kLeaguePanel, 6);
@@ -75,11 +75,11 @@ void LeagueScreen(door::Door& door, const records::LeagueStanding& standing) {
 
 std::string LeagueBulletin(const records::LeagueStanding& standing) {
   auto colour = [](std::uint8_t attribute) { return door::AnsiColourSequence(attribute); };
-  const std::string rule = platform::Cp437(text::RepeatText("═", 66));
+  const std::string rule = console::Cp437(text::RepeatText("═", 66));
   std::string out = "\x1b[0m\x1b[2J";
   out += colour(0x09) + "  " + rule + "\x1b[0m\r\n";
-  out += colour(0x0F) + "  Nibblet League " + colour(0x08) + platform::Cp437("·") + colour(0x0E) +
-         " " + standing.league + " " + colour(0x08) + platform::Cp437("·") + colour(0x0B) + " " +
+  out += colour(0x0F) + "  Nibblet League " + colour(0x08) + console::Cp437("·") + colour(0x0E) +
+         " " + standing.league + " " + colour(0x08) + console::Cp437("·") + colour(0x0B) + " " +
          standing.month + "\x1b[0m\r\n";
   out += colour(0x09) + "  " + rule + "\x1b[0m\r\n";
   for (std::size_t k = 0; k < standing.rows.size(); ++k) {
@@ -104,9 +104,9 @@ std::string LeagueBulletin(const records::LeagueStanding& standing) {
 }
 
 std::string WriteLeagueBulletin(const records::LeagueStanding& standing) {
-  const int error = platform::ReplaceWholeFile(kLeagueBulletinFile, LeagueBulletin(standing));
+  const int error = os::ReplaceWholeFile(kLeagueBulletinFile, LeagueBulletin(standing));
   if (error != 0)
-    return "cannot write '" + platform::HostPath(kLeagueBulletinFile) + "': " + std::strerror(error);
+    return "cannot write '" + os::HostPath(kLeagueBulletinFile) + "': " + std::strerror(error);
   return {};
 }
 

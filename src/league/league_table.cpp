@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/files.h"
+#include "os/files.h"
 #include "records/high_scores.h"
 #include "records/score_pages.h"
 #include "text/date_text.h"
@@ -19,7 +19,7 @@ std::string MonthText(int year, int month) {
   return text;
 }
 
-std::string SentText(const platform::CivilTime& t) {
+std::string SentText(const os::CivilTime& t) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
@@ -55,11 +55,11 @@ std::string StoredPath(std::string_view fileName) {
 
 std::vector<LeagueFile> StoredLeagueFiles() {
   std::vector<LeagueFile> files;
-  if (!platform::DirExists(kLeagueDataDirectory)) return files;
-  for (const std::string& name : platform::ListMatching(kLeagueDataDirectory, kLeagueFilePattern)) {
+  if (!os::DirExists(kLeagueDataDirectory)) return files;
+  for (const std::string& name : os::ListMatching(kLeagueDataDirectory, kLeagueFilePattern)) {
     if (!IsLeagueFileName(name)) continue;
     int error = 0;
-    const auto bytes = platform::ReadWholeFile(StoredPath(name), error);
+    const auto bytes = os::ReadWholeFile(StoredPath(name), error);
     if (!bytes) continue;
     const LeagueFileRead read = ReadLeagueFile(*bytes);
     if (read.file) files.push_back(*read.file);
@@ -100,7 +100,7 @@ std::vector<std::string> BoardsOf(const std::vector<LeagueFile>& files, int year
 std::vector<records::LeagueChampionRow> ReadChampions() {
   std::vector<records::LeagueChampionRow> champions;
   int error = 0;
-  const auto text = platform::ReadWholeFile(kChampionsFile, error);
+  const auto text = os::ReadWholeFile(kChampionsFile, error);
   if (!text) return champions;
   std::size_t at = 0;
   while (at < text->size() && champions.size() < kChampionsKept) {
@@ -152,17 +152,17 @@ std::string KeepChampions(int year, int month) {
     if (champions.size() > kChampionsKept) champions.resize(kChampionsKept);
     std::string text;
     for (const auto& c : champions) text += ChampionLine(c);
-    if (const int error = platform::ReplaceWholeFile(kChampionsFile, text); error != 0)
-      return "cannot write '" + platform::HostPath(kChampionsFile) + "'";
+    if (const int error = os::ReplaceWholeFile(kChampionsFile, text); error != 0)
+      return "cannot write '" + os::HostPath(kChampionsFile) + "'";
   }
-  for (const std::string& name : platform::ListMatching(kLeagueDataDirectory, kLeagueFilePattern)) {
+  for (const std::string& name : os::ListMatching(kLeagueDataDirectory, kLeagueFilePattern)) {
     int error = 0;
-    const auto bytes = platform::ReadWholeFile(StoredPath(name), error);
+    const auto bytes = os::ReadWholeFile(StoredPath(name), error);
     if (!bytes) continue;
     const LeagueFileRead read = ReadLeagueFile(*bytes);
     // A file that is no league file at all is left for the sysop to look at.
     if (read.file && MonthText(read.file->year, read.file->month) < current)
-      platform::DeleteFile(StoredPath(name));
+      os::DeleteFile(StoredPath(name));
   }
   return {};
 }
@@ -180,9 +180,9 @@ LeagueFile OwnLeagueFile(door::Door& door, records::Records& records, const Leag
   // the month gone by: then this board has no scores for the new one yet.
   const std::string monthNow = text::kMonthNames[scores.taken.month - 1];
   if (text::UpperText(scores.hallOfFame.currentMonth) == text::UpperText(monthNow.substr(0, 3))) {
-    for (int k = 0; k < records::kHighScoreEntries; ++k) {
+    for (int k = 0; k < formats::kHighScoreEntries; ++k) {
       const std::string& name = scores.topTen.names[k];
-      if (name == records::kNoOne || records::WholeScore(scores.topTen.scores[k]) <= 0) continue;
+      if (name == formats::kNoOne || records::WholeScore(scores.topTen.scores[k]) <= 0) continue;
       const std::string clean = CleanName(name, kLeaguePlayerNameCapacity);
       if (!clean.empty())
         file.scores.push_back({clean, records::WholeScore(scores.topTen.scores[k])});
@@ -193,7 +193,7 @@ LeagueFile OwnLeagueFile(door::Door& door, records::Records& records, const Leag
 
 records::LeagueStanding LeagueStandingNow(door::Door& door, records::Records& records,
                                           const LeagueConfig& config) {
-  const platform::CivilTime now = door.clock.Now();
+  const os::CivilTime now = door.clock.Now();
   KeepChampions(now.year, now.month);
   std::vector<LeagueFile> files;
   const LeagueFile own = OwnLeagueFile(door, records, config);

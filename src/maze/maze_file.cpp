@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace maze {
 namespace {
@@ -82,7 +82,7 @@ std::vector<std::string> SplitMazeLines(std::string_view bytes) {
 }
 
 std::optional<std::vector<std::string>> ReadMazeLines(std::string_view name, int& error) {
-  const auto bytes = platform::ReadWholeFile(name, error);
+  const auto bytes = os::ReadWholeFile(name, error);
   if (!bytes) return std::nullopt;
   return SplitMazeLines(*bytes);
 }
@@ -100,7 +100,7 @@ std::string MazeFileText(std::span<const std::string> rows) {
 }
 
 int WriteMazeFile(std::string_view name, std::span<const std::string> rows) {
-  return platform::WriteWholeFile(name, MazeFileText(rows));
+  return os::WriteWholeFile(name, MazeFileText(rows));
 }
 
 MazeLayout ParseMaze(std::span<const std::string> lines) {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "os/files.h"
+#include "os/program_end.h"
 #include "prompts/colour_writer.h"
-#include "records/data_files.h"
+#include "formats/data_files.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 #include "text/dos_files.h"
@@ -24,7 +24,7 @@ class HeldBusyLock {
  public:
   HeldBusyLock() { CreateBusyLock(); }
   ~HeldBusyLock() {
-    if (!released_) platform::DeleteFile(kBusyLockFile);
+    if (!released_) os::DeleteFile(formats::kBusyLockFile);
   }
   void Release() {
     released_ = true;
@@ -38,32 +38,32 @@ class HeldBusyLock {
 }  // namespace
 
 bool BusyLockPresent() {
-  return text::FileExists(kBusyLockFile);
+  return text::FileExists(formats::kBusyLockFile);
 }
 
 void CreateBusyLock() {
-  const int error = platform::WriteWholeFile(kBusyLockFile, kBusyLockText);
-  if (error != 0) platform::ThrowFileError("create", std::string(kBusyLockFile), error);
+  const int error = os::WriteWholeFile(formats::kBusyLockFile, kBusyLockText);
+  if (error != 0) os::ThrowFileError("create", std::string(formats::kBusyLockFile), error);
 }
 
 void RemoveBusyLock() {
-  text::DeleteIfExists(kBusyLockFile);
+  text::DeleteIfExists(formats::kBusyLockFile);
 }
 
-platform::FileLock HoldAppendLock(door::Door& door) {
+os::FileLock HoldAppendLock(door::Door& door) {
   const std::int64_t started = door.clock.MonotonicMs();
   for (;;) {
     int error = 0;
-    if (auto lock = platform::FileLock::TryAcquire(kAppendLockFile, error)) return std::move(*lock);
-    if (error != 0) platform::ThrowFileError("lock", std::string(kAppendLockFile), error);
+    if (auto lock = os::FileLock::TryAcquire(formats::kAppendLockFile, error)) return std::move(*lock);
+    if (error != 0) os::ThrowFileError("lock", std::string(formats::kAppendLockFile), error);
     door::CheckTermination(door);
     door::CheckCarrier(door);
     // The sysop's hot keys act; other local keys typed meanwhile are dropped.
     while (door.console.KeyWaiting()) door::ReadLocalKey(door);
     const std::int64_t waited = door.clock.MonotonicMs() - started;
     if (waited >= kAppendLockWaitMs)
-      throw platform::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) +
-                                             ": cannot lock '" + std::string(kAppendLockFile) +
+      throw os::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) +
+                                             ": cannot lock '" + std::string(formats::kAppendLockFile) +
                                              "': another process has held it for more than " +
                                              std::to_string(kAppendLockWaitMs / 1000) + " seconds"};
     door::Delay(door, static_cast<int>(
@@ -91,14 +91,14 @@ void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules
 void LockedWrite(door::Door& door, std::string_view file, std::int64_t index,
                  std::span<const std::uint8_t> record, LockedWriteRules rules) {
   const std::vector<std::uint8_t> copy(record.begin(), record.end());
-  LockedWrite(door, file, rules, [&] { WriteRecordAt(file, index, copy).ThrowIfFailed(file); });
+  LockedWrite(door, file, rules, [&] { formats::WriteRecordAt(file, index, copy).ThrowIfFailed(file); });
 }
 
 void LockedReplace(door::Door& door, std::string_view file, std::span<const std::uint8_t> record,
-                   LockedWriteRules rules, platform::ReplaceSync sync) {
+                   LockedWriteRules rules, os::ReplaceSync sync) {
   const std::vector<std::uint8_t> copy(record.begin(), record.end());
   LockedWrite(door, file, rules,
-              [&] { ReplaceSingleRecord(file, copy, sync).ThrowIfFailed(file); });
+              [&] { formats::ReplaceSingleRecord(file, copy, sync).ThrowIfFailed(file); });
 }
 
 }  // namespace records

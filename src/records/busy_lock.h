@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "platform/file_lock.h"
-#include "platform/files.h"
+#include "os/file_lock.h"
+#include "os/files.h"
 
 namespace records {
 
@@ -36,7 +36,7 @@ inline constexpr int kAppendLockRetryMs = 50;
 // (F9 among them) and a termination signal end the call as they do
 // anywhere. On a file system without advisory locks the lock holds nothing
 // and the busy lock file alone keeps the nodes apart.
-platform::FileLock HoldAppendLock(door::Door& door);
+os::FileLock HoldAppendLock(door::Door& door);
 
 // How a writer reacts to a lock it finds.
 struct LockedWriteRules {
@@ -62,6 +62,6 @@ void LockedWrite(door::Door& door, std::string_view file, std::int64_t index,
 // one whole record.
 void LockedReplace(door::Door& door, std::string_view file, std::span<const std::uint8_t> record,
                    LockedWriteRules rules,
-                   platform::ReplaceSync sync = platform::ReplaceSync::kSynced);
+                   os::ReplaceSync sync = os::ReplaceSync::kSynced);
 
 }  // namespace records

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/cp437.h"
-#include "platform/file_lock.h"
-#include "platform/files.h"
-#include "records/data_files.h"
+#include "console/cp437.h"
+#include "os/file_lock.h"
+#include "os/files.h"
+#include "formats/data_files.h"
 
 namespace records {
 namespace {
@@ -39,7 +39,7 @@ std::string Word(std::string_view text) {
 
 
 std::string Problem(std::string_view what, int error) {
-  return std::string(what) + " '" + platform::HostPath(kCallLogFile) + "': " + std::strerror(error);
+  return std::string(what) + " '" + os::HostPath(kCallLogFile) + "': " + std::strerror(error);
 }
 
 // The charset the caller was sent, and how it was settled: utf8(asked).
@@ -58,14 +58,14 @@ std::string CharsetText(const door::Door& door) {
 
 }  // namespace
 
-std::string LogTimestamp(const platform::CivilTime& t) {
+std::string LogTimestamp(const os::CivilTime& t) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
                 t.minute, t.second);
   return text;
 }
 
-std::string_view CallEndWord(door::CallEnd end, const platform::RunOutcome& outcome) {
+std::string_view CallEndWord(door::CallEnd end, const os::RunOutcome& outcome) {
   if (!outcome.fatalMessage.empty()) return "error";
   switch (end) {
     case door::CallEnd::kLeft:
@@ -117,7 +117,7 @@ std::string CallLineText(const door::DoorSession& session, const door::LineReque
 }
 
 std::string CallLogLine(const door::Door& door, const door::LineRequest& requested,
-                        const platform::RunOutcome& outcome, const platform::CivilTime& when) {
+                        const os::RunOutcome& outcome, const os::CivilTime& when) {
   std::string line = LogTimestamp(when);
   line += " line=" + Word(CallLineText(door.session, requested));
   // Control bytes go before the code-page conversion, which would turn them
@@ -125,7 +125,7 @@ std::string CallLogLine(const door::Door& door, const door::LineRequest& request
   std::string name = door.session.callerName;
   for (char& c : name)
     if (IsControl(c)) c = '?';
-  line += " caller=" + Quoted(platform::Utf8FromCp437(name));
+  line += " caller=" + Quoted(console::Utf8FromCp437(name));
   line += " charset=" + CharsetText(door);
   line += " end=" + std::string(CallEndWord(door.summary.end, outcome));
   line += " exit=" + std::to_string(outcome.exitCode);
@@ -144,36 +144,37 @@ std::string AppendLogLine(door::Door& door, const std::string& line) {
   // writes one line, so waiting long means something is wrong: then this
   // line is given up rather than the node held.
   int error = 0;
-  std::optional<platform::FileLock> lock;
+  std::optional<os::FileLock> lock;
   for (int waited = 0;; waited += kCallLogLockRetryMs) {
-    lock = platform::FileLock::TryAcquire(kCallLogFile, error);
+    lock = os::FileLock::TryAcquire(kCallLogFile, error);
     if (lock || error != 0) break;  // taken, or the lock file itself fails
     if (waited >= kCallLogLockWaitMs) break;
     door.clock.Sleep(kCallLogLockRetryMs);
   }
   if (!lock) return Problem("cannot lock the call log", error != 0 ? error : EWOULDBLOCK);
-  error = platform::AppendToFile(kCallLogFile, line);
+  error = os::AppendToFile(kCallLogFile, line);
   if (error != 0) return Problem("cannot write the call log", error);
   return {};
 }
 
+
 std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
-                          const platform::RunOutcome& outcome) {
+                          const os::RunOutcome& outcome) {
   // A door that never reached its data directory (a start-up failure before
   // the call began, or a data directory that is not one) has nowhere to log.
-  if (!platform::DirExists(kDataDirectory)) return {};
+  if (!os::DirExists(formats::kDataDirectory)) return {};
   return AppendLogLine(door, CallLogLine(door, requested, outcome, door.clock.Now()));
 }
 
 std::string SysopActionLine(std::string_view action, std::string_view detail,
-                            const platform::CivilTime& when) {
+                            const os::CivilTime& when) {
   std::string line = LogTimestamp(when) + " sysop=nibblet-admin action=" + Word(action);
   if (!detail.empty()) line += " detail=" + Quoted(detail);
   return line + '\n';
 }
 
 std::string AppendSysopAction(door::Door& door, std::string_view action, std::string_view detail) {
-  if (!platform::DirExists(kDataDirectory)) return {};
+  if (!os::DirExists(formats::kDataDirectory)) return {};
   return AppendLogLine(door, SysopActionLine(action, detail, door.clock.Now()));
 }
 

@@ -3,20 +3,20 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/files.h"
-#include "platform/write_access.h"
-#include "records/data_files.h"
+#include "os/files.h"
+#include "os/write_access.h"
+#include "formats/data_files.h"
 
 namespace records {
 namespace {
 
 std::optional<DataWriteProblem> ProblemWith(std::string_view dosPath) {
-  const platform::WriteAccess access = platform::CheckWriteAccess(dosPath);
+  const os::WriteAccess access = os::CheckWriteAccess(dosPath);
   if (!access.exists || access.writable) return std::nullopt;
   DataWriteProblem problem;
-  problem.path = platform::AbsoluteHostPath(dosPath);
+  problem.path = os::AbsoluteHostPath(dosPath);
   problem.owner = access.owner;
-  problem.runner = platform::RunningUserName();
+  problem.runner = os::RunningUserName();
   problem.reason = std::strerror(access.error);
   problem.fix = "sudo chown " + problem.runner + ": '" + problem.path + "'";
   return problem;
@@ -26,8 +26,8 @@ std::optional<DataWriteProblem> ProblemWith(std::string_view dosPath) {
 
 std::optional<DataWriteProblem> FindDataWriteProblem() {
   // Before the first call there is no data/: the door makes it here.
-  if (!platform::DirExists(kDataDirectory)) return ProblemWith(".");
-  const auto unwritable = platform::FindUnwritable(kDataDirectory);
+  if (!os::DirExists(formats::kDataDirectory)) return ProblemWith(".");
+  const auto unwritable = os::FindUnwritable(formats::kDataDirectory);
   if (!unwritable) return std::nullopt;
   DataWriteProblem problem;
   problem.path = unwritable->path;
@@ -36,7 +36,7 @@ std::optional<DataWriteProblem> FindDataWriteProblem() {
   problem.reason = std::strerror(unwritable->error);
   // One file of another user is seldom alone: the fix takes them all.
   problem.fix =
-      "sudo chown -R " + problem.runner + ": '" + platform::AbsoluteHostPath(kDataDirectory) + "'";
+      "sudo chown -R " + problem.runner + ": '" + os::AbsoluteHostPath(formats::kDataDirectory) + "'";
   return problem;
 }
 

@@ -3,20 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "formats/record_bytes.h"
 #include "records/busy_lock.h"
-#include "records/record_bytes.h"
+#include "records/player_db.h"
 #include "records/records.h"
 
 namespace records {
 namespace {
-
-constexpr std::size_t kNameCapacity = 30;
-constexpr std::size_t kNamesAt = 0;
-constexpr std::size_t kNameSize = 31;
-constexpr std::size_t kScoresAt = 310;
-constexpr std::size_t kScoreSize = 6;
-constexpr std::size_t kZeroedAt = 370;
-constexpr std::size_t kZeroedSize = 40;
 
 // The rebuild reads at most this many players (a 16-bit count).
 constexpr std::int32_t kMostPlayersRebuilt = 32767;
@@ -28,10 +21,10 @@ constexpr std::int64_t kRebuildSaveIntervalMs = 20;
 // Puts the player into the table above every entry with an equal or lower
 // score; the last entry drops out. False when the score is below them all
 // and the table stays as it was.
-bool Enter(HighScoreTable& table, const std::string& name, double score) {
-  for (int k = 0; k < kHighScoreEntries; ++k) {
+bool Enter(formats::HighScoreTable& table, const std::string& name, double score) {
+  for (int k = 0; k < formats::kHighScoreEntries; ++k) {
     if (table.scores[k] > score) continue;
-    for (int j = kHighScoreEntries - 1; j > k; --j) {
+    for (int j = formats::kHighScoreEntries - 1; j > k; --j) {
       table.names[j] = table.names[j - 1];
       table.scores[j] = table.scores[j - 1];
     }
@@ -53,64 +46,33 @@ class RebuildingFlag {
 
 }  // namespace
 
-HighScoreTable HighScoresFromBytes(std::span<const std::uint8_t, kHighScoreRecordSize> bytes) {
-  HighScoreTable table;
-  for (int k = 0; k < kHighScoreEntries; ++k) {
-    table.names[k] = ReadCountedAt(bytes, kNamesAt + kNameSize * k, kNameCapacity);
-    table.scores[k] = ReadRealAt(bytes, kScoresAt + kScoreSize * k);
-  }
-  std::copy(bytes.begin(), bytes.end(), table.raw.begin());
-  return table;
-}
-
-std::array<std::uint8_t, kHighScoreRecordSize> HighScoresToBytes(const HighScoreTable& table) {
-  std::array<std::uint8_t, kHighScoreRecordSize> bytes = table.raw;
-  for (int k = 0; k < kHighScoreEntries; ++k) {
-    WriteCountedAt(bytes, kNamesAt + kNameSize * k, kNameCapacity, table.names[k]);
-    WriteRealAt(bytes, kScoresAt + kScoreSize * k, table.scores[k]);
-  }
-  return bytes;
-}
-
-void DefaultHighScores(HighScoreTable& table) {
-  table.names.fill(std::string(kNoOne));
-  table.scores.fill(0.0);
-  std::fill_n(table.raw.begin() + kZeroedAt, kZeroedSize, 0);
-}
-
-void ReadHighScores(HighScoreTable& table) {
-  std::array<std::uint8_t, kHighScoreRecordSize> bytes{};
-  ReadRecordAt(kHighScoreFile, 0, bytes).ThrowIfFailed(kHighScoreFile);
-  table = HighScoresFromBytes(bytes);
-}
-
-void SaveHighScores(door::Door& door, const HighScoreTable& table, bool rebuilding) {
+void SaveHighScores(door::Door& door, const formats::HighScoreTable& table, bool rebuilding) {
   // Readers find one whole table; what a power cut costs (a table found
   // empty, taken for a missing one) the next rebuild mends, so the table,
   // written many times a rebuild, is not flushed to the disk each time.
-  LockedReplace(door, kHighScoreFile, HighScoresToBytes(table),
-                {.announce = !rebuilding, .wait = !rebuilding}, platform::ReplaceSync::kUnsynced);
+  LockedReplace(door, formats::kHighScoreFile, formats::HighScoresToBytes(table),
+                {.announce = !rebuilding, .wait = !rebuilding}, os::ReplaceSync::kUnsynced);
 }
 
 void LoadHighScores(door::Door& door, Records& records) {
-  std::array<std::uint8_t, kHighScoreRecordSize> bytes{};
+  std::array<std::uint8_t, formats::kHighScoreRecordSize> bytes{};
   // A file too short to hold the table is another node's, being created this
   // very moment: the default table is written as for a missing one.
-  if (ReadSingleRecord(kHighScoreFile, bytes, ShortFile::kBeingCreated)) {
-    records.highScores = HighScoresFromBytes(bytes);
+  if (formats::ReadSingleRecord(formats::kHighScoreFile, bytes, formats::ShortFile::kBeingCreated)) {
+    records.highScores = formats::HighScoresFromBytes(bytes);
     return;
   }
-  DefaultHighScores(records.highScores);
+  formats::DefaultHighScores(records.highScores);
   SaveHighScores(door, records.highScores, records.rebuildingHighScores);
 }
 
-HighScoreTable HighScoresFromPlayers(Records& records) {
-  HighScoreTable table = records.highScores;
-  DefaultHighScores(table);
+formats::HighScoreTable HighScoresFromPlayers(Records& records) {
+  formats::HighScoreTable table = records.highScores;
+  formats::DefaultHighScores(table);
   const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
   // Each player is read into a record of this loop, never the current one.
-  ForEachPlayer(count,
-                [&table](const PlayerRecord& other) { Enter(table, other.name, other.bestScore); });
+  formats::ForEachPlayer(count,
+                [&table](const formats::PlayerRecord& other) { Enter(table, other.name, other.bestScore); });
   return table;
 }
 
@@ -118,8 +80,8 @@ void RebuildHighScores(door::Door& door, Records& records) {
   const RebuildingFlag rebuilding(records.rebuildingHighScores);
   // The file is overwritten with the default table rather than deleted and
   // created again, so that no other node ever finds it missing meanwhile.
-  HighScoreTable& table = records.highScores;
-  DefaultHighScores(table);
+  formats::HighScoreTable& table = records.highScores;
+  formats::DefaultHighScores(table);
   SaveHighScores(door, table, true);
   const std::int32_t count = std::min(CountPlayers(records), kMostPlayersRebuilt);
   // The file holds the table as built so far, written again only when a
@@ -127,7 +89,7 @@ void RebuildHighScores(door::Door& door, Records& records) {
   // player is read into a record of this loop, never the current one.
   bool unsaved = false;
   std::int64_t savedMs = door.clock.MonotonicMs();
-  ForEachPlayer(count, [&](const PlayerRecord& other) {
+  formats::ForEachPlayer(count, [&](const formats::PlayerRecord& other) {
     if (!Enter(table, other.name, other.bestScore)) return;
     unsaved = true;
     const std::int64_t now = door.clock.MonotonicMs();

@@ -6,21 +6,19 @@
 
 #include <cstdint>
 
-#include "records/busy_lock.h"
-#include "records/hall_of_fame.h"
-#include "records/high_scores.h"
-#include "records/player_db.h"
-#include "records/rollover.h"
-#include "records/stats.h"
+#include "formats/hall_of_fame_record.h"
+#include "formats/high_score_table.h"
+#include "formats/player_record.h"
+#include "formats/stats_record.h"
 
 namespace records {
 
 struct Records {
-  PlayerRecord player;  // the current caller's record
+  formats::PlayerRecord player;  // the current caller's record
   std::int32_t playerCount = 0;
-  HighScoreTable highScores;
-  StatsRecord stats;
-  HallOfFameRecord hallOfFame;
+  formats::HighScoreTable highScores;
+  formats::StatsRecord stats;
+  formats::HallOfFameRecord hallOfFame;
   bool rebuildingHighScores = false;
 };
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "door/door.h"
+#include "records/busy_lock.h"
 
 namespace records {
 

@@ -5,8 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp437.h"
-#include "platform/files.h"
+#include "console/cp437.h"
+#include "os/files.h"
+#include "records/high_scores.h"
 #include "records/records.h"
 #include "text/date_text.h"
 #include "text/number_text.h"
@@ -17,7 +18,7 @@ namespace records {
 namespace {
 
 std::string Utf8(std::string_view cp437) {
-  return platform::Utf8FromCp437(cp437);
+  return console::Utf8FromCp437(cp437);
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ std::string WithThousands(double score) {
 
 namespace {
 
-std::string Timestamp(const platform::CivilTime& t) {
+std::string Timestamp(const os::CivilTime& t) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day,
                 t.hour, t.minute, t.second);
@@ -45,11 +46,11 @@ std::string Timestamp(const platform::CivilTime& t) {
 }
 
 bool EmptyChampion(const std::string& name) {
-  return name == kNoChampion;
+  return name == formats::kNoChampion;
 }
 
 bool EmptyEntry(const std::string& name) {
-  return name == kNoOne;
+  return name == formats::kNoOne;
 }
 
 // A name padded to `width` characters as the terminal shows them.
@@ -131,37 +132,37 @@ ScoresSnapshot ReadScoresSnapshot(door::Door& door, Records& records) {
   ScoresSnapshot scores;
   scores.taken = door.clock.Now();
   scores.topTen = HighScoresFromPlayers(records);
-  std::array<std::uint8_t, kStatsRecordSize> statsBytes{};
-  StatsRecord stats;
-  if (ReadSingleRecord(kStatsFile, statsBytes, ShortFile::kBeingCreated))
-    stats = StatsFromBytes(statsBytes);
+  std::array<std::uint8_t, formats::kStatsRecordSize> statsBytes{};
+  formats::StatsRecord stats;
+  if (formats::ReadSingleRecord(formats::kStatsFile, statsBytes, formats::ShortFile::kBeingCreated))
+    stats = formats::StatsFromBytes(statsBytes);
   else
-    DefaultStats(door.clock, stats);
+    formats::DefaultStats(door.clock, stats);
   scores.todayHighName = stats.todayHighName;
   scores.todayHighScore = stats.todayHighScore;
-  std::array<std::uint8_t, kHallOfFameRecordSize> hallBytes{};
-  if (ReadSingleRecord(kHallOfFameFile, hallBytes, ShortFile::kBeingCreated))
-    scores.hallOfFame = HallOfFameFromBytes(hallBytes);
+  std::array<std::uint8_t, formats::kHallOfFameRecordSize> hallBytes{};
+  if (formats::ReadSingleRecord(formats::kHallOfFameFile, hallBytes, formats::ShortFile::kBeingCreated))
+    scores.hallOfFame = formats::HallOfFameFromBytes(hallBytes);
   else
-    DefaultHallOfFame(door.clock, scores.hallOfFame);
+    formats::DefaultHallOfFame(door.clock, scores.hallOfFame);
   return scores;
 }
 
 std::string ScoresText(const ScoresSnapshot& scores) {
   std::string out = std::string(NIBBLET_TITLE) + " scores, " + Timestamp(scores.taken) + "\n\n";
   out += "Top ten of " + Utf8(scores.hallOfFame.currentMonth) + "\n";
-  for (int k = 0; k < kHighScoreEntries; ++k) {
+  for (int k = 0; k < formats::kHighScoreEntries; ++k) {
     const std::string rank = std::to_string(k + 1);
     out += std::string(3 - rank.size(), ' ') + rank + "  " +
-           PadName(scores.topTen.names[k], kChampionNameCapacity) + " " +
+           PadName(scores.topTen.names[k], formats::kChampionNameCapacity) + " " +
            text::PadLeft(WithThousands(scores.topTen.scores[k]), 13) + "\n";
   }
   out += "\nToday's high: " + Utf8(scores.todayHighName) + ", " +
          WithThousands(scores.todayHighScore) + "\n";
   out += "\nHall of fame\n";
-  for (int m = 0; m < kMonths; ++m)
+  for (int m = 0; m < formats::kMonths; ++m)
     out += std::string("  ") + text::kMonthNames[m] + "  " +
-           PadName(scores.hallOfFame.championNames[m], kChampionNameCapacity) + " " +
+           PadName(scores.hallOfFame.championNames[m], formats::kChampionNameCapacity) + " " +
            text::PadLeft(WithThousands(scores.hallOfFame.championScores[m]), 13) + "\n";
   if (scores.league) {
     const LeagueStanding& league = *scores.league;
@@ -170,7 +171,7 @@ std::string ScoresText(const ScoresSnapshot& scores) {
     for (const LeagueTableRow& row : league.rows) {
       const std::string shown = std::to_string(++rank);
       out += std::string(3 - shown.size(), ' ') + shown + "  " +
-             PadName(row.name + " - " + row.board, 2 * kChampionNameCapacity) + " " +
+             PadName(row.name + " - " + row.board, 2 * formats::kChampionNameCapacity) + " " +
              text::PadLeft(WithThousands(static_cast<double>(row.score)), 13) + "\n";
     }
     if (league.rows.empty()) out += "  (no scores yet)\n";
@@ -251,25 +252,25 @@ std::string ScoresJson(const ScoresSnapshot& scores) {
   out += "  \"generated\": " + JsonString(Timestamp(scores.taken)) + ",\n";
   out += "  \"month\": " + JsonString(Utf8(scores.hallOfFame.currentMonth)) + ",\n";
   out += "  \"topTen\": [\n";
-  for (int k = 0; k < kHighScoreEntries; ++k) {
+  for (int k = 0; k < formats::kHighScoreEntries; ++k) {
     const std::string& name = scores.topTen.names[k];
     out += "    {\"rank\": " + std::to_string(k + 1) + ", \"name\": " + JsonString(Utf8(name)) +
            ", \"score\": " + std::to_string(WholeScore(scores.topTen.scores[k])) +
            ", \"empty\": " + (EmptyEntry(name) ? "true" : "false") + "}" +
-           (k + 1 < kHighScoreEntries ? ",\n" : "\n");
+           (k + 1 < formats::kHighScoreEntries ? ",\n" : "\n");
   }
   out += "  ],\n";
   out += "  \"todayHigh\": {\"name\": " + JsonString(Utf8(scores.todayHighName)) +
          ", \"score\": " + std::to_string(WholeScore(scores.todayHighScore)) +
          ", \"empty\": " + (EmptyEntry(scores.todayHighName) ? "true" : "false") + "},\n";
   out += "  \"hallOfFame\": [\n";
-  for (int m = 0; m < kMonths; ++m) {
+  for (int m = 0; m < formats::kMonths; ++m) {
     const std::string& name = scores.hallOfFame.championNames[m];
     out += "    {\"month\": " + JsonString(text::kMonthNames[m]) +
            ", \"name\": " + JsonString(Utf8(name)) +
            ", \"score\": " + std::to_string(WholeScore(scores.hallOfFame.championScores[m])) +
            ", \"empty\": " + (EmptyChampion(name) ? "true" : "false") + "}" +
-           (m + 1 < kMonths ? ",\n" : "\n");
+           (m + 1 < formats::kMonths ? ",\n" : "\n");
   }
   out += "  ],\n";
   out += "  \"league\": " + LeagueJson(scores.league) + "\n}\n";
@@ -289,7 +290,7 @@ std::string ScoresHtml(const ScoresSnapshot& scores) {
   out +=
       "<tr><th class=\"rank\">#</th><th class=\"name\">Name</th>"
       "<th class=\"score\">Score</th></tr>\n";
-  for (int k = 0; k < kHighScoreEntries; ++k) {
+  for (int k = 0; k < formats::kHighScoreEntries; ++k) {
     const std::string& name = scores.topTen.names[k];
     const char* rowClass =
         EmptyEntry(name) ? " class=\"empty\"" : (k == 0 ? " class=\"first\"" : "");
@@ -302,7 +303,7 @@ std::string ScoresHtml(const ScoresSnapshot& scores) {
          "</td><td class=\"score\">" + WithThousands(scores.todayHighScore) + "</td></tr>\n";
   out += "</table>\n<h2>Hall of fame</h2>\n<table id=\"hall-of-fame\">\n";
   out += "<tr><th>Month</th><th class=\"name\">Champion</th><th class=\"score\">Score</th></tr>\n";
-  for (int m = 0; m < kMonths; ++m) {
+  for (int m = 0; m < formats::kMonths; ++m) {
     const std::string& name = scores.hallOfFame.championNames[m];
     out += std::string("<tr") + (EmptyChampion(name) ? " class=\"empty\"" : "") +
            "><td class=\"month\">" + text::kMonthNames[m] + "</td><td class=\"name\">" +
@@ -318,9 +319,9 @@ std::string ScoresHtml(const ScoresSnapshot& scores) {
 std::string WriteScorePages(const ScoresSnapshot& scores) {
   for (const auto& [file, contents] : {std::pair{kScoresHtmlFile, ScoresHtml(scores)},
                                        std::pair{kScoresJsonFile, ScoresJson(scores)}}) {
-    const int error = platform::ReplaceWholeFile(file, contents);
+    const int error = os::ReplaceWholeFile(file, contents);
     if (error != 0)
-      return "cannot write '" + platform::HostPath(file) + "': " + std::strerror(error);
+      return "cannot write '" + os::HostPath(file) + "': " + std::strerror(error);
   }
   return {};
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "door/door.h"
-#include "platform/clock.h"
+#include "os/clock.h"
 #include "records/hall_of_fame.h"
 #include "records/high_scores.h"
 
@@ -48,11 +48,11 @@ struct LeagueStanding {
 };
 
 struct ScoresSnapshot {
-  HighScoreTable topTen;  // as the player database stands
+  formats::HighScoreTable topTen;  // as the player database stands
   std::string todayHighName;
   double todayHighScore = 0;
-  HallOfFameRecord hallOfFame;
-  platform::CivilTime taken;
+  formats::HallOfFameRecord hallOfFame;
+  os::CivilTime taken;
   std::optional<LeagueStanding> league;  // when the board is in a league
 };
 

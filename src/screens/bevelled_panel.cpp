@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "prompts/colour_writer.h"
 #include "screens/screen_writing.h"
 
@@ -25,7 +25,7 @@ void DrawStrokes(door::Door& door, int column, int row, std::initializer_list<St
   for (const Stroke& stroke : strokes) {
     if (stroke.count <= 0) continue;
     coded += ColourCode(stroke.foreground, kMagenta);
-    const std::string glyph = platform::Cp437(stroke.utf8);
+    const std::string glyph = console::Cp437(stroke.utf8);
     for (int i = 0; i < stroke.count; ++i) coded += glyph;
   }
   WriteAt(door, column, row, coded);
@@ -68,7 +68,7 @@ void DrawPanel(door::Door& door, const Panel& p) {
 }
 
 void DrawCornerMarks(door::Door& door, const Panel& p) {
-  const std::string mark = platform::Cp437("■");
+  const std::string mark = console::Cp437("■");
   for (const int row : {p.top + 2, p.bottom - 2}) {
     WriteAt(door, p.left + 4, row, ColourCode(kLightMagenta, kMagenta) + mark);
     WriteAt(door, p.right - 4, row, ColourCode(kBlack, kMagenta) + mark);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "prompts/colour_writer.h"
 #include "screens/screen_writing.h"
 #include "version.h"
@@ -34,13 +34,13 @@ struct PanelRow {
 };
 
 void DrawTallPanelRow(door::Door& door, int first, int row, const PanelRow& r) {
-  std::string coded = ColourCode(kLightMagenta, kMagenta) + platform::Cp437("▌");
-  coded += ColourCode(r.leftColour, kMagenta) + platform::Cp437(r.leftSide);
+  std::string coded = ColourCode(kLightMagenta, kMagenta) + console::Cp437("▌");
+  coded += ColourCode(r.leftColour, kMagenta) + console::Cp437(r.leftSide);
   coded += ColourCode(r.betweenColour, kMagenta);
-  const std::string between = platform::Cp437(r.between);
+  const std::string between = console::Cp437(r.between);
   for (int i = 0; i < kPanelWidth - 4; ++i) coded += between;
-  coded += ColourCode(kBlack, kMagenta) + platform::Cp437(r.rightSide);
-  coded += ColourCode(kDarkGrey, kMagenta) + platform::Cp437("▐");
+  coded += ColourCode(kBlack, kMagenta) + console::Cp437(r.rightSide);
+  coded += ColourCode(kDarkGrey, kMagenta) + console::Cp437("▐");
   WriteAt(door, first, row, coded);
 }
 
@@ -129,8 +129,8 @@ constexpr std::array<KeyCap, 5> kKeyCaps = {{
 
 void DrawKeyCap(door::Door& door, const KeyCap& cap) {
   WriteAt(door, cap.column - 1, cap.row,
-          ColourCode(kWhite, kMagenta) + platform::Cp437("▐") + ColourCode(kBlack, kLightGrey) +
-              cap.key + ColourCode(kDarkGrey, kMagenta) + platform::Cp437("▌"));
+          ColourCode(kWhite, kMagenta) + console::Cp437("▐") + ColourCode(kBlack, kLightGrey) +
+              cap.key + ColourCode(kDarkGrey, kMagenta) + console::Cp437("▌"));
 }
 
 }  // namespace
@@ -142,8 +142,8 @@ void GameFrameScreen(door::Door& door) {
   // The cast's black inset and the divider below it.
   for (int row = 10; row <= 17; ++row) DrawRun(door, 65, row, 12, " ", kBlack, kBlack);
   WriteAt(door, kRightPanel + 1, 18,
-          ColourCode(kLightMagenta, kMagenta) + platform::Cp437("├") +
-              ColourCode(kBlack, kMagenta) + platform::Cp437("──────────────┤"));
+          ColourCode(kLightMagenta, kMagenta) + console::Cp437("├") +
+              ColourCode(kBlack, kMagenta) + console::Cp437("──────────────┤"));
   WriteLabels(door, kValueBoxes);
   WriteLabels(door, kFrameLabels);
   WriteLabels(door, kCastList);

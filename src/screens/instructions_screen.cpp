@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "prompts/colour_writer.h"
 #include "text/number_text.h"
 #include "version.h"
@@ -69,7 +69,7 @@ void WriteCentred(door::Door& door, std::string_view line) {
     prompts::NewLine(door);
     return;
   }
-  prompts::WriteCodedLine(door, prompts::Centred(platform::Cp437(line)));
+  prompts::WriteCodedLine(door, prompts::Centred(console::Cp437(line)));
 }
 
 template <std::size_t N>

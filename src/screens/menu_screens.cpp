@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "door/console_output.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "prompts/colour_writer.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
@@ -42,7 +42,7 @@ constexpr int kCursorColumn = 36;
 void DrawItem(door::Door& door, const MenuLayout& m, int row, const MenuItem& item) {
   WriteAt(door, m.keyColumn, row,
           ColourCode(kWhite, kMagenta) + std::string(item.key) + " " +
-              ColourCode(kLightGrey, kMagenta) + platform::Cp437(m.separator) + " " +
+              ColourCode(kLightGrey, kMagenta) + console::Cp437(m.separator) + " " +
               ColourCode(kBlack, kMagenta) + std::string(item.label));
 }
 
@@ -61,7 +61,7 @@ void DrawMenu(door::Door& door, const MenuLayout& m, std::span<const MenuItem> i
   // The input bar and its shadow.
   DrawRun(door, m.barFirst, m.barRow, m.barLast - m.barFirst + 1, " ", kWhite, kBlue);
   WriteAt(door, kChevronColumn, m.barRow,
-          ColourCode(m.chevronColour, kBlue) + platform::Cp437("»"));
+          ColourCode(m.chevronColour, kBlue) + console::Cp437("»"));
   DrawRun(door, m.barLast + 1, m.barRow, 1, "▄", kBlack, kMagenta);
   DrawRun(door, m.shadowFirst, m.barRow + 1, m.shadowLast - m.shadowFirst + 1, "▀", kBlack,
           kMagenta);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "prompts/colour_writer.h"
 #include "screens/screen_writing.h"
 #include "sysop/key_wait.h"
@@ -101,7 +101,7 @@ void OpeningScreen(door::Door& door) {
   DrawBand(door, 5);
   DrawPicture(door, kChaseColumn, kChaseRow, {kChaseGlyphs, kChaseColours, kChaseInks});
   DrawBand(door, 20);
-  const std::string credit = platform::Cp437(kCreditLine);
+  const std::string credit = console::Cp437(kCreditLine);
   WriteAt(door, 40 - static_cast<int>(credit.size()) / 2, 21,
           ColourCode(kLightMagenta, kMagenta) + credit);
   EndArt(door, 22);

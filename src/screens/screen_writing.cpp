@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "prompts/colour_writer.h"
 
 namespace screens {
@@ -23,14 +23,14 @@ std::vector<char32_t> Decode(std::string_view utf8) {
   std::vector<char32_t> characters;
   for (std::size_t pos = 0; pos < utf8.size();) {
     char32_t cp = 0;
-    pos += platform::Utf8Decode(utf8, pos, cp);
+    pos += console::Utf8Decode(utf8, pos, cp);
     characters.push_back(cp);
   }
   return characters;
 }
 
 char GlyphByte(char32_t cp) {
-  const int byte = platform::Cp437FromUnicode(cp);
+  const int byte = console::Cp437FromUnicode(cp);
   return static_cast<char>(byte < 0 ? '?' : byte);
 }
 
@@ -53,7 +53,7 @@ void WriteAt(door::Door& door, int column, int row, std::string_view coded) {
 
 void WriteLabel(door::Door& door, const Label& label) {
   WriteAt(door, label.column, label.row,
-          ColourCode(label.foreground, label.background) + platform::Cp437(label.utf8));
+          ColourCode(label.foreground, label.background) + console::Cp437(label.utf8));
 }
 
 void WriteLabels(door::Door& door, std::span<const Label> labels) {
@@ -97,7 +97,7 @@ void DrawPicture(door::Door& door, int column, int row, const Picture& picture) 
 void DrawRun(door::Door& door, int column, int row, int count, std::string_view utf8Glyph,
              Colour foreground, Colour background) {
   if (count <= 0) return;
-  const std::string glyph = platform::Cp437(utf8Glyph);
+  const std::string glyph = console::Cp437(utf8Glyph);
   std::string run;
   for (int i = 0; i < count; ++i) run += glyph;
   WriteAt(door, column, row, ColourCode(foreground, background) + run);

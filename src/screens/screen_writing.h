@@ -10,13 +10,13 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 
 namespace screens {
 
 // The PC text colours, by the names every screen uses.
-using platform::Colour;
-using enum platform::Colour;
+using console::Colour;
+using enum console::Colour;
 
 // The colour code that sets `foreground` on `background` ("^\" + two digits).
 std::string ColourCode(int foreground, int background);

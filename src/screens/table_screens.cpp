@@ -7,8 +7,9 @@
 #include <utility>
 
 #include "door/console_output.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "prompts/colour_writer.h"
+#include "records/high_scores.h"
 #include "screens/bevelled_panel.h"
 #include "screens/screen_writing.h"
 #include "text/number_text.h"
@@ -76,13 +77,13 @@ void HighScoresScreen(door::Door& door, records::Records& records) {
   records::RebuildHighScores(door, records);
   DrawTableFrame(door, kHighScoresPanel, 29, "H I G H   S C O R E S", 27, 51);
   DrawColumnHeads(door, 10, 20, 54);
-  const records::HighScoreTable& table = records.highScores;
-  for (int k = 1; k <= records::kHighScoreEntries; ++k) {
+  const formats::HighScoreTable& table = records.highScores;
+  for (int k = 1; k <= formats::kHighScoreEntries; ++k) {
     const int row = 11 + k;
     const std::string rank = std::to_string(k);
     WriteAt(door, 15 - static_cast<int>(rank.size()), row, ColourCode(kYellow, kMagenta) + rank);
     const std::string& name = table.names[k - 1];
-    const std::string colour = name == records::kNoOne ? ColourCode(kBlack, kMagenta)
+    const std::string colour = name == formats::kNoOne ? ColourCode(kBlack, kMagenta)
                                : k == 1                ? ColourCode(kWhite, kMagenta)
                                                        : ColourCode(kLightBlue, kMagenta);
     WriteEntry(door, row, colour, 17, name, table.scores[k - 1]);
@@ -94,15 +95,15 @@ void HallOfFameScreen(door::Door& door, const records::Records& records) {
   prompts::FreshScreen(door);
   DrawTableFrame(door, kHallOfFamePanel, 25, "M o n t h l y   C h a m p s", 23, 53);
   DrawColumnHeads(door, 8, 23, 53);
-  const records::HallOfFameRecord& hall = records.hallOfFame;
-  for (int m = 1; m <= records::kMonths; ++m) {
+  const formats::HallOfFameRecord& hall = records.hallOfFame;
+  for (int m = 1; m <= formats::kMonths; ++m) {
     const int row = 9 + m;
     const std::string_view month = kMonthLabels[m - 1];
     WriteAt(door, 16 - static_cast<int>(month.size()), row,
             ColourCode(kWhite, kMagenta) + std::string(month));
     const std::string& name = hall.championNames[m - 1];
     const std::string colour =
-        name == records::kNoChampion ? ColourCode(kBlack, kMagenta) : ColourCode(kWhite, kMagenta);
+        name == formats::kNoChampion ? ColourCode(kBlack, kMagenta) : ColourCode(kWhite, kMagenta);
     WriteEntry(door, row, colour, 18, name, hall.championScores[m - 1]);
   }
   PauseOnPanel(door, kHallOfFamePanel, 34);
@@ -112,7 +113,7 @@ void YourInfoScreen(door::Door& door, const records::Records& records) {
   prompts::FreshScreen(door);
   DrawTableFrame(door, kYourInfoPanel, 31, "Y O U R   I N F O", 29, 49);
   DrawCornerMarks(door, kYourInfoPanel);
-  const records::PlayerRecord& player = records.player;
+  const formats::PlayerRecord& player = records.player;
   const std::array<std::pair<std::string_view, std::string>, 5> lines = {{
       {"Name", player.name},
       {"Today Score", ScoreText(player.todayScore)},

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "door/console_output.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "console/cp437.h"
+#include "os/files.h"
+#include "os/program_end.h"
 #include "screens/table_screens.h"
 #include "text/string_text.h"
 
@@ -51,7 +51,7 @@ class Line {
   }
   Line& Put(std::uint8_t attribute, std::string_view utf8, int count = 1) {
     Colour(attribute);
-    const std::string glyph = platform::Cp437(utf8);
+    const std::string glyph = console::Cp437(utf8);
     for (int i = 0; i < count; ++i) bytes_ += glyph;
     return *this;
   }
@@ -116,7 +116,7 @@ std::string TitleRow(int r) {
 
 // Entry k: the rank ending in column 13, the name from column 15 padded to
 // 29 characters, the score right-aligned in 16 columns after three blanks.
-std::string EntryRow(const records::HighScoreTable& table, int k) {
+std::string EntryRow(const formats::HighScoreTable& table, int k) {
   std::string name = table.names[k - 1];
   if (name.size() < kNameWidth) name.resize(kNameWidth, ' ');
   const std::uint8_t colour = k == 1 ? kFirstEntry : kOtherEntry;
@@ -133,7 +133,7 @@ std::string EntryRow(const records::HighScoreTable& table, int k) {
 
 }  // namespace
 
-std::string TopTenBulletin(const records::HighScoreTable& table) {
+std::string TopTenBulletin(const formats::HighScoreTable& table) {
   std::string file = EdgeRow("▄");
   for (int r = 0; r < 5; ++r) file += TitleRow(r);
   file += EdgeRow("▄");
@@ -141,16 +141,16 @@ std::string TopTenBulletin(const records::HighScoreTable& table) {
   LeftSide(blank).Text(kPlain, std::string(kInnerWidth, ' '));
   const std::string blankRow = RightSide(blank);
   file += blankRow;
-  for (int k = 1; k <= records::kHighScoreEntries; ++k) file += EntryRow(table, k);
+  for (int k = 1; k <= formats::kHighScoreEntries; ++k) file += EntryRow(table, k);
   file += blankRow;
   file += EdgeRow("▀", "\x1b[255D");
   return file;
 }
 
-void WriteTopTenBulletin(const records::HighScoreTable& table) {
+void WriteTopTenBulletin(const formats::HighScoreTable& table) {
   // Replaced whole, so a failed write leaves the last bulletin for the BBS.
-  const int error = platform::ReplaceWholeFile(kBulletinFile, TopTenBulletin(table));
-  if (error != 0) platform::ThrowFileError("write", kBulletinFile, error);
+  const int error = os::ReplaceWholeFile(kBulletinFile, TopTenBulletin(table));
+  if (error != 0) os::ThrowFileError("write", kBulletinFile, error);
 }
 
 }  // namespace screens

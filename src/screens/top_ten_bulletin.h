@@ -11,8 +11,8 @@ namespace screens {
 inline constexpr const char* kBulletinFile = "NIBBLET.ANS";
 
 // The bulletin's bytes: CP437 text with ANSI colours, CR LF line ends.
-std::string TopTenBulletin(const records::HighScoreTable& table);
+std::string TopTenBulletin(const formats::HighScoreTable& table);
 // Creates or replaces the file; a failure to create, write or close it is fatal.
-void WriteTopTenBulletin(const records::HighScoreTable& table);
+void WriteTopTenBulletin(const formats::HighScoreTable& table);
 
 }  // namespace screens

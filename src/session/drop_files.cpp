@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
+#include "os/files.h"
 #include "text/string_text.h"
 #include "text/text_file_reader.h"
 #include "text/text_rules.h"
@@ -263,19 +263,19 @@ std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
                            std::string_view ending) -> DropFileProblem {
     const std::string name(type.files[file].name);
     std::string plain = lead.substr(bullet.size() + 1) +
-                        platform::HostPath(std::string(dropPath) + name) +
+                        os::HostPath(std::string(dropPath) + name) +
                         std::string(ending.substr(name.size()));
     return {lead + shownPath + std::string(ending), plain};
   };
-  std::vector<std::optional<platform::OpenFile>> opened;
+  std::vector<std::optional<os::OpenFile>> opened;
   std::vector<int> errors;
   std::size_t count = 0;
   for (const DropFileName& name : type.files) {
     if (name.name.empty()) break;
     ++count;
     int error = 0;
-    opened.push_back(platform::OpenFile::Open(std::string(dropPath) + std::string(name.name),
-                                              platform::OpenFile::Mode::kReadOnly, error));
+    opened.push_back(os::OpenFile::Open(std::string(dropPath) + std::string(name.name),
+                                              os::OpenFile::Mode::kReadOnly, error));
     errors.push_back(opened.back() ? 0 : error);
   }
   // Every file must be there before any is read; then every one must open.
@@ -290,7 +290,7 @@ std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
   const DropFileBytes bytes = [&](std::size_t file, std::int64_t offset,
                                   std::size_t length) -> std::optional<std::string> {
     if (file >= count) return std::nullopt;
-    platform::OpenFile& open = *opened[file];
+    os::OpenFile& open = *opened[file];
     if (length == kWholeFile) {
       const std::int64_t size = open.Size();
       if (size < 0) return std::nullopt;

@@ -7,11 +7,11 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "platform/cp437.h"
-#include "platform/files.h"
-#include "platform/serial_line.h"
-#include "platform/stdio_line.h"
-#include "platform/telnet_line.h"
+#include "console/cp437.h"
+#include "os/files.h"
+#include "lines/serial_line.h"
+#include "lines/stdio_line.h"
+#include "lines/telnet_line.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 #include "text/line_editing.h"
@@ -118,7 +118,7 @@ bool ReadDoorConfig(Door& door, const CommandLine& commandLine) {
     StartUpFailure(door, kBullet + " ERROR: Config file name not specified on command line!");
   const std::string& name = args[0];
   int error = 0;
-  const auto contents = platform::ReadWholeFile(name, error);
+  const auto contents = os::ReadWholeFile(name, error);
   if (!contents) StartUpFailure(door, kBullet + " ERROR: Unable to open file '" + name + "'!");
   auto& session = door.session;
   text::TextFileReader file(*contents);
@@ -182,7 +182,7 @@ void ChooseConnection(Door& door, const LineRequest& line, const DropFile& drop)
           door,
           kBullet + " ERROR: The drop file gives no port COM1-COM4 for its caller; use --line!");
     session.connection = Connection::kSerial;
-    session.lineDevice = platform::SerialDeviceOfPort(session.comPort);
+    session.lineDevice = lines::SerialDeviceOfPort(session.comPort);
   } else {
     // A local call needs the console: without one nobody could see the door
     // or answer it, and the node would sit idle until the inactivity limit.
@@ -228,16 +228,16 @@ DropFile ReadDropFile(Door& door) {
   return drop;
 }
 
-std::unique_ptr<platform::CallerLine> OpenCallerLine(Door& door) {
+std::unique_ptr<lines::CallerLine> OpenCallerLine(Door& door) {
   const auto& session = door.session;
   std::string problem;
   switch (session.connection) {
     case Connection::kLocal:
       return nullptr;
     case Connection::kStdio:
-      return platform::OpenStdioLine(door.clock);
+      return lines::OpenStdioLine(door.clock);
     case Connection::kTelnetSocket: {
-      auto line = platform::OpenTelnetLine(door.clock, session.socketHandle, problem);
+      auto line = lines::OpenTelnetLine(door.clock, session.socketHandle, problem);
       if (!line)
         StartUpFailure(
             door, kBullet + " ERROR: Unable to use the caller's telnet socket: " + problem + "!");
@@ -249,7 +249,7 @@ std::unique_ptr<platform::CallerLine> OpenCallerLine(Door& door) {
   // The serial device: --line's, or the one of the drop file's COM port.
   const std::string& device = session.lineDevice;
   const std::int32_t rate = session.lockedRate != 0 ? session.lockedRate : session.baudRate;
-  auto line = platform::OpenSerialLine(door.clock, device, rate, problem);
+  auto line = lines::OpenSerialLine(door.clock, device, rate, problem);
   if (!line)
     StartUpFailure(door, kBullet + " ERROR: Unable to open serial port " + device + " (" + problem +
                              "); a BBS that runs doors on standard I/O wants --line stdio!");
@@ -278,10 +278,10 @@ void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& o
 
   session.startMs = door.clock.MonotonicMs();
 
-  door.output.textAttribute = platform::kLightGrey;
-  platform::SetWindow(door.screen, 1, platform::kScreenRows);
-  platform::ClearWindow(door.screen, platform::kLightGrey);
-  platform::SetWindow(door.screen, 1, 23);
+  door.output.textAttribute = console::kLightGrey;
+  console::SetWindow(door.screen, 1, console::kScreenRows);
+  console::ClearWindow(door.screen, console::kLightGrey);
+  console::SetWindow(door.screen, 1, 23);
   DrawStatusLine(door, true);
 }
 

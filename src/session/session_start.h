@@ -16,13 +16,13 @@
 namespace door {
 
 // Opens the caller's line for a remote session; may give none.
-using LineOpener = std::function<std::unique_ptr<platform::CallerLine>(Door&)>;
+using LineOpener = std::function<std::unique_ptr<lines::CallerLine>(Door&)>;
 
 void DoorStartUp(Door& door, const CommandLine& commandLine, const LineOpener& openLine);
 // Opens the caller's line for the connection the session chose (a remote
 // session): standard I/O, the telnet socket or the serial device. A line
 // that cannot be opened is a start-up failure that names it.
-std::unique_ptr<platform::CallerLine> OpenCallerLine(Door& door);
+std::unique_ptr<lines::CallerLine> OpenCallerLine(Door& door);
 // The three steps before the caller's line: the command line and the
 // configuration file (true when the command line asks for a local logon),
 // then either the local logon or the drop file of the configured BBS type.

@@ -17,7 +17,7 @@ constexpr std::uint8_t kFormFeed = 12;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kEscape = 27;
 
-constexpr int kColumns = platform::kScreenColumns;
+constexpr int kColumns = console::kScreenColumns;
 // A row of the split screen holds 79 characters; the 80th starts a new row.
 constexpr int kWrapColumn = 80;
 constexpr int kDividerRow = 11;
@@ -34,8 +34,8 @@ struct ChatArea {
   int colour;
   int rowAfterScroll;
 };
-constexpr ChatArea kSysopArea{1, 10, platform::kWhite, 5};
-constexpr ChatArea kCallerArea{12, 21, platform::kLightCyan, 16};
+constexpr ChatArea kSysopArea{1, 10, console::kWhite, 5};
+constexpr ChatArea kCallerArea{12, 21, console::kLightCyan, 16};
 constexpr int kRowsKeptOnScroll = 4;
 
 const ChatArea& AreaOf(ChatSide side) {
@@ -108,18 +108,18 @@ Arrival WaitForChatInput(Door& door, std::int64_t& minuteMark) {
 void DrawSplitScreen(Door& door) {
   WriteText(door, "\f");
   MoveCursor(door, 1, kDividerRow);
-  SetColour(door, platform::kYellow, platform::kBlack);
+  SetColour(door, console::kYellow, console::kBlack);
   std::string divider;
   for (int column = 1; column <= kColumns; ++column) divider += static_cast<char>(0xCD);  // ═
   WriteText(door, divider);
   MoveCursor(door, kTitleColumn, kDividerRow);
   WriteText(door, "[");
-  SetColour(door, platform::kLightGreen, platform::kBlack);
+  SetColour(door, console::kLightGreen, console::kBlack);
   WriteText(door, " Chat Mode ");
-  SetColour(door, platform::kYellow, platform::kBlack);
+  SetColour(door, console::kYellow, console::kBlack);
   WriteText(door, "]");
   MoveCursor(door, 1, 1);
-  SetColour(door, platform::kWhite, platform::kBlack);
+  SetColour(door, console::kWhite, console::kBlack);
 }
 
 void NextRow(Door& door, SideCursor& cursor) {
@@ -183,7 +183,7 @@ void SplitScreenChat(Door& door, std::int64_t& minuteMark) {
     if (c == kFormFeed || c == kNul) continue;
     if (side != current) {
       current = side;
-      SetColour(door, AreaOf(side->side).colour, platform::kBlack);
+      SetColour(door, AreaOf(side->side).colour, console::kBlack);
       MoveCursor(door, side->column, side->row);
     }
     if (side == &sysop && c == kEscape) return;
@@ -205,24 +205,24 @@ void LineChatChar(Door& door, std::uint8_t c) {
 }
 
 void LineChat(Door& door, std::int64_t& minuteMark) {
-  SetColour(door, platform::kLightMagenta, platform::kBlack);
+  SetColour(door, console::kLightMagenta, console::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Chat mode entered..........");
   WriteTextLine(door, "");
   for (;;) {
     if (WaitForChatInput(door, minuteMark) == Arrival::kSysopKey) {
-      SetColour(door, platform::kWhite, platform::kBlack);
+      SetColour(door, console::kWhite, console::kBlack);
       const std::uint8_t c = ReadLocalKey(door);
       if (c == 0) continue;  // a hot key, acted on already
       if (c == kEscape) break;
       LineChatChar(door, c);
     } else {
-      SetColour(door, platform::kLightCyan, platform::kBlack);
+      SetColour(door, console::kLightCyan, console::kBlack);
       LineChatChar(door, door.caller.TakeChar().value_or(255));
     }
   }
   door.supervision.inChat = false;
-  SetColour(door, platform::kLightMagenta, platform::kBlack);
+  SetColour(door, console::kLightMagenta, console::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Chat mode ended..........");
   Delay(door, 1000);
@@ -237,7 +237,7 @@ void ScrollChatArea(Door& door, ChatSide side) {
   MoveCursor(door, 1, area.top);
   for (int row = area.top; row <= area.bottom; ++row) WriteTextLine(door, "\x1b[K");
   MoveCursor(door, 1, area.top);
-  SetColour(door, area.colour, platform::kBlack);
+  SetColour(door, area.colour, console::kBlack);
   std::string kept;
   for (std::size_t cell = 0; cell < rowsBuffer.size(); cell += 2)
     kept += static_cast<char>(rowsBuffer[cell]);

@@ -5,7 +5,7 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "sysop/chat_mode.h"
 #include "sysop/supervision.h"
 #include "sysop/sysop_shell.h"
@@ -52,12 +52,12 @@ struct HotKey {
 // F10 inside a chat does nothing (ChatMode sees the chat running); Alt-D
 // works inside a chat too.
 constexpr std::array<HotKey, 6> kHotKeys = {{
-    {platform::scan::kAltD, RunSysopShell},
-    {platform::scan::kF6, TakeFiveMinutes},
-    {platform::scan::kF7, GiveFiveMinutes},
-    {platform::scan::kF9, QuitDoor},
-    {platform::scan::kF10, ChatMode},
-    {platform::scan::kHome, ToggleHelp},
+    {console::scan::kAltD, RunSysopShell},
+    {console::scan::kF6, TakeFiveMinutes},
+    {console::scan::kF7, GiveFiveMinutes},
+    {console::scan::kF9, QuitDoor},
+    {console::scan::kF10, ChatMode},
+    {console::scan::kHome, ToggleHelp},
 }};
 
 // Ctrl-C at the console: the console's terminal is raw, so it arrives as a
@@ -76,7 +76,7 @@ int MillisecondsUntilDue(Door& door, std::int64_t passStart, std::int64_t now) {
 
 }  // namespace
 
-platform::PcKey ReadLocalPcKey(Door& door) {
+console::PcKey ReadLocalPcKey(Door& door) {
   const int key = door.console.ReadKey();
   if (key == kCtrlC) QuitDoor(door);
   if (key > 0) return {static_cast<std::uint8_t>(key), 0};

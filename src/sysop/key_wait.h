@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "door/door.h"
-#include "platform/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace door {
 
@@ -26,7 +26,7 @@ void DiscardTypeAhead(Door& door);
 inline constexpr int kTypeAheadFallbackMs = 250;
 // One local key as the PC keyboard gives it: {character, 0}, or {0, scan
 // code} for a special key. A hot key is acted on here and gives {0, 0}.
-platform::PcKey ReadLocalPcKey(Door& door);
+console::PcKey ReadLocalPcKey(Door& door);
 // One local key; a special key gives 0 (a hot key is acted on first). Only
 // the local keyboard reaches the hot keys: a caller's keys never do.
 std::uint8_t ReadLocalKey(Door& door);

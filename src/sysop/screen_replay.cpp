@@ -21,7 +21,7 @@ void SendCells(Door& door, const InterruptedScreen& screen) {
   int lastSent = -1;
   for (int row = 1; row <= kCallerRows; ++row) {
     for (int column = 1; column <= kCallerColumns; ++column) {
-      const auto offset = static_cast<std::size_t>(platform::ScreenCells::Offset(column, row));
+      const auto offset = static_cast<std::size_t>(console::ScreenCells::Offset(column, row));
       const std::uint8_t ch = screen.cells[offset];
       const std::uint8_t attribute = screen.cells[offset + 1];
       if (ansi && attribute != lastSent) {
@@ -49,7 +49,7 @@ void SendCells(Door& door, const InterruptedScreen& screen) {
 
 InterruptedScreen NoteInterruptedScreen(const Door& door) {
   InterruptedScreen screen;
-  SaveScreen(door, 1, 1, platform::kScreenColumns, platform::kScreenRows, screen.cells);
+  SaveScreen(door, 1, 1, console::kScreenColumns, console::kScreenRows, screen.cells);
   screen.cursorColumn = door.screen.cursorColumn;
   screen.cursorRow = door.screen.cursorRow;
   screen.attribute = door.output.textAttribute;
@@ -57,8 +57,8 @@ InterruptedScreen NoteInterruptedScreen(const Door& door) {
 }
 
 void ResumeAfterInterruption(Door& door, const InterruptedScreen& screen) {
-  if (screen.cells.size() < static_cast<std::size_t>(platform::kScreenBytes)) return;
-  RestoreScreen(door, 1, 1, platform::kScreenColumns, kCallerRows, screen.cells);
+  if (screen.cells.size() < static_cast<std::size_t>(console::kScreenBytes)) return;
+  RestoreScreen(door, 1, 1, console::kScreenColumns, kCallerRows, screen.cells);
   door.screen.cursorColumn = screen.cursorColumn;
   door.screen.cursorRow = screen.cursorRow;
   door.output.textAttribute = screen.attribute;

@@ -7,14 +7,14 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "platform/program_end.h"
-#include "platform/signals.h"
+#include "os/program_end.h"
+#include "os/signals.h"
 
 namespace door {
 namespace {
 
 constexpr std::int64_t kMinuteMs = 60 * 1000;
-constexpr std::uint8_t kStatusAttribute = platform::kLightGrey << 4;  // black on light grey
+constexpr std::uint8_t kStatusAttribute = console::kLightGrey << 4;  // black on light grey
 constexpr int kStatusTop = 24;
 
 // Time on the call and between keys is measured on the clock that never
@@ -41,7 +41,7 @@ void StatusText(Door& door, int column, int row, std::string_view text) {
       ++column;
       continue;
     }
-    if (column > platform::kScreenColumns) break;
+    if (column > console::kScreenColumns) break;
     door.screen.Set(column++, kStatusTop + row - 1, static_cast<std::uint8_t>(c), kStatusAttribute);
   }
 }
@@ -70,8 +70,8 @@ void DrawHelpForm(Door& door) {
 }
 
 void ClearStatusRows(Door& door, std::uint8_t attribute) {
-  for (int row = kStatusTop; row <= platform::kScreenRows; ++row)
-    for (int column = 1; column <= platform::kScreenColumns; ++column)
+  for (int row = kStatusTop; row <= console::kScreenRows; ++row)
+    for (int column = 1; column <= console::kScreenColumns; ++column)
       door.screen.Set(column, row, ' ', attribute);
 }
 
@@ -106,7 +106,7 @@ void DrawStatusLine(Door& door, bool clear) {
 void EndCall(Door& door, std::string_view message, bool pause) {
   door.lastMessage = message;
   MoveCursor(door, 1, 23);
-  SetColour(door, platform::kYellow, platform::kBlack);
+  SetColour(door, console::kYellow, console::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, message);
   if (pause) FarewellDelay(door, 1000);
@@ -153,11 +153,11 @@ void ShowFatalError(Door& door, std::string_view message) {
 void DoorExit(Door& door) {
   if (door.exitDone) return;
   door.exitDone = true;
-  SetColour(door, platform::kLightGrey, platform::kBlack);
+  SetColour(door, console::kLightGrey, console::kBlack);
   // The last picture (and, in lean output, the colour) reaches the caller.
   door.caller.Close();
-  door.output.textAttribute = platform::kLightGrey;
-  ClearStatusRows(door, platform::kLightGrey);
+  door.output.textAttribute = console::kLightGrey;
+  ClearStatusRows(door, console::kLightGrey);
   door.console.Present(door.screen);
 }
 
@@ -232,11 +232,11 @@ void FarewellDelay(Door& door, int ms) {
 }
 
 void CheckTermination(Door& door) {
-  if (platform::TerminationSignal() == 0) return;
+  if (os::TerminationSignal() == 0) return;
   // SIGHUP is how a BBS that runs its doors on a pseudo-terminal (or a
   // relay that closes one) tells the door the caller dropped: a lost
   // carrier, whatever the line, not a BBS that stopped the door.
-  if (platform::HangUpSignalled() && door.Remote()) CheckCarrier(door);
+  if (os::HangUpSignalled() && door.Remote()) CheckCarrier(door);
   door.summary.end = CallEnd::kSignal;
   EndProgram(0);
 }

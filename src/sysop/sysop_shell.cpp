@@ -18,7 +18,7 @@ constexpr std::string_view kReturnNotice = "Type EXIT to return to the door.....
 // the shell's run ends.
 class TerminalHandedOver {
  public:
-  explicit TerminalHandedOver(platform::LocalConsole& console) : console_(console) {
+  explicit TerminalHandedOver(console::LocalConsole& console) : console_(console) {
     console_.Suspend();
   }
   ~TerminalHandedOver() { console_.Resume(); }
@@ -26,7 +26,7 @@ class TerminalHandedOver {
   TerminalHandedOver& operator=(const TerminalHandedOver&) = delete;
 
  private:
-  platform::LocalConsole& console_;
+  console::LocalConsole& console_;
 };
 
 }  // namespace
@@ -42,15 +42,15 @@ void RunSysopShell(Door& door) {
   const InterruptedScreen shellScreen = NoteInterruptedScreen(door);
 
   // The caller sees this for as long as the shell runs.
-  SetColour(door, platform::kYellow, platform::kBlack);
+  SetColour(door, console::kYellow, console::kBlack);
   WriteTextLine(door, "");
   WriteTextLine(door, "Your sysop has dropped to DOS.....");
 
   // The notice leaves for the caller before the local screen changes: what
   // follows is the sysop's alone, and in lean output a flush would send it.
   Flush(door);
-  door.output.textAttribute = platform::kLightGrey;
-  platform::ClearWindow(door.screen, platform::kLightGrey);
+  door.output.textAttribute = console::kLightGrey;
+  console::ClearWindow(door.screen, console::kLightGrey);
   LocalWrite(door, std::string(kReturnNotice) + "\r\n");
   door.console.Present(door.screen);
   if (door.programRunner) {

@@ -10,13 +10,13 @@ namespace text {
 const char* const kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                      "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-std::string DateText(platform::Clock& clock) {
-  const platform::CivilTime now = clock.Now();
+std::string DateText(os::Clock& clock) {
+  const os::CivilTime now = clock.Now();
   return TwoDigits(LongToText(now.month)) + "/" + TwoDigits(LongToText(now.day)) + "/" +
          TwoDigits(LongToText(now.year));
 }
 
-std::string MonthName(platform::Clock& clock) {
+std::string MonthName(os::Clock& clock) {
   const std::int32_t month = TextToLong(DateText(clock).substr(0, 2));
   if (month < 1 || month > 12) return "";
   return kMonthNames[month - 1];

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "os/clock.h"
 
 namespace text {
 
 // Today's date as MM/DD/YY, and the current month's name ("Jan".."Dec").
-std::string DateText(platform::Clock& clock);
-std::string MonthName(platform::Clock& clock);
+std::string DateText(os::Clock& clock);
+std::string MonthName(os::Clock& clock);
 extern const char* const kMonthNames[12];
 
 }  // namespace text

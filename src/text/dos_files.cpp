@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "os/files.h"
+#include "os/program_end.h"
 
 namespace text {
 namespace {
@@ -17,21 +17,21 @@ bool IsWildcardFree(std::string_view name) {
 
 bool FileExists(std::string_view nameOrPattern) {
   if (nameOrPattern.empty()) return false;
-  return platform::FileExists(nameOrPattern);
+  return os::FileExists(nameOrPattern);
 }
 
 bool DirExists(std::string_view path) {
   if (path.empty()) return false;
-  return platform::DirExists(path);
+  return os::DirExists(path);
 }
 
 void DeleteIfExists(std::string_view name) {
   if (!FileExists(name)) return;
-  const int error = platform::DeleteFile(name);
+  const int error = os::DeleteFile(name);
   // Another node may have removed the same file between the look and the
   // deletion; the file is gone either way, which is all that was asked.
   if (error == ENOENT && IsWildcardFree(name)) return;
-  if (error != 0) platform::ThrowFileError("delete", std::string(name), error);
+  if (error != 0) os::ThrowFileError("delete", std::string(name), error);
 }
 
 }  // namespace text

@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "admin/admin_command.h"
+#include "records/hall_of_fame.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
 #include "records/records_fixture.h"
+#include "records/stats.h"
 
 namespace admin_test {
 
@@ -47,8 +51,8 @@ class AdminTest : public records_test::RecordsTest {
   // The names in the database, read back with the door's own reader.
   std::vector<std::string> NamesOnDisk() {
     std::vector<std::string> names;
-    records::ForEachPlayer(records::CountPlayers(recs),
-                           [&](const records::PlayerRecord& p) { names.push_back(p.name); });
+    formats::ForEachPlayer(records::CountPlayers(recs),
+                           [&](const formats::PlayerRecord& p) { names.push_back(p.name); });
     return names;
   }
 

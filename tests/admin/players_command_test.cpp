@@ -78,8 +78,8 @@ void ExpectEveryPlayerFindable(AdminTest& test, door::Door& door, records::Recor
   EXPECT_EQ(test.NamesOnDiskPublic(), expected);
   // Each record holds its own position, where the door's save writes it.
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    records::PlayerRecord stored;
-    records::ReadPlayer(static_cast<std::int32_t>(i + 1), stored);
+    formats::PlayerRecord stored;
+    formats::ReadPlayer(static_cast<std::int32_t>(i + 1), stored);
     EXPECT_EQ(stored.recordNo, static_cast<std::int16_t>(i)) << expected[i];
   }
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -112,7 +112,7 @@ TEST_P(PlayersDeleteTest, LeavesEveryOtherRecordFindableAndTheTableRebuilt) {
     return;
   }
   Names table;
-  const records::HighScoreTable onDisk = HighScoresOnDisk();
+  const formats::HighScoreTable onDisk = HighScoresOnDisk();
   for (const std::string& name : onDisk.names)
     if (name != "No-One") table.push_back(name);
   EXPECT_EQ(table, c.topTen);
@@ -161,7 +161,7 @@ TEST_P(PlayersRenameTest, RenamesOnlyToAFreeName) {
   }
   if (c.exitCode == 0) {
     // The table follows the new name.
-    const records::HighScoreTable table = HighScoresOnDisk();
+    const formats::HighScoreTable table = HighScoresOnDisk();
     for (const std::string& name : c.after)
       EXPECT_NE(std::find(table.names.begin(), table.names.end(), name), table.names.end()) << name;
     ExpectEveryPlayerFindable(*this, door, recs, c.after);
@@ -246,7 +246,7 @@ class NodePlaying {
   bool Held() const { return lock_.has_value(); }
 
  private:
-  std::optional<platform::FileLock> lock_;
+  std::optional<os::FileLock> lock_;
 };
 
 struct PlayingCase {

@@ -1,7 +1,10 @@
 #include <filesystem>
 
 #include "admin_fixture.h"
-#include "records/sysop_settings.h"
+#include "formats/sysop_settings.h"
+#include "records/hall_of_fame.h"
+#include "records/player_db.h"
+#include "records/stats.h"
 #include "support/file_faults.h"
 
 namespace admin_test {
@@ -31,7 +34,7 @@ TEST_P(ResetMonthTest, CrownsTheMonthsBestAndStartsTheMonthAgain) {
 
   ASSERT_EQ(Run(c.args), 0) << err.str();
 
-  const records::HallOfFameRecord hall = HallOnDisk();
+  const formats::HallOfFameRecord hall = HallOnDisk();
   EXPECT_EQ(hall.currentMonth, "Dec");
   for (int m = 0; m < 12; ++m) {
     if (m == c.crownedMonth) {
@@ -98,7 +101,7 @@ TEST_P(ResetHallTest, EmptiesTheMonthsAsked) {
   records::SaveHallOfFame(door, recs.hallOfFame);
   const HallCase& c = GetParam();
   EXPECT_EQ(Run(c.args), c.exitCode) << err.str();
-  const records::HallOfFameRecord hall = HallOnDisk();
+  const formats::HallOfFameRecord hall = HallOnDisk();
   for (int m = 0; m < 12; ++m) {
     const bool emptied = std::find(c.emptied.begin(), c.emptied.end(), m) != c.emptied.end();
     EXPECT_EQ(hall.championNames[m], emptied ? "No-one" : "Champ " + std::to_string(m)) << m;
@@ -135,7 +138,7 @@ TEST_P(SettingsSetTest, TakesOnlyValuesInTheRange) {
   const SetCase& c = GetParam();
   const std::string before = Data("Stats.Dat");
   EXPECT_EQ(Run({"settings", "set", c.name, c.value}), c.exitCode) << err.str();
-  const records::StatsRecord stats = StatsOnDisk();
+  const formats::StatsRecord stats = StatsOnDisk();
   EXPECT_EQ(stats.turnsPerDay, c.turns);
   EXPECT_EQ(stats.sysopSecLevel, c.secLevel);
   EXPECT_EQ(stats.bellsOn, c.bells);
@@ -266,13 +269,13 @@ TEST_F(AdminTest, HelpForEachCommand) {
 }
 
 TEST(SysopSettingsTest, OneCheckGivesEachVerdict) {
-  const records::SettingRule& turns = *records::FindSetting("turns");
-  EXPECT_EQ(records::CheckSettingValue(turns, "12").verdict, records::SettingVerdict::kAccepted);
-  EXPECT_EQ(records::CheckSettingValue(turns, "501").verdict, records::SettingVerdict::kAboveMost);
-  EXPECT_EQ(records::CheckSettingValue(turns, "-5").verdict, records::SettingVerdict::kBelowLeast);
-  EXPECT_EQ(records::CheckSettingValue(turns, "s90").verdict, records::SettingVerdict::kNotANumber);
-  EXPECT_EQ(records::CheckSettingValue(turns, "$10").verdict, records::SettingVerdict::kNotANumber);
-  EXPECT_EQ(records::CheckSettingValue(turns, "").verdict, records::SettingVerdict::kNotANumber);
+  const formats::SettingRule& turns = *formats::FindSetting("turns");
+  EXPECT_EQ(formats::CheckSettingValue(turns, "12").verdict, formats::SettingVerdict::kAccepted);
+  EXPECT_EQ(formats::CheckSettingValue(turns, "501").verdict, formats::SettingVerdict::kAboveMost);
+  EXPECT_EQ(formats::CheckSettingValue(turns, "-5").verdict, formats::SettingVerdict::kBelowLeast);
+  EXPECT_EQ(formats::CheckSettingValue(turns, "s90").verdict, formats::SettingVerdict::kNotANumber);
+  EXPECT_EQ(formats::CheckSettingValue(turns, "$10").verdict, formats::SettingVerdict::kNotANumber);
+  EXPECT_EQ(formats::CheckSettingValue(turns, "").verdict, formats::SettingVerdict::kNotANumber);
 }
 
 }  // namespace
@@ -298,7 +301,7 @@ TEST_P(ResetMonthCutShortTest, IsFinishedByTheNextRunWithTheSameChampion) {
     EXPECT_NE(err.str().find("Runtime error"), std::string::npos) << err.str();
   }
   ASSERT_EQ(Run({"reset", "month"}), 0) << err.str();
-  const records::HallOfFameRecord hall = HallOnDisk();
+  const formats::HallOfFameRecord hall = HallOnDisk();
   EXPECT_EQ(hall.championNames[11], "Bob");
   EXPECT_EQ(hall.championScores[11], 900);
   EXPECT_FALSE(DataExists("NIBBLET.DAT"));
@@ -309,10 +312,10 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, ResetMonthCutShortTest,
     ::testing::Values(
         CutCase{"deleting_the_players",
-                testing_support::FaultPlan{.error = EIO, .steps = {platform::FileStep::kDelete}}.On(
+                testing_support::FaultPlan{.error = EIO, .steps = {os::FileStep::kDelete}}.On(
                     "NIBBLET.DAT")},
         CutCase{"naming_the_month",
-                testing_support::FaultPlan{.error = EIO, .steps = {platform::FileStep::kRename}}.On(
+                testing_support::FaultPlan{.error = EIO, .steps = {os::FileStep::kRename}}.On(
                     "HallFame.Dat")}),
     [](const auto& testInfo) { return std::string(testInfo.param.title); });
 

@@ -1,6 +1,8 @@
 #include "admin_fixture.h"
 #include "records/call_log.h"
+#include "records/hall_of_fame.h"
 #include "records/score_pages.h"
+#include "records/stats.h"
 #include "version.h"
 
 namespace admin_test {

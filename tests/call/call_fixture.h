@@ -14,8 +14,10 @@
 #include "call/call.h"
 #include "call/call_flow.h"
 #include "game/game.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
+#include "records/player_db.h"
 #include "records/records.h"
+#include "records/stats.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "text/date_text.h"
@@ -53,7 +55,7 @@ class ScriptedCall {
   int RunCall() {
     try {
       call::RunCall(f.door, call);
-    } catch (const platform::ProgramEnd& end) {
+    } catch (const os::ProgramEnd& end) {
       return end.exitCode;
     }
     return kNoEnd;
@@ -103,22 +105,22 @@ class ScriptedCall {
   }
 
   // The caller's record as it is on disk now.
-  records::PlayerRecord StoredPlayer() const {
-    records::PlayerRecord player;
-    records::ReadPlayer(1, player);
+  formats::PlayerRecord StoredPlayer() const {
+    formats::PlayerRecord player;
+    formats::ReadPlayer(1, player);
     return player;
   }
 
-  records::StatsRecord StoredStats() const {
-    records::StatsRecord stats;
-    records::ReadStats(stats);
+  formats::StatsRecord StoredStats() const {
+    formats::StatsRecord stats;
+    formats::ReadStats(stats);
     return stats;
   }
 
   // A player who has already played today, written before the call starts.
   void StorePlayer(std::int16_t gamesToday, std::int16_t gamesAllowed, std::int16_t minutesLeft) {
     std::filesystem::create_directory("data");
-    records::PlayerRecord player;
+    formats::PlayerRecord player;
     player.recordNo = 0;
     player.name = f.door.session.callerName;
     player.gamesToday = gamesToday;
@@ -131,8 +133,8 @@ class ScriptedCall {
   // Statistics with the given settings, written before the call starts.
   void StoreStats(std::int16_t turnsPerDay, std::int32_t sysopSecLevel) {
     std::filesystem::create_directory("data");
-    records::StatsRecord stats;
-    records::DefaultStats(f.clock, stats);
+    formats::StatsRecord stats;
+    formats::DefaultStats(f.clock, stats);
     stats.turnsPerDay = turnsPerDay;
     stats.sysopSecLevel = sysopSecLevel;
     records::SaveStats(f.door, stats);

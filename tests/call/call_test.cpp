@@ -10,9 +10,10 @@
 
 #include "call/call_setup.h"
 #include "call_fixture.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "records/busy_lock.h"
 #include "records/call_log.h"
+#include "records/stats.h"
 #include "support/temp_dir.h"
 #include "sysop/supervision.h"
 #include "text/number_text.h"
@@ -53,7 +54,7 @@ TEST_F(CallTest, AnsiCallerGoesStraightToTheMenusAndLeavesEverythingOnDisk) {
     EXPECT_TRUE(Exists(file)) << file;
   EXPECT_FALSE(Exists("data/busy.$$$"));
   EXPECT_EQ(std::filesystem::file_size(dir.path() / "data/NIBBLET.DAT"), 164u);
-  const records::PlayerRecord player = StoredPlayer();
+  const formats::PlayerRecord player = StoredPlayer();
   EXPECT_EQ(player.name, "Test Caller");
   EXPECT_EQ(player.minutesLeft, 55);
   EXPECT_EQ(player.gamesToday, 0);
@@ -194,7 +195,7 @@ TEST_P(LoweredSysopLevelTest, OnlyFromTheLoweredLevelUp) {
       keys.erase(0, 1);
     };
     call::Call sysopCall;
-    EXPECT_THROW(call::RunCall(sysop.door, sysopCall), platform::ProgramEnd);
+    EXPECT_THROW(call::RunCall(sysop.door, sysopCall), os::ProgramEnd);
     ASSERT_TRUE(keys.empty());
     ASSERT_EQ(StoredStats().sysopSecLevel, 250);
   }
@@ -250,7 +251,7 @@ TEST_P(DailyLimitsTest, NoticeAndMenus) {
   EXPECT_TRUE(Showed(kShortMenuItem));
   EXPECT_EQ(f.door.session.timeLimit, limits.timeLimit);
   EXPECT_TRUE(script.empty());
-  const records::PlayerRecord player = StoredPlayer();
+  const formats::PlayerRecord player = StoredPlayer();
   EXPECT_EQ(player.gamesAllowed, limits.gamesAllowedAfter);
   // The grace minutes are the door's, not the player's: a caller with none
   // left still has none after the call.
@@ -418,7 +419,7 @@ TEST_F(CallTest, PlayLeadsToTheShortMenuAfterTheGames) {
 TEST_F(CallTest, BulletinListsTheScoresOfThisCall) {
   Type(" P 4Q NQ");
   EXPECT_EQ(RunCall(), 0);
-  const records::PlayerRecord player = StoredPlayer();
+  const formats::PlayerRecord player = StoredPlayer();
   ASSERT_GT(player.bestScore, 0);
   // Nobody had played before: the table loaded at the start was empty.
   const std::string bulletin = dir.Read("NIBBLET.ANS");
@@ -477,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct WallClockSet {
   const char* name;
-  platform::CivilTime to;  // set after five minutes in the main menu
+  os::CivilTime to;  // set after five minutes in the main menu
   const char* logged;      // the call log's time of day at the end
 };
 
@@ -526,13 +527,13 @@ TEST_F(CallTest, StaleBusyLockIsRemovedBeforeAnyWrite) {
 TEST_F(CallTest, DataDirectoryThatCannotBeMadeIsFatal) {
   dir.Write("data", "not a directory");
   Type(" QQ");
-  EXPECT_THROW(RunCall(), platform::FatalError);
+  EXPECT_THROW(RunCall(), os::FatalError);
 }
 
 TEST_F(CallTest, StartUpKeepsTheStatisticsFloorsInMemoryUntilTheNextSave) {
   std::filesystem::create_directory("data");
-  records::StatsRecord stats;
-  records::DefaultStats(f.clock, stats);
+  formats::StatsRecord stats;
+  formats::DefaultStats(f.clock, stats);
   stats.minimumTen = 3;
   stats.firstRunDate.clear();
   records::SaveStats(f.door, stats);
@@ -542,7 +543,7 @@ TEST_F(CallTest, StartUpKeepsTheStatisticsFloorsInMemoryUntilTheNextSave) {
 
   EXPECT_EQ(call.records.stats.minimumTen, 10);
   EXPECT_EQ(call.records.stats.firstRunDate, "10/05/96");
-  const records::StatsRecord stored = StoredStats();
+  const formats::StatsRecord stored = StoredStats();
   EXPECT_EQ(stored.minimumTen, 3);
   EXPECT_EQ(stored.firstRunDate, "");
 }

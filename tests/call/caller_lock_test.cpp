@@ -18,7 +18,7 @@ TEST_F(CallerLockTest, ASecondCallOfACallerPlayingElsewhereEndsAndTouchesNothing
   StorePlayer(3, 25, 40);
   const std::string before = dir.Read("data/NIBBLET.DAT");
   // The other node's call, under the name as another drop file spells it.
-  std::optional<platform::FileLock> otherNode = records::LockCaller("  TEST CALLER ");
+  std::optional<os::FileLock> otherNode = records::LockCaller("  TEST CALLER ");
   ASSERT_TRUE(otherNode);
   Type(" QQ");
 

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "call/call_flow.h"
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "os/files.h"
+#include "os/program_end.h"
 #include "support/fakes.h"
 #include "support/file_faults.h"
 #include "support/temp_dir.h"
@@ -24,9 +24,9 @@ namespace {
 class OtherNodeFirst {
  public:
   explicit OtherNodeFirst(bool asDirectory) {
-    previous_ = platform::SetFileFaultHook(
-        [asDirectory](platform::FileStep step, const std::string& hostPath) -> platform::FileFault {
-          if (step != platform::FileStep::kMakeDirectory) return {};
+    previous_ = os::SetFileFaultHook(
+        [asDirectory](os::FileStep step, const std::string& hostPath) -> os::FileFault {
+          if (step != os::FileStep::kMakeDirectory) return {};
           if (asDirectory)
             std::filesystem::create_directory(hostPath);
           else
@@ -34,12 +34,12 @@ class OtherNodeFirst {
           return {EEXIST, 0};
         });
   }
-  ~OtherNodeFirst() { platform::SetFileFaultHook(std::move(previous_)); }
+  ~OtherNodeFirst() { os::SetFileFaultHook(std::move(previous_)); }
   OtherNodeFirst(const OtherNodeFirst&) = delete;
   OtherNodeFirst& operator=(const OtherNodeFirst&) = delete;
 
  private:
-  platform::FileFaultHook previous_;
+  os::FileFaultHook previous_;
 };
 
 TEST(EnsureDataDirectory, ADirectoryAnotherNodeMadeMeanwhileIsUsed) {
@@ -54,7 +54,7 @@ TEST(EnsureDataDirectory, AFileInItsPlaceIsStillAnError) {
   testing_support::TempWorkDir dir;
   OtherNodeFirst other(false);
   testing_support::DoorFixture f;
-  EXPECT_THROW(call::EnsureDataDirectory(f.door), platform::FatalError);
+  EXPECT_THROW(call::EnsureDataDirectory(f.door), os::FatalError);
 }
 
 std::string ThisUser() {
@@ -94,8 +94,8 @@ TEST(DataWritable, AnEntryTheDoorMayNotWriteIsNamedWithTheFix) {
       testing_support::ScopedFileFaults refused(testing_support::FaultPlan{
           .error = c.error,
           .steps = {
-              platform::FileStep::kOpenForWriting}}.On(c.refused));
-      EXPECT_THROW(call::CheckDataWritable(f.door), platform::ProgramEnd);
+              os::FileStep::kOpenForWriting}}.On(c.refused));
+      EXPECT_THROW(call::CheckDataWritable(f.door), os::ProgramEnd);
     }
     const std::string stderrText = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(f.door.summary.end, door::CallEnd::kStartUpFailed);
@@ -132,8 +132,8 @@ TEST(DataWritable, ADoorDirectoryThatCannotTakeTheDataDirectoryIsNamedWithTheFix
   ::testing::internal::CaptureStderr();
   {
     testing_support::ScopedFileFaults refused(
-        testing_support::FaultPlan{.error = EACCES, .steps = {platform::FileStep::kMakeDirectory}});
-    EXPECT_THROW(call::EnsureDataDirectory(f.door), platform::ProgramEnd);
+        testing_support::FaultPlan{.error = EACCES, .steps = {os::FileStep::kMakeDirectory}});
+    EXPECT_THROW(call::EnsureDataDirectory(f.door), os::ProgramEnd);
   }
   ::testing::internal::GetCapturedStderr();
   const std::string& problem = f.door.startUpProblem;

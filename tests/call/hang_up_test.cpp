@@ -5,7 +5,7 @@
 #include <string>
 
 #include "call_fixture.h"
-#include "platform/local_console.h"
+#include "console/local_console.h"
 #include "sysop/supervision.h"
 
 namespace call_test {
@@ -68,7 +68,7 @@ TEST_P(HangUpTest, EndsTheCallAtOnceAndKeepsTheMinutes) {
     if (!prepared) {
       if (screens.back().find("Play Nibblet") == std::string::npos) return;
       if (place.before == Before::kSysopChat) {
-        f.console.Special(platform::scan::kF10);
+        f.console.Special(console::scan::kF10);
       } else {
         line.xoff = true;
         line.Receive("h");

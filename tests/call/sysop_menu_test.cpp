@@ -47,7 +47,7 @@ TEST_P(SysopSettingTest, StoresTheAnswer) {
   RunMenu(setting.keys);
 
   EXPECT_TRUE(script.empty());
-  for (const records::StatsRecord& stats : {call.records.stats, StoredStats()}) {
+  for (const formats::StatsRecord& stats : {call.records.stats, StoredStats()}) {
     EXPECT_EQ(stats.turnsPerDay, setting.turnsPerDay);
     EXPECT_EQ(stats.sysopSecLevel, setting.sysopSecLevel);
     EXPECT_EQ(stats.bellsOn, setting.bellsOn);

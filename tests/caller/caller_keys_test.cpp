@@ -8,16 +8,16 @@
 #include <string>
 
 #include "caller/caller_stage.h"
-#include "platform/key_decoder.h"
-#include "platform/local_console.h"
-#include "platform/program_end.h"
+#include "console/key_decoder.h"
+#include "console/local_console.h"
+#include "os/program_end.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 
 namespace {
 
-namespace scan = platform::scan;
+namespace scan = console::scan;
 using namespace std::string_literals;
 using door::kKeySequenceLapseMs;
 using testing_support::DoorFixture;
@@ -165,7 +165,7 @@ TEST(CallerKeyDecoder, EveryZeroIsFollowedByItsScanCode) {
 // The caller's arrow and the sysop's are one key: the same code from the
 // caller stage, even split over two reads, as from the local terminal.
 TEST(CallerStage, ACallersArrowSplitOverTwoReadsIsTheLocalArrow) {
-  platform::TerminalKeyDecoder local;
+  console::TerminalKeyDecoder local;
   for (const char32_t c : std::u32string_view(U"\x1b[A")) local.Feed(c);
   ASSERT_EQ(local.ReadKey(), 0);
   const int localScanCode = local.ReadKey();

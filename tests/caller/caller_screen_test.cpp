@@ -9,7 +9,7 @@
 #include <string>
 
 #include "door/console_output.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"
 #include "sysop/supervision.h"
@@ -25,7 +25,7 @@ void WriteAt(door::Door& door, int column, int row, int foreground, int backgrou
              std::string_view utf8) {
   door::MoveCursor(door, column, row);
   door::SetColour(door, foreground, background);
-  door::WriteText(door, platform::Cp437(utf8));
+  door::WriteText(door, console::Cp437(utf8));
 }
 
 // A picture with something in every row: what most changes start from.
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, LeanOutputTest, ::testing::ValuesIn(kChanges),
 // last cell of row 23 is written without scrolling, rows 24 and 25 are never
 // touched, and a forgotten model repaints whatever the caller showed.
 TEST(LeanOutput, LastCellOfTheWindowNeverScrolls) {
-  platform::ScreenCells screen;
+  console::ScreenCells screen;
   for (int column = 1; column <= 80; ++column) {
     screen.Set(column, 1, 'T', 0x1F);
     screen.Set(column, 23, 'B', 0x4E);
@@ -192,7 +192,7 @@ TEST(LeanOutput, ForgottenModelRepaintsWhateverTheCallerShowed) {
 // sent as the control itself; a UTF-8 terminal gets every glyph as it is.
 TEST(LeanOutput, GlyphsThatAreControlsForTheCaller) {
   const std::string glyphs{'\x07', '\x08', '\x09', '\x0a', '\x0c', '\x0d', '\x1b', '\x01', '\x10'};
-  platform::ScreenCells screen;
+  console::ScreenCells screen;
   for (std::size_t i = 0; i < glyphs.size(); ++i)
     screen.Set(static_cast<int>(10 + 2 * i), 5, static_cast<std::uint8_t>(glyphs[i]), 0x0E);
 
@@ -215,7 +215,7 @@ TEST(LeanOutput, GlyphsThatAreControlsForTheCaller) {
   utf8Caller.Receive(utf8Bytes);
   for (std::size_t i = 0; i < glyphs.size(); ++i)
     EXPECT_EQ(utf8Caller.At(static_cast<int>(10 + 2 * i), 5).glyph,
-              platform::kCp437ToUnicode[static_cast<std::uint8_t>(glyphs[i])])
+              console::kCp437ToUnicode[static_cast<std::uint8_t>(glyphs[i])])
         << i;
   EXPECT_EQ(utf8Caller.At(10, 5).foreground, 14);
 }
@@ -224,80 +224,80 @@ TEST(LeanOutput, GlyphsThatAreControlsForTheCaller) {
 // of the colour that change.
 struct SmallChange {
   const char* name;
-  std::function<void(platform::ScreenCells&)> change;
+  std::function<void(console::ScreenCells&)> change;
   std::string bytes;
 };
 
 const SmallChange kSmallChanges[] = {
     {"BrightThenDimNeedsAReset",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(5, 3, 'A', 0x0E);
        s.Set(6, 3, 'B', 0x06);
      },
      "\x1b[3;5H\x1b[1;33mA\x1b[0;33;40mB\x1b[H"},
     {"ForegroundOnlyChanges",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(1, 1, 'A', 0x1E);
        s.Set(2, 1, 'B', 0x1B);
      },
      "\x1b[1;33;44mA\x1b[36mB\r"},
     {"ShortGapIsRewritten",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(1, 2, 'A', 0x07);
        s.Set(3, 2, 'B', 0x07);
      },
      "\r\n\x1b[37mA B\x1b[H"},
     {"LongGapIsSkipped",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(1, 2, 'A', 0x07);
        s.Set(30, 2, 'B', 0x07);
      },
      "\r\n\x1b[37mA\x1b[28CB\x1b[H"},
     {"NextRowByLineEnd",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(1, 2, 'A', 0x07);
        s.Set(1, 3, 'B', 0x07);
      },
      "\r\n\x1b[37mA\r\nB\x1b[H"},
-    {"BlinkOn", [](platform::ScreenCells& s) { s.Set(1, 1, 'A', 0x87); }, "\x1b[5;37mA\b"},
-    {"BlankNeedsOnlyTheBackground", [](platform::ScreenCells& s) { s.Set(1, 1, ' ', 0x3E); },
+    {"BlinkOn", [](console::ScreenCells& s) { s.Set(1, 1, 'A', 0x87); }, "\x1b[5;37mA\b"},
+    {"BlankNeedsOnlyTheBackground", [](console::ScreenCells& s) { s.Set(1, 1, ' ', 0x3E); },
      "\x1b[46m \b"},
     {"FourColumnsLeftByBackspaces",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(10, 3, 'A', 0x07);
        s.cursorColumn = 7;
        s.cursorRow = 3;
      },
      "\x1b[3;10H\x1b[37mA\b\b\b\b"},
     {"FiveColumnsLeftByAMove",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(10, 3, 'A', 0x07);
        s.cursorColumn = 6;
        s.cursorRow = 3;
      },
      "\x1b[3;10H\x1b[37mA\x1b[5D"},
     {"RowAboveAndOneLeft",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(10, 3, 'A', 0x07);
        s.cursorColumn = 10;
        s.cursorRow = 2;
      },
      "\x1b[3;10H\x1b[37mA\x1b[A\b"},
     {"RowBelowAndTwoLeft",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(10, 3, 'A', 0x07);
        s.Set(9, 4, 'B', 0x07);
      },
      "\x1b[3;10H\x1b[37mA\x1b[B\b\bB\x1b[H"},
     {"FarLeftByCarriageReturn",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.Set(40, 3, 'A', 0x07);
        s.cursorColumn = 2;
        s.cursorRow = 3;
      },
      "\x1b[3;40H\x1b[37mA\r\x1b[C"},
     {"CursorOnlyRewritesTheBlanksOnItsWay",
-     [](platform::ScreenCells& s) {
+     [](console::ScreenCells& s) {
        s.cursorColumn = 4;
        s.cursorRow = 1;
      },
@@ -308,7 +308,7 @@ class SmallChangeTest : public ::testing::TestWithParam<SmallChange> {};
 
 TEST_P(SmallChangeTest, TakesTheShortestBytes) {
   const SmallChange& change = GetParam();
-  platform::ScreenCells screen;
+  console::ScreenCells screen;
   door::CallerScreen model;
   std::string first;
   door::SendScreenChanges(model, screen, first);  // a blank screen, cursor home
@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, SmallChangeTest, ::testing::ValuesIn(kSmallCha
 // it; the next picture starts from there, and one that places the cursor
 // puts it where the local one is.
 TEST(CursorPlacement, WhereDrawnLeavesTheCursorAfterTheLastChange) {
-  platform::ScreenCells screen;
+  console::ScreenCells screen;
   door::CallerScreen model;
   std::string first;
   door::SendScreenChanges(model, screen, first);  // a blank screen, cursor home

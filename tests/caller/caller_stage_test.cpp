@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "platform/program_end.h"
-#include "platform/stdio_line.h"
+#include "os/program_end.h"
+#include "lines/stdio_line.h"
 #include "screens/screen_checks.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
@@ -201,7 +201,7 @@ struct HeldFixture {
     signal(SIGPIPE, SIG_IGN);
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     fcntl(fds[1], F_SETFL, O_NONBLOCK);
-    f.door.caller.Attach(platform::OpenStdioLine(f.clock, fds[0], fds[0]));
+    f.door.caller.Attach(lines::OpenStdioLine(f.clock, fds[0], fds[0]));
     f.door.session.connection = door::Connection::kStdio;
     f.door.session.baudRate = 38400;
   }
@@ -226,7 +226,7 @@ struct HeldFixture {
     try {
       door::Flush(f.door);
       return std::nullopt;
-    } catch (const platform::ProgramEnd& end) {
+    } catch (const os::ProgramEnd& end) {
       return end.exitCode;
     }
   }
@@ -297,7 +297,7 @@ TEST(CallerStage, HangingUpWhileHoldingOutputEndsTheCallWithinASecond) {
   if (!ended) {
     try {
       door::Delay(h.f.door, 55);
-    } catch (const platform::ProgramEnd& end) {
+    } catch (const os::ProgramEnd& end) {
       ended = end.exitCode;
     }
   }
@@ -318,7 +318,7 @@ TEST(Delay, AHangUpEndsTheDelayAtOnce) {
   try {
     door::Delay(h.f.door, 5000);
     ADD_FAILURE() << "the delay ran to its end";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 0);
   }
   EXPECT_LE(h.f.clock.ms, 1000);
@@ -343,7 +343,7 @@ TEST(Delay, KeysTypedDuringADelayWaitForTheNextRead) {
 TEST(CallerStage, AHeldFlushIsReportedAndEndsNothing) {
   for (const auto mode : {door::OutputMode::kLiteral, door::OutputMode::kLean}) {
     SCOPED_TRACE(mode == door::OutputMode::kLean ? "lean" : "literal");
-    platform::ScreenCells screen;
+    console::ScreenCells screen;
     const std::uint8_t doorColour = 7;
     testing_support::FakeClock clock;
     door::CallerStage stage(clock, screen, doorColour);
@@ -354,7 +354,7 @@ TEST(CallerStage, AHeldFlushIsReportedAndEndsNothing) {
     line.xoff = true;
     stage.Attach(std::move(owned));
     stage.SetOutputMode(mode);
-    platform::ConsolePutGlyph(screen, 'h', doorColour);
+    console::ConsolePutGlyph(screen, 'h', doorColour);
     stage.Send("h");
     EXPECT_EQ(stage.Flush(), door::CallerOutput::kHeld);
     EXPECT_EQ(heldFlushes, 1);  // one try: the stage does not wait out the hold
@@ -381,7 +381,7 @@ TEST(CallerStage, TheTimeLimitReachedWhileOutputIsHeldEndsTheCallOnce) {
   std::optional<int> ended;
   try {
     door::WaitKey(h.f.door);
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     ended = end.exitCode;
   }
   EXPECT_EQ(ended, 0);

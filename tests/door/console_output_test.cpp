@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "support/fakes.h"
 #include "sysop/supervision.h"
 
@@ -159,7 +159,7 @@ TEST(WaitCallerChar, LostCarrierEndsSilently) {
   try {
     door::WaitCallerChar(f.door, 1);
     FAIL() << "expected the program to end";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 0);
   }
   EXPECT_EQ(line.AllSent(), "");

@@ -9,7 +9,7 @@
 #include "editor/help_panels.h"
 #include "editor_fixture.h"
 #include "maze/maze_file.h"
-#include "platform/key_decoder.h"
+#include "console/key_decoder.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using editor_testing::EditorFixture;
 using editor_testing::Glyphs;
 using editor_testing::Special;
-namespace scan = platform::scan;
+namespace scan = console::scan;
 
 const std::uint8_t kBlock = 176;
 const int kLightGrey = 7;
@@ -39,7 +39,7 @@ TEST_F(EditLoop, StartsWithTheHelpPanelsAndABlockedMazeArea) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
       if (row <= 23 && column >= 21 && column <= 60) continue;
-      const int offset = platform::ScreenCells::Offset(column, row);
+      const int offset = console::ScreenCells::Offset(column, row);
       ASSERT_EQ(Char(column, row), image[offset]) << column << "," << row;
       ASSERT_EQ(Attr(column, row), image[offset + 1]) << column << "," << row;
     }
@@ -342,7 +342,7 @@ TEST_F(EditLoop, EscLeavesAtOnceWhenTheMazeIsAsStartedOrDrawnBack) {
 TEST_F(EditLoop, TheTerminalsArrowIsTheCallersArrow) {
   for (const std::u32string_view sent :
        {std::u32string_view(U"\x1b[A"), std::u32string_view(U"\x1bOA")}) {
-    platform::TerminalKeyDecoder local;
+    console::TerminalKeyDecoder local;
     for (const char32_t c : sent) local.Feed(c);
     std::string keys;
     while (local.KeyWaiting()) keys += static_cast<char>(local.ReadKey());

@@ -10,7 +10,7 @@ namespace {
 
 using editor_testing::EditorFixture;
 using editor_testing::Special;
-namespace scan = platform::scan;
+namespace scan = console::scan;
 
 class EditorConsole : public ::testing::Test, public EditorFixture {};
 

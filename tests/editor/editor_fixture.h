@@ -9,8 +9,8 @@
 
 #include "editor/edit_loop.h"
 #include "editor/editor.h"
-#include "platform/cp437.h"
-#include "platform/local_console.h"
+#include "console/cp437.h"
+#include "console/local_console.h"
 #include "support/fakes.h"
 
 namespace editor_testing {
@@ -74,7 +74,7 @@ struct EditorFixture {
 };
 
 inline std::string Glyphs(std::string_view utf8) {
-  return platform::Cp437(utf8);
+  return console::Cp437(utf8);
 }
 
 }  // namespace editor_testing

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "maze/maze_file.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "support/temp_dir.h"
 
 namespace {

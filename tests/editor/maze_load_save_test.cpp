@@ -67,7 +67,7 @@ TEST_F(LoadSave, TheMazeNumberPrompt) {
     console.Type("\r");
   };
   editor::MoveTo(editor, 33, 3);
-  Press(Special(platform::scan::kF10) + "4\b5");
+  Press(Special(console::scan::kF10) + "4\b5");
   EXPECT_EQ(prompt, "Enter maze number : 5");
   EXPECT_EQ(cursor, std::make_pair(22, 24));
   // The words cyan, ": " white, the answer light blue.
@@ -145,7 +145,7 @@ TEST_F(LoadSave, WhatDoesNotFitTheMazeAreaIsCut) {
   for (int row = 1; row <= 25; ++row)
     for (int column = 1; column <= 80; ++column) {
       if (row <= 23 && column >= 21 && column <= 60) continue;
-      const int offset = platform::ScreenCells::Offset(column, row);
+      const int offset = console::ScreenCells::Offset(column, row);
       ASSERT_EQ(Char(column, row), before[offset]) << column << "," << row;
     }
 }
@@ -168,7 +168,7 @@ TEST_F(LoadSave, LoadingAMissingFileSaysSoAndChangesNothing) {
   EXPECT_EQ(promptsAtPauses, std::vector<std::string>{"MAZE.9 does not exist!"});
   EXPECT_EQ(clock.sleeps, std::vector<int>{500});
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(Area(row), Row(row, 21, 60)) << row;
-  EXPECT_TRUE(std::equal(before.begin(), before.begin() + platform::ScreenCells::Offset(1, 24),
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + console::ScreenCells::Offset(1, 24),
                          editor.screen.bytes.begin()));
   EXPECT_EQ(Row(24), std::string(80, ' '));
   EXPECT_EQ(Cursor(), std::make_pair(21, 1));
@@ -186,7 +186,7 @@ TEST_F(LoadSave, TheOverwriteQuestion) {
       {"\r", false, {question + "No"}},
       {"\n", false, {question + "No"}},
       {"n", false, {question + "No"}},
-      {"Zq" + Special(platform::scan::kUp) + "N", false, {question + "No"}},
+      {"Zq" + Special(console::scan::kUp) + "N", false, {question + "No"}},
       {"y", true, {question + "Yes", "Saving maze...", "Done!"}},
   };
   for (const OverwriteCase& c : cases) {
@@ -215,7 +215,7 @@ TEST_F(LoadSave, AFileThatCannotBeReadOrWrittenKeepsTheMazeOnScreen) {
   Press("L6\r");
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "Cannot read MAZE.6: Is a directory (error 21). Press a key.");
-  EXPECT_TRUE(std::equal(before.begin(), before.begin() + platform::ScreenCells::Offset(1, 24),
+  EXPECT_TRUE(std::equal(before.begin(), before.begin() + console::ScreenCells::Offset(1, 24),
                          editor.screen.bytes.begin()));
   shown.clear();
   Press("D6\ry");
@@ -249,7 +249,7 @@ TEST_F(LoadSave, WhatEscWouldLoseIsWhatDiffersFromTheMazeLastLoadedOrSaved) {
       {"D3\rn", true},          // overwrite refused
       {"D3\ry", false},         // overwrite accepted
       {"D1\rL3\rL1\r", false},  // the first maze back
-      {"D1\r" + Special(platform::scan::kDel) + "y", true},  // cleared after saving
+      {"D1\r" + Special(console::scan::kDel) + "y", true},  // cleared after saving
   };
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.keys);

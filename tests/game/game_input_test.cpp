@@ -10,8 +10,8 @@
 
 #include "game/player_movement.h"
 #include "game_fixture.h"
-#include "platform/local_console.h"
-#include "platform/program_end.h"
+#include "console/local_console.h"
+#include "os/program_end.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
 
@@ -20,10 +20,10 @@ namespace {
 using game_test::At;
 
 TEST(GameKeyOf, CursorKeysFromEitherSideBecomeDigits) {
-  namespace scan = platform::scan;
+  namespace scan = console::scan;
   struct Case {
     const char* name;
-    platform::PcKey key;
+    console::PcKey key;
     std::optional<std::uint8_t> gameKey;
   };
   const Case cases[] = {
@@ -133,18 +133,18 @@ TEST_F(GameInputTest, QuitInABurstEndsTheGameAtTheNextTick) {
 }
 
 TEST_F(GameInputTest, LocalArrowKeysSteerOnlyInTheGame) {
-  console.Special(platform::scan::kRight);
+  console.Special(console::scan::kRight);
   game::PlayerStep(door, game);
   EXPECT_EQ(player().position, At(11, 1));
   // Outside the game an arrow is a special key like any other.
-  console.Special(platform::scan::kUp);
+  console.Special(console::scan::kUp);
   EXPECT_EQ(door::ReadLocalKey(door), 0);
 }
 
 TEST_F(GameInputTest, WaitForStartTakesArrowKeys) {
   int waits = 0;
   clock.onWait = [&] {
-    if (++waits == 2) console.Special(platform::scan::kDown);
+    if (++waits == 2) console.Special(console::scan::kDown);
   };
   game::WaitForStart(door, game);
   EXPECT_EQ(player().requested, game::kDown);
@@ -153,7 +153,7 @@ TEST_F(GameInputTest, WaitForStartTakesArrowKeys) {
 
 TEST_F(GameInputTest, HotKeyDuringATickDoesNotStallIt) {
   const auto limit = door.session.timeLimit;
-  console.Special(platform::scan::kF6);
+  console.Special(console::scan::kF6);
   game::PlayerStep(door, game);
   EXPECT_EQ(door.session.timeLimit, limit - 5);
   EXPECT_EQ(player().position, At(9, 1));
@@ -165,7 +165,7 @@ TEST_F(GameInputTest, HangUpWhileWaitingForAStartEndsTheCallWithinASecond) {
   clock.onWait = [&] {
     if (clock.ms >= 300) line.carrier = false;
   };
-  EXPECT_THROW(game::WaitForStart(door, game), platform::ProgramEnd);
+  EXPECT_THROW(game::WaitForStart(door, game), os::ProgramEnd);
   EXPECT_LT(clock.ms, 1000);
   EXPECT_NE(line.AllSent().find("Loss of Carrier Detected!"), std::string::npos);
 }
@@ -174,7 +174,7 @@ TEST_F(GameInputTest, CallerWhoWalksAwayFromTheStartIsTimedOut) {
   std::int64_t endedAt = -1;
   try {
     game::WaitForStart(door, game);
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     endedAt = clock.ms;
     EXPECT_EQ(end.exitCode, 0);
   }
@@ -198,7 +198,7 @@ TEST_F(GameInputTest, TimeRunningOutInTheGameEndsTheCall) {
         game::SuperviseGame(door, game);
         game::PlayerStep(door, game);
       },
-      platform::ProgramEnd);
+      os::ProgramEnd);
   EXPECT_GE(clock.ms, 60000);
   EXPECT_LT(clock.ms, 62000);
 }
@@ -214,7 +214,7 @@ TEST_F(GameInputTest, ACallersSplitArrowAndALocalArrowAreOneKey) {
   game::PlayerStep(door, game);
   EXPECT_EQ(player().requested, game::kDown);
   game.board.player.requested = game::kLeft;
-  console.Special(platform::scan::kDown);
+  console.Special(console::scan::kDown);
   game::PlayerStep(door, game);
   EXPECT_EQ(player().requested, game::kDown);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST_F(MazeSetTest, AnyEntryMatchingTheNamesStopsTheDefault) {
 TEST_F(MazeSetTest, DefaultMazeWriteFailureIsFatal) {
   // A working directory that has been removed takes no new file.
   std::filesystem::remove_all(work.path());
-  EXPECT_THROW(game::EnsureMazeFile(), platform::FatalError);
+  EXPECT_THROW(game::EnsureMazeFile(), os::FatalError);
 }
 
 TEST_F(MazeSetTest, CountIsTheRunFromOne) {

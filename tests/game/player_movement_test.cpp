@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
 
 namespace {
 

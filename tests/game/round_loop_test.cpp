@@ -10,11 +10,12 @@
 #include <optional>
 #include <vector>
 
+#include "console/local_console.h"
 #include "game/game_input.h"
 #include "game/ghost_movement.h"
 #include "game_fixture.h"
-#include "platform/local_console.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
+#include "records/high_scores.h"
 #include "records/player_db.h"
 #include "records/stats.h"
 #include "screens/screen_checks.h"
@@ -289,8 +290,8 @@ TEST_F(PlayGameTest, QuitEndsTheGameAtOnceWithNoLivesLeft) {
   // record is written all the same.
   EXPECT_EQ(recs.player.todayScore, 500);
   EXPECT_EQ(recs.player.bestScore, 800);
-  records::PlayerRecord onDisk;
-  records::ReadPlayer(recs.player.recordNo + 1, onDisk);
+  formats::PlayerRecord onDisk;
+  formats::ReadPlayer(recs.player.recordNo + 1, onDisk);
   EXPECT_EQ(onDisk.todayScore, 500);
   EXPECT_EQ(onDisk.gamesToday, 1);
 }
@@ -353,8 +354,8 @@ TEST_F(PlayGameTest, PlayingAgainCountsAnotherGameAndStartsOver) {
   EXPECT_EQ(levels, (std::vector<int>{1, 2, 1}));
   EXPECT_EQ(lives, (std::vector<int>{3, 3, 3}));
   EXPECT_EQ(recs.player.gamesToday, 6);
-  records::PlayerRecord onDisk;
-  records::ReadPlayer(recs.player.recordNo + 1, onDisk);
+  formats::PlayerRecord onDisk;
+  formats::ReadPlayer(recs.player.recordNo + 1, onDisk);
   EXPECT_EQ(onDisk.gamesToday, 6);
   EXPECT_EQ(onDisk.todayScore, kTrailMazeDots + 1);
 }
@@ -371,7 +372,7 @@ TEST_F(PlayGameTest, CallerWhoHangsUpMidGameEndsTheDoorWithinASecond) {
       hungUpAt = clock.ms;
     }
   };
-  EXPECT_THROW(game::PlayGame(door, game), platform::ProgramEnd);
+  EXPECT_THROW(game::PlayGame(door, game), os::ProgramEnd);
   ASSERT_GE(hungUpAt, 0);
   EXPECT_LT(clock.ms - hungUpAt, 1000);
   EXPECT_NE(line.AllSent().find("Loss of Carrier Detected!"), std::string::npos);
@@ -388,17 +389,17 @@ TEST_F(PlayGameTest, ResultsAreOnDiskBeforeTheGameOverPause) {
   onScreenWait = [&] {
     if (paused || fixture.Row(15).find("Dead") == std::string::npos) return;
     paused = true;
-    console.Special(platform::scan::kF9);
+    console.Special(console::scan::kF9);
   };
-  EXPECT_THROW(game::PlayGame(door, game), platform::ProgramEnd);
+  EXPECT_THROW(game::PlayGame(door, game), os::ProgramEnd);
   ASSERT_TRUE(paused);
   ASSERT_EQ(game.board.score, 1);
-  records::PlayerRecord player;
-  records::ReadPlayer(recs.player.recordNo + 1, player);
+  formats::PlayerRecord player;
+  formats::ReadPlayer(recs.player.recordNo + 1, player);
   EXPECT_EQ(player.todayScore, 1);
   EXPECT_EQ(player.bestScore, 1);
-  records::StatsRecord stats;
-  records::ReadStats(stats);
+  formats::StatsRecord stats;
+  formats::ReadStats(stats);
   EXPECT_EQ(stats.todayHighScore, 1);
   EXPECT_EQ(stats.todayHighName, "Test Caller");
 }

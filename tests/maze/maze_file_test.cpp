@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "maze/maze_pictures.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -34,7 +34,7 @@ constexpr std::string_view kDefaultMazeUtf8[] = {
 TEST(DefaultMaze, IsTheWellKnownTwentyThreeLines) {
   const auto& lines = maze::DefaultMazeLines();
   for (std::size_t row = 0; row < lines.size(); ++row)
-    EXPECT_EQ(lines[row], platform::Cp437(kDefaultMazeUtf8[row])) << "line " << row + 1;
+    EXPECT_EQ(lines[row], console::Cp437(kDefaultMazeUtf8[row])) << "line " << row + 1;
   const std::string text = maze::MazeFileText(lines);
   EXPECT_EQ(text.size(), 966u);
   for (std::size_t i = 0; i < text.size(); i += 42) EXPECT_EQ(text.substr(i + 40, 2), "\r\n");

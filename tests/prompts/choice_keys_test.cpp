@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "caller/caller_keys.h"
-#include "platform/local_console.h"
+#include "console/local_console.h"
 #include "prompts/colour_writer.h"
 #include "support/fakes.h"
 
 namespace {
 
-namespace scan = platform::scan;
+namespace scan = console::scan;
 using door::kKeySequenceLapseMs;
 using testing_support::DoorFixture;
 

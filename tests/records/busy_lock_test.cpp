@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_lock.h"
-#include "platform/local_console.h"
-#include "platform/program_end.h"
-#include "platform/signals.h"
+#include "console/local_console.h"
+#include "os/file_lock.h"
+#include "os/program_end.h"
+#include "os/signals.h"
 #include "prompts/colour_writer.h"
+#include "records/busy_lock.h"
+#include "records/hall_of_fame.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
+#include "records/stats.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -22,8 +27,8 @@ namespace {
 class BusyLockTest : public RecordsTest {
  protected:
   BusyLockTest() {
-    records::DefaultStats(clock, recs.stats);
-    WriteData("Stats.Dat", {RecordBuilder(records::kStatsRecordSize)});
+    formats::DefaultStats(clock, recs.stats);
+    WriteData("Stats.Dat", {RecordBuilder(formats::kStatsRecordSize)});
   }
 };
 
@@ -59,7 +64,7 @@ TEST_F(BusyLockTest, StaleLockIsAnnouncedWaitedForOnceAndTakenOver) {
   records::SaveStats(door, recs.stats);
   EXPECT_EQ(clock.sleeps, std::vector<int>{5000});
   EXPECT_FALSE(LockPresent());
-  EXPECT_EQ(Data("Stats.Dat").size(), records::kStatsRecordSize);
+  EXPECT_EQ(Data("Stats.Dat").size(), formats::kStatsRecordSize);
   // A new line, the message in red on black, a new line; the caller gets the same.
   EXPECT_EQ(fixture.RowTrimmed(1), "Score so far");
   EXPECT_EQ(fixture.RowTrimmed(2), "Waiting to access data\\Stats.Dat");
@@ -86,7 +91,7 @@ TEST_F(BusyLockTest, EachWriterAnnouncesItsOwnFileAndWaitsOnce) {
        ""},
       {"HighScor.Dat",
        [](door::Door& d, records::Records& r) {
-         records::DefaultHighScores(r.highScores);
+         formats::DefaultHighScores(r.highScores);
          r.highScores.names[0] = "John Smith";
          records::SaveHighScores(d, r.highScores);
        },
@@ -99,7 +104,7 @@ TEST_F(BusyLockTest, EachWriterAnnouncesItsOwnFileAndWaitsOnce) {
        "Waiting to access data\\Stats.Dat"},
       {"HallFame.Dat",
        [](door::Door& d, records::Records& r) {
-         records::DefaultHallOfFame(d.clock, r.hallOfFame);
+         formats::DefaultHallOfFame(d.clock, r.hallOfFame);
          r.hallOfFame.championNames[0] = "John Smith";
          records::SaveHallOfFame(d, r.hallOfFame);
        },
@@ -158,7 +163,7 @@ TEST_F(BusyLockTest, FailedWriteIsFatalAndReleasesTheLock) {
   try {
     records::SaveStats(door, recs.stats);
     FAIL() << "no fatal error";
-  } catch (const platform::FatalError& error) {
+  } catch (const os::FatalError& error) {
     EXPECT_EQ(error.exitCode, EISDIR);
     EXPECT_NE(error.message.find("data\\Stats.Dat"), std::string::npos);
   }
@@ -169,14 +174,14 @@ TEST_F(BusyLockTest, FailedWriteIsFatalAndReleasesTheLock) {
 TEST_F(BusyLockTest, WriterRecreatesAFileDeletedByAnotherNode) {
   std::filesystem::remove(work.path() / "data" / "Stats.Dat");
   records::SaveStats(door, recs.stats);
-  EXPECT_EQ(Data("Stats.Dat").size(), records::kStatsRecordSize);
+  EXPECT_EQ(Data("Stats.Dat").size(), formats::kStatsRecordSize);
 }
 
 TEST_F(BusyLockTest, LockKeptByAnotherNodeIsStillWaitedForOnlyOnceAndAtMostFiveSeconds) {
   WritePlayers({{.name = "John Smith"}});
   recs.player = PlayerAt(1);
-  records::DefaultHallOfFame(clock, recs.hallOfFame);
-  records::DefaultHighScores(recs.highScores);
+  formats::DefaultHallOfFame(clock, recs.hallOfFame);
+  formats::DefaultHighScores(recs.highScores);
   const struct {
     const char* name;
     void (*save)(door::Door&, records::Records&);
@@ -218,7 +223,7 @@ class AppendLockTest : public BusyLockTest, public ::testing::WithParamInterface
 TEST_P(AppendLockTest, WaitIsBoundedAndSupervised) {
   auto& line = fixture.MakeRemote();
   int error = 0;
-  auto holder = platform::FileLock::TryAcquire(records::kAppendLockFile, error);
+  auto holder = os::FileLock::TryAcquire(formats::kAppendLockFile, error);
   ASSERT_TRUE(holder && holder->Held());
   clock.onWait = [&] {
     if (clock.ms < 1000) return;
@@ -230,7 +235,7 @@ TEST_P(AppendLockTest, WaitIsBoundedAndSupervised) {
         line.carrier = false;
         break;
       case AtOneSecond::kQuitKey:
-        if (!fixture.console.KeyWaiting()) fixture.console.Special(platform::scan::kF9);
+        if (!fixture.console.KeyWaiting()) fixture.console.Special(console::scan::kF9);
         break;
       case AtOneSecond::kNothing:
         break;
@@ -240,9 +245,9 @@ TEST_P(AppendLockTest, WaitIsBoundedAndSupervised) {
   std::string fatal;
   try {
     records::SavePlayer(door, recs.player);
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     exitCode = end.exitCode;
-  } catch (const platform::FatalError& failure) {
+  } catch (const os::FatalError& failure) {
     exitCode = failure.exitCode;
     fatal = failure.message;
   }
@@ -290,20 +295,20 @@ TEST_F(BusyLockTest, TerminationSignalEndsTheWaitForTheAppendLock) {
   WritePlayers({{.name = "John Smith"}});
   recs.player = PlayerAt(1);
   int error = 0;
-  auto holder = platform::FileLock::TryAcquire(records::kAppendLockFile, error);
+  auto holder = os::FileLock::TryAcquire(formats::kAppendLockFile, error);
   ASSERT_TRUE(holder);
   // A signal, once caught, stays for the process: the node is a child.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    platform::InstallSignalHandlers();
+    os::InstallSignalHandlers();
     clock.onWait = [&] {
       if (clock.ms >= 1000) raise(SIGTERM);
     };
     int code = 3;
     try {
       records::SavePlayer(door, recs.player);
-    } catch (const platform::ProgramEnd&) {
+    } catch (const os::ProgramEnd&) {
       code = clock.ms < 1000 + 2 * records::kAppendLockRetryMs ? 0 : 1;
     } catch (...) {
       code = 2;

@@ -16,6 +16,11 @@
 #include <vector>
 
 #include "records/busy_lock.h"
+#include "records/hall_of_fame.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
+#include "records/rollover.h"
+#include "records/stats.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -43,27 +48,27 @@ void StartUp(door::Door& door, records::Records& recs, const std::string& caller
   records::NewDayForPlayer(door, recs);
 }
 
-std::vector<records::PlayerRecord> PlayersIn(const std::string& file) {
-  std::vector<records::PlayerRecord> players;
-  for (std::size_t at = 0; at + records::kPlayerRecordSize <= file.size();
-       at += records::kPlayerRecordSize) {
-    std::array<std::uint8_t, records::kPlayerRecordSize> bytes{};
+std::vector<formats::PlayerRecord> PlayersIn(const std::string& file) {
+  std::vector<formats::PlayerRecord> players;
+  for (std::size_t at = 0; at + formats::kPlayerRecordSize <= file.size();
+       at += formats::kPlayerRecordSize) {
+    std::array<std::uint8_t, formats::kPlayerRecordSize> bytes{};
     std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at), bytes.size(), bytes.begin());
-    players.push_back(records::PlayerFromBytes(bytes));
+    players.push_back(formats::PlayerFromBytes(bytes));
   }
   return players;
 }
 
-records::HallOfFameRecord HallIn(const std::string& file) {
-  std::array<std::uint8_t, records::kHallOfFameRecordSize> bytes{};
+formats::HallOfFameRecord HallIn(const std::string& file) {
+  std::array<std::uint8_t, formats::kHallOfFameRecordSize> bytes{};
   std::copy_n(file.begin(), bytes.size(), bytes.begin());
-  return records::HallOfFameFromBytes(bytes);
+  return formats::HallOfFameFromBytes(bytes);
 }
 
-records::HighScoreTable TableIn(const std::string& file) {
-  std::array<std::uint8_t, records::kHighScoreRecordSize> bytes{};
+formats::HighScoreTable TableIn(const std::string& file) {
+  std::array<std::uint8_t, formats::kHighScoreRecordSize> bytes{};
   std::copy_n(file.begin(), bytes.size(), bytes.begin());
-  return records::HighScoresFromBytes(bytes);
+  return formats::HighScoresFromBytes(bytes);
 }
 
 class CutShortTest : public RecordsTest {
@@ -79,7 +84,7 @@ TEST_F(CutShortTest, AMonthRollOverStoppedAnywhereIsFinishedByTheNextStart) {
   clock.SetNow({1996, 4, 2, 12, 0, 0});
   WritePlayers({{.name = "Ann", .bestScore = 700, .lastPlayed = "03/30/96"},
                 {.name = "John Smith", .bestScore = 900, .lastPlayed = "03/31/96"}});
-  RecordBuilder hall(records::kHallOfFameRecordSize);
+  RecordBuilder hall(formats::kHallOfFameRecordSize);
   hall.Counted(0, "Mar");
   for (int m = 0; m < 12; ++m) hall.Counted(4 + 31 * m, m == kFebruary ? "Old Champ" : "No-one");
   hall.Real(376 + 6 * kFebruary, 5000);
@@ -118,8 +123,8 @@ TEST_F(CutShortTest, AMonthRollOverStoppedAnywhereIsFinishedByTheNextStart) {
         // What any node finds now: the closing month whole, or the new month
         // with its champion and none of the closing month's players.
         const Files left = DataFiles();
-        ASSERT_EQ(left.at("HallFame.Dat").size(), records::kHallOfFameRecordSize);
-        const records::HallOfFameRecord hallLeft = HallIn(left.at("HallFame.Dat"));
+        ASSERT_EQ(left.at("HallFame.Dat").size(), formats::kHallOfFameRecordSize);
+        const formats::HallOfFameRecord hallLeft = HallIn(left.at("HallFame.Dat"));
         std::set<std::string> newMonthPlayers;
         if (hallLeft.currentMonth == "Apr") {
           EXPECT_EQ(hallLeft.championNames[kMarch], "John Smith");
@@ -141,7 +146,7 @@ TEST_F(CutShortTest, AMonthRollOverStoppedAnywhereIsFinishedByTheNextStart) {
         // The next call finishes the roll-over, whatever was left.
         records::Records next;
         StartUp(door, next, nextCaller);
-        const records::HallOfFameRecord hallAfter = HallOnDisk();
+        const formats::HallOfFameRecord hallAfter = HallOnDisk();
         EXPECT_EQ(hallAfter.currentMonth, "Apr");
         EXPECT_EQ(hallAfter.championNames[kMarch], "John Smith");
         EXPECT_EQ(hallAfter.championScores[kMarch], 900);
@@ -245,9 +250,9 @@ TEST_F(CutShortTest, AWriterStoppedAnywhereLeavesTheOldRecordOrTheNewOne) {
         // The file is the old one or the new one; no other data file changed.
         const std::string& now = left.at(writer.file);
         if (writer.tablesBetween && now != before.at(writer.file) && now != newBytes) {
-          ASSERT_EQ(now.size(), records::kHighScoreRecordSize);
-          const records::HighScoreTable table = TableIn(now);
-          for (int e = 0; e < records::kHighScoreEntries; ++e) {
+          ASSERT_EQ(now.size(), formats::kHighScoreRecordSize);
+          const formats::HighScoreTable table = TableIn(now);
+          for (int e = 0; e < formats::kHighScoreEntries; ++e) {
             EXPECT_TRUE(table.names[e] == "No-One" || table.names[e] == "Ann" ||
                         table.names[e] == "John Smith" || table.names[e] == "Cy")
                 << table.names[e];

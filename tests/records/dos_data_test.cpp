@@ -7,6 +7,12 @@
 #include <filesystem>
 #include <set>
 
+#include "records/busy_lock.h"
+#include "records/hall_of_fame.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
+#include "records/rollover.h"
+#include "records/stats.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -37,14 +43,14 @@ class DosDataTest : public RecordsTest {
     players = jane.Text() + john.Text();
     work.Write("data/NIBBLET.DAT", players);
 
-    RecordBuilder table(records::kHighScoreRecordSize);
+    RecordBuilder table(formats::kHighScoreRecordSize);
     table.Counted(0, "Jane Doe").Counted(31, "JOHN SMITH");
     for (int k = 2; k < 10; ++k) table.Counted(31 * k, "No-One");
     table.Real(310, 1500).Real(316, 900).Raw(460, {0xDE, 0xAD});
     highScores = table.Text();
     work.Write("data/HIGHSCOR.DAT", highScores);
 
-    RecordBuilder stats(records::kStatsRecordSize);
+    RecordBuilder stats(formats::kStatsRecordSize);
     stats.Raw(0, {1, 2, 3}).U8(768, 1).S32(769, 100).S16(773, 25).S16(775, 0x7777);
     stats.Real(777, 1500).Counted(783, "Jane Doe").Counted(1043, "Jan").Counted(1054, "01/02/96");
     stats.S16(1065, 10).Counted(1067, "No-One").Counted(1104, "00/00/00");
@@ -52,7 +58,7 @@ class DosDataTest : public RecordsTest {
     statsBytes = stats.Text();
     work.Write("data/STATS.DAT", statsBytes);
 
-    RecordBuilder hall(records::kHallOfFameRecordSize);
+    RecordBuilder hall(formats::kHallOfFameRecordSize);
     hall.Counted(0, "Mar");
     for (int m = 0; m < 12; ++m) hall.Counted(4 + 31 * m, "No-one");
     hall.Counted(4 + 31, "Feb Winner").Real(376 + 6, 4321).Raw(448, {5, 0, 0, 0}).Raw(590, {0x99});

@@ -17,10 +17,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/files.h"
-#include "platform/program_end.h"
+#include "formats/data_files.h"
+#include "os/files.h"
+#include "os/program_end.h"
+#include "records/busy_lock.h"
 #include "records/call_log.h"
-#include "records/data_files.h"
+#include "records/hall_of_fame.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
+#include "records/stats.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -81,7 +86,7 @@ const FaultPlan kReadOnly = FaultPlan::ReadOnly();
 
 TEST_F(FileFaultsTest, AFailedSaveEndsTheDoorNamingItAndKeepsEveryRecord) {
   const auto rewritePlayer = [](door::Door& callDoor, records::Records& callRecords) {
-    records::ReadPlayer(3, callRecords.player);
+    formats::ReadPlayer(3, callRecords.player);
     callRecords.player.recordNo = 2;
     callRecords.player.bestScore = 99999;
     records::SavePlayer(callDoor, callRecords.player);
@@ -143,12 +148,12 @@ TEST_F(FileFaultsTest, AFailedSaveEndsTheDoorNamingItAndKeepsEveryRecord) {
     door.session.callerName = "John Smith";
     FillDataDirectory();
     const auto filesBefore = DataDirectory();
-    std::optional<platform::FatalError> fatal;
+    std::optional<os::FatalError> fatal;
     {
       const ScopedFileFaults faults(c.fault);
       try {
         c.save(door, recs);
-      } catch (const platform::FatalError& error) {
+      } catch (const os::FatalError& error) {
         fatal = error;
       }
       EXPECT_GT(faults.FaultsGiven(), 0);
@@ -165,12 +170,12 @@ TEST_F(FileFaultsTest, AFailedSaveEndsTheDoorNamingItAndKeepsEveryRecord) {
 
 TEST_F(FileFaultsTest, RecordsReadBackAfterAFailedRewriteAreTheOldOnes) {
   FillDataDirectory();
-  records::ReadPlayer(3, recs.player);
+  formats::ReadPlayer(3, recs.player);
   recs.player.recordNo = 2;
   recs.player.bestScore = 99999;
   {
     const ScopedFileFaults faults(kHalfRecordThenFull.On("NIBBLET.DAT"));
-    EXPECT_THROW(records::SavePlayer(door, recs.player), platform::FatalError);
+    EXPECT_THROW(records::SavePlayer(door, recs.player), os::FatalError);
   }
   records::CountPlayers(recs);
   EXPECT_EQ(recs.playerCount, 3);
@@ -227,20 +232,20 @@ TEST_F(FileFaultsTest, DamagedDataFilesLoadWithoutACrash) {
   const LoadCase loads[] = {
       // Only whole records count: the half record is written over by the next player.
       {"NIBBLET.DAT",
-       records::kPlayerRecordSize,
+       formats::kPlayerRecordSize,
        [](door::Door& callDoor, records::Records& callRecords) {
          records::FindOrCreatePlayer(callDoor, callRecords);
        },
        {"", "", isDirectory}},
       // A short table is one that another node is creating: the defaults are written.
       {"HighScor.Dat",
-       records::kHighScoreRecordSize,
+       formats::kHighScoreRecordSize,
        records::LoadHighScores,
        {"", "", isDirectory}},
       // Short settings are refused, to be restored, not reset.
-      {"Stats.Dat", records::kStatsRecordSize, records::LoadStats, {tooShort, "", isDirectory}},
+      {"Stats.Dat", formats::kStatsRecordSize, records::LoadStats, {tooShort, "", isDirectory}},
       {"HallFame.Dat",
-       records::kHallOfFameRecordSize,
+       formats::kHallOfFameRecordSize,
        records::LoadHallOfFame,
        {tooShort, "", isDirectory}},
   };
@@ -250,7 +255,7 @@ TEST_F(FileFaultsTest, DamagedDataFilesLoadWithoutACrash) {
       std::filesystem::remove_all("data");
       std::filesystem::create_directory("data");
       const std::string path = std::string("data/") + load.file;
-      const bool players = load.recordSize == records::kPlayerRecordSize;
+      const bool players = load.recordSize == formats::kPlayerRecordSize;
       std::string garbage;
       for (std::size_t i = 0; i < load.recordSize * 2 + load.recordSize / 2; ++i)
         garbage += static_cast<char>((i * 151 + 17) % 256);
@@ -273,7 +278,7 @@ TEST_F(FileFaultsTest, DamagedDataFilesLoadWithoutACrash) {
       }
       records::Records loaded;
       door.session.callerName = "John Smith";
-      const auto outcome = platform::RunUntilEnd([&] { load.load(door, loaded); });
+      const auto outcome = os::RunUntilEnd([&] { load.load(door, loaded); });
       std::string expected = load.expected[damage];
       if (const auto name = expected.find("%s"); name != std::string::npos)
         expected.replace(name, 2, load.file);

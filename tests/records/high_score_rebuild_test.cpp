@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "os/files.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -25,16 +27,16 @@ using HighScoreRebuildTest = RecordsTest;
 // The plain rebuild: the default table written, then every player read on
 // its own and the table written again after each.
 void ReferenceRebuild(door::Door& door, records::Records& recs) {
-  records::HighScoreTable& table = recs.highScores;
-  records::DefaultHighScores(table);
+  formats::HighScoreTable& table = recs.highScores;
+  formats::DefaultHighScores(table);
   records::SaveHighScores(door, table, true);
   const std::int32_t count = std::min(records::CountPlayers(recs), std::int32_t{32767});
-  records::PlayerRecord other;
+  formats::PlayerRecord other;
   for (std::int32_t i = 1; i <= count; ++i) {
-    if (!records::TryReadPlayer(i, other)) break;
-    for (int k = 0; k < records::kHighScoreEntries; ++k) {
+    if (!formats::TryReadPlayer(i, other)) break;
+    for (int k = 0; k < formats::kHighScoreEntries; ++k) {
       if (table.scores[k] > other.bestScore) continue;
-      for (int j = records::kHighScoreEntries - 1; j > k; --j) {
+      for (int j = formats::kHighScoreEntries - 1; j > k; --j) {
         table.names[j] = table.names[j - 1];
         table.scores[j] = table.scores[j - 1];
       }
@@ -88,12 +90,12 @@ TEST_F(HighScoreRebuildTest, GivesTheTableAndTheFileBytesOfThePlainRebuild) {
   for (const MonthCase& month : Months()) {
     SCOPED_TRACE(month.what);
     // A table left by an earlier month, reserved bytes and all.
-    RecordBuilder old(records::kHighScoreRecordSize, 0x5A);
+    RecordBuilder old(formats::kHighScoreRecordSize, 0x5A);
     WriteData("HighScor.Dat", {old});
     WritePlayers(month.players);
     records::LoadHighScores(door, recs);
     ReferenceRebuild(door, recs);
-    const records::HighScoreTable expectedTable = recs.highScores;
+    const formats::HighScoreTable expectedTable = recs.highScores;
     const std::string expectedFile = Data("HighScor.Dat");
 
     WriteData("HighScor.Dat", {old});
@@ -111,13 +113,13 @@ TEST_F(HighScoreRebuildTest, GivesTheTableAndTheFileBytesOfThePlainRebuild) {
 // True when the bytes are one whole table: the record's size, names no
 // longer than their field, scores from the highest down.
 bool WholeTable(const std::string& bytes) {
-  if (bytes.size() != records::kHighScoreRecordSize) return false;
-  for (int k = 0; k < records::kHighScoreEntries; ++k)
+  if (bytes.size() != formats::kHighScoreRecordSize) return false;
+  for (int k = 0; k < formats::kHighScoreEntries; ++k)
     if (static_cast<std::uint8_t>(bytes[static_cast<std::size_t>(31 * k)]) > 30) return false;
-  std::array<std::uint8_t, records::kHighScoreRecordSize> raw{};
+  std::array<std::uint8_t, formats::kHighScoreRecordSize> raw{};
   std::copy(bytes.begin(), bytes.end(), raw.begin());
-  const records::HighScoreTable table = records::HighScoresFromBytes(raw);
-  for (int k = 1; k < records::kHighScoreEntries; ++k)
+  const formats::HighScoreTable table = formats::HighScoresFromBytes(raw);
+  for (int k = 1; k < formats::kHighScoreEntries; ++k)
     if (table.scores[k] > table.scores[k - 1]) return false;
   return true;
 }
@@ -162,15 +164,15 @@ TEST_F(HighScoreRebuildTest, TheTableBuiltSoFarIsWrittenAtMostEveryTwentyMillise
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int written = 0;
-    auto previous = platform::SetFileFaultHook(
-        [&](platform::FileStep step, const std::string& hostPath) -> platform::FileFault {
-          if (step == platform::FileStep::kRename && hostPath.ends_with("HighScor.Dat")) ++written;
+    auto previous = os::SetFileFaultHook(
+        [&](os::FileStep step, const std::string& hostPath) -> os::FileFault {
+          if (step == os::FileStep::kRename && hostPath.ends_with("HighScor.Dat")) ++written;
           return {};
         });
     clock.msPerLook = c.msPerPlayer;
     records::RebuildHighScores(door, recs);
     clock.msPerLook = 0;
-    platform::SetFileFaultHook(std::move(previous));
+    os::SetFileFaultHook(std::move(previous));
     EXPECT_EQ(written, c.tablesWritten);
     EXPECT_EQ(HighScoresOnDisk().names[0], "Player 999");
     EXPECT_EQ(HighScoresOnDisk().names[9], "Player 990");

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "records/high_scores.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -10,9 +11,9 @@ namespace {
 using HighScoresTest = RecordsTest;
 
 // The table's names and scores as "name=score" texts, entry 1 first.
-std::vector<std::string> Entries(const records::HighScoreTable& table) {
+std::vector<std::string> Entries(const formats::HighScoreTable& table) {
   std::vector<std::string> entries;
-  for (int k = 0; k < records::kHighScoreEntries; ++k)
+  for (int k = 0; k < formats::kHighScoreEntries; ++k)
     entries.push_back(table.names[k] + "=" + std::to_string(static_cast<long>(table.scores[k])));
   return entries;
 }
@@ -25,14 +26,14 @@ std::vector<std::string> WithNoOnes(std::vector<std::string> entries) {
 TEST_F(HighScoresTest, MissingFileIsCreatedWithTheDefaultTable) {
   records::LoadHighScores(door, recs);
   const std::string file = Data("HighScor.Dat");
-  RecordBuilder expected(records::kHighScoreRecordSize);
+  RecordBuilder expected(formats::kHighScoreRecordSize);
   for (int k = 0; k < 10; ++k) expected.Counted(31 * k, "No-One");
   EXPECT_EQ(file, expected.Text());
   EXPECT_EQ(Entries(recs.highScores), WithNoOnes({}));
 }
 
 TEST_F(HighScoresTest, ExistingTableIsLoadedFieldByField) {
-  RecordBuilder table(records::kHighScoreRecordSize);
+  RecordBuilder table(formats::kHighScoreRecordSize);
   table.Counted(0, "Ann").Counted(31, "Bob").Counted(31 * 9, "Zed");
   table.Raw(310, {0x8A, 0x00, 0x00, 0x00, 0x00, 0x7A});  // 1000
   table.Real(316, 250).Real(310 + 6 * 9, 1);
@@ -106,7 +107,7 @@ TEST_F(HighScoresTest, StaleLockDuringARebuildIsRemovedWithoutMessageOrWait) {
 }
 
 TEST_F(HighScoresTest, RebuildCarriesTheTrailingReservedBytesAndClearsTheOthers) {
-  RecordBuilder old(records::kHighScoreRecordSize, 0x11);
+  RecordBuilder old(formats::kHighScoreRecordSize, 0x11);
   WriteData("HighScor.Dat", {old});
   WritePlayers({{.name = "Ann", .bestScore = 3}});
   records::LoadHighScores(door, recs);

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/program_end.h"
+#include "os/program_end.h"
+#include "records/player_db.h"
 #include "records_fixture.h"
 #include "support/file_faults.h"
 
@@ -68,7 +69,7 @@ TEST_F(PlayerDbTest, FindsTheCallerAnywhereInALargeFile) {
     EXPECT_EQ(found.player.recordNo, at - 1) << at;
     EXPECT_EQ(found.player.bestScore, at) << at;
     EXPECT_EQ(found.playerCount, kPlayers) << at;
-    EXPECT_EQ(Data("NIBBLET.DAT").size(), kPlayers * records::kPlayerRecordSize) << at;
+    EXPECT_EQ(Data("NIBBLET.DAT").size(), kPlayers * formats::kPlayerRecordSize) << at;
   }
 }
 
@@ -91,7 +92,7 @@ TEST_F(PlayerDbTest, CallerAddedByAnotherNodeMeanwhileIsUsedNotAddedAgain) {
   EXPECT_EQ(recs.player.recordNo, 450);
   EXPECT_EQ(recs.player.bestScore, 77);
   EXPECT_EQ(recs.playerCount, 451);
-  EXPECT_EQ(Data("NIBBLET.DAT").size(), 451 * records::kPlayerRecordSize);
+  EXPECT_EQ(Data("NIBBLET.DAT").size(), 451 * formats::kPlayerRecordSize);
 }
 
 TEST_F(PlayerDbTest, FoundRecordIsNotRewritten) {
@@ -191,7 +192,7 @@ TEST_F(PlayerDbTest, ReadingBeyondTheEndIsFatal) {
   try {
     PlayerAt(2);
     FAIL() << "no fatal error";
-  } catch (const platform::FatalError& error) {
+  } catch (const os::FatalError& error) {
     EXPECT_EQ(error.exitCode, EIO);
     EXPECT_NE(error.message.find("data\\NIBBLET.DAT"), std::string::npos);
   }
@@ -206,7 +207,7 @@ TEST_F(PlayerDbTest, NewPlayerFillsTheCurrentRecordOnly) {
   EXPECT_EQ(recs.player.bestScore, 0);
   EXPECT_EQ(recs.player.minutesLeft, 55);
   EXPECT_EQ(recs.player.lastPlayed, "Never");
-  const auto bytes = records::PlayerToBytes(recs.player);
+  const auto bytes = formats::PlayerToBytes(recs.player);
   for (std::size_t i = 45; i < 49; ++i) EXPECT_EQ(bytes[i], 0) << i;
   for (std::size_t i = 64; i < 164; ++i) EXPECT_EQ(bytes[i], 0) << i;
   EXPECT_FALSE(DataExists("NIBBLET.DAT"));
@@ -231,10 +232,10 @@ TEST_F(PlayerDbTest, ACallerCanBeLockedByOneHolderAtATime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.first) + " / " + c.second);
-    std::optional<platform::FileLock> first = records::LockCaller(c.first);
+    std::optional<os::FileLock> first = records::LockCaller(c.first);
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->Held());
-    std::optional<platform::FileLock> second = records::LockCaller(c.second);
+    std::optional<os::FileLock> second = records::LockCaller(c.second);
     EXPECT_EQ(!second, c.secondRefused);
     second.reset();
     first.reset();
@@ -250,11 +251,11 @@ TEST_F(PlayerDbTest, ALockFileThatCannotBeOpenedIsFatal) {
   testing_support::ScopedFileFaults denied(testing_support::FaultPlan{
       .error = EACCES,
       .steps = {
-          platform::FileStep::kOpenForWriting}}.On("players.lck"));
+          os::FileStep::kOpenForWriting}}.On("players.lck"));
   try {
     records::LockCaller("Ann Tester");
     FAIL() << "no error";
-  } catch (const platform::FatalError& error) {
+  } catch (const os::FatalError& error) {
     EXPECT_EQ(error.exitCode, EACCES);
     EXPECT_NE(error.message.find("players.lck"), std::string::npos) << error.message;
   }

@@ -73,7 +73,7 @@ struct PlayerFields {
 
 // A player record as the file holds it at position `recordNo`.
 inline RecordBuilder PlayerBytes(std::int16_t recordNo, const PlayerFields& p) {
-  RecordBuilder b(records::kPlayerRecordSize);
+  RecordBuilder b(formats::kPlayerRecordSize);
   b.S16(0, recordNo)
       .Counted(2, p.name)
       .Real(33, p.bestScore)
@@ -110,24 +110,24 @@ class RecordsTest : public ::testing::Test {
       all.push_back(PlayerBytes(static_cast<std::int16_t>(i), players[i]));
     WriteData("NIBBLET.DAT", all);
   }
-  records::PlayerRecord PlayerAt(std::int32_t n) {
-    records::PlayerRecord record;
-    records::ReadPlayer(n, record);
+  formats::PlayerRecord PlayerAt(std::int32_t n) {
+    formats::PlayerRecord record;
+    formats::ReadPlayer(n, record);
     return record;
   }
-  records::StatsRecord StatsOnDisk() {
-    records::StatsRecord stats;
-    records::ReadStats(stats);
+  formats::StatsRecord StatsOnDisk() {
+    formats::StatsRecord stats;
+    formats::ReadStats(stats);
     return stats;
   }
-  records::HallOfFameRecord HallOnDisk() {
-    records::HallOfFameRecord hall;
-    records::ReadHallOfFame(hall);
+  formats::HallOfFameRecord HallOnDisk() {
+    formats::HallOfFameRecord hall;
+    formats::ReadHallOfFame(hall);
     return hall;
   }
-  records::HighScoreTable HighScoresOnDisk() {
-    records::HighScoreTable table;
-    records::ReadHighScores(table);
+  formats::HighScoreTable HighScoresOnDisk() {
+    formats::HighScoreTable table;
+    formats::ReadHighScores(table);
     return table;
   }
   void PutStaleLock() { work.Write("data/busy.$$$", "BUSY BUSY BUSY\r\n"); }

@@ -2,6 +2,11 @@
 
 #include <vector>
 
+#include "records/hall_of_fame.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
+#include "records/rollover.h"
+#include "records/stats.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -15,7 +20,7 @@ class RolloverTest : public RecordsTest {
   // its hall of fame, loaded as the start-up sequence does.
   void StartWith(const std::string& currentMonth, const std::vector<PlayerFields>& players) {
     WritePlayers(players);
-    RecordBuilder hall(records::kHallOfFameRecordSize);
+    RecordBuilder hall(formats::kHallOfFameRecordSize);
     hall.Counted(0, currentMonth);
     for (int m = 0; m < 12; ++m) hall.Counted(4 + 31 * m, "No-one");
     WriteData("HallFame.Dat", {hall});

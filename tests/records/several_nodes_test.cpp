@@ -9,6 +9,10 @@
 #include <map>
 #include <vector>
 
+#include "records/busy_lock.h"
+#include "records/high_scores.h"
+#include "records/player_db.h"
+#include "records/rollover.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -72,7 +76,7 @@ TEST_F(SeveralNodesTest, NothingIsLostOrDoubled) {
   }
 
   const std::string file = Data("NIBBLET.DAT");
-  ASSERT_EQ(file.size() % records::kPlayerRecordSize, 0u);
+  ASSERT_EQ(file.size() % formats::kPlayerRecordSize, 0u);
   ASSERT_EQ(records::CountPlayers(recs), kNodes * kCallersPerNode);
   std::map<std::string, int> seen;
   for (std::int32_t n = 1; n <= recs.playerCount; ++n) {
@@ -84,7 +88,7 @@ TEST_F(SeveralNodesTest, NothingIsLostOrDoubled) {
   for (int node = 0; node < kNodes; ++node)
     for (int c = 0; c < kCallersPerNode; ++c) EXPECT_EQ(seen[CallerName(node, c)], 1);
 
-  EXPECT_EQ(Data("HighScor.Dat").size(), records::kHighScoreRecordSize);
+  EXPECT_EQ(Data("HighScor.Dat").size(), formats::kHighScoreRecordSize);
   const auto table = HighScoresOnDisk();
   for (int k = 1; k < 10; ++k) EXPECT_GE(table.scores[k - 1], table.scores[k]);
   for (const auto& name : table.names) EXPECT_TRUE(name == "No-One" || seen.count(name)) << name;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/program_end.h"
+#include "os/program_end.h"
+#include "records/hall_of_fame.h"
+#include "records/stats.h"
 #include "records_fixture.h"
 
 namespace records_test {
@@ -10,7 +12,7 @@ using StatsHallTest = RecordsTest;
 
 TEST_F(StatsHallTest, MissingStatsFileIsCreatedWithTheDefaults) {
   records::LoadStats(door, recs);  // the fake clock says October
-  RecordBuilder expected(records::kStatsRecordSize);
+  RecordBuilder expected(formats::kStatsRecordSize);
   // No drop file gives a level of 100000, so no remote caller reaches the
   // sysop menu of a new file.
   expected.S32(769, 100000)
@@ -33,7 +35,7 @@ TEST_F(StatsHallTest, MissingStatsFileIsCreatedWithTheDefaults) {
 }
 
 TEST_F(StatsHallTest, ExistingStatsFileIsLoadedFieldByField) {
-  RecordBuilder stats(records::kStatsRecordSize);
+  RecordBuilder stats(formats::kStatsRecordSize);
   stats.U8(768, 1)
       .S32(769, 70000)
       .S16(773, 3)
@@ -56,7 +58,7 @@ TEST_F(StatsHallTest, ExistingStatsFileIsLoadedFieldByField) {
 
 TEST_F(StatsHallTest, MissingHallOfFameIsCreatedWithTheCurrentMonth) {
   records::LoadHallOfFame(door, recs);
-  RecordBuilder expected(records::kHallOfFameRecordSize);
+  RecordBuilder expected(formats::kHallOfFameRecordSize);
   expected.Counted(0, "Oct");
   for (int m = 0; m < 12; ++m) expected.Counted(4 + 31 * m, "No-one");
   EXPECT_EQ(Data("HallFame.Dat"), expected.Text());
@@ -68,7 +70,7 @@ TEST_F(StatsHallTest, MissingHallOfFameIsCreatedWithTheCurrentMonth) {
 }
 
 TEST_F(StatsHallTest, ExistingHallOfFameIsLoadedFieldByField) {
-  RecordBuilder hall(records::kHallOfFameRecordSize);
+  RecordBuilder hall(formats::kHallOfFameRecordSize);
   hall.Counted(0, "Feb").Counted(4, "January Champ").Counted(4 + 31 * 11, "December Champ");
   hall.Real(376, 800).Real(376 + 6 * 11, 1200);
   WriteData("HallFame.Dat", {hall});
@@ -87,11 +89,11 @@ TEST_F(StatsHallTest, FileTooShortForItsRecordIsFatalAndLeftAsItIs) {
     std::size_t length;
     void (*load)(door::Door&, records::Records&);
   } cases[] = {
-      {"Stats.Dat", records::kStatsRecordSize, records::kStatsRecordSize - 1, records::LoadStats},
-      {"Stats.Dat", records::kStatsRecordSize, 0, records::LoadStats},
-      {"HallFame.Dat", records::kHallOfFameRecordSize, records::kHallOfFameRecordSize - 1,
+      {"Stats.Dat", formats::kStatsRecordSize, formats::kStatsRecordSize - 1, records::LoadStats},
+      {"Stats.Dat", formats::kStatsRecordSize, 0, records::LoadStats},
+      {"HallFame.Dat", formats::kHallOfFameRecordSize, formats::kHallOfFameRecordSize - 1,
        records::LoadHallOfFame},
-      {"HallFame.Dat", records::kHallOfFameRecordSize, 0, records::LoadHallOfFame},
+      {"HallFame.Dat", formats::kHallOfFameRecordSize, 0, records::LoadHallOfFame},
   };
   for (const auto& c : cases) {
     const std::string cut = RecordBuilder(c.recordSize).S16(2, 3).Text().substr(0, c.length);
@@ -99,7 +101,7 @@ TEST_F(StatsHallTest, FileTooShortForItsRecordIsFatalAndLeftAsItIs) {
     try {
       c.load(door, recs);
       ADD_FAILURE() << c.file << " of " << c.length << " bytes: no fatal error";
-    } catch (const platform::FatalError& error) {
+    } catch (const os::FatalError& error) {
       EXPECT_NE(error.message.find(std::string("data\\") + c.file), std::string::npos)
           << error.message;
       EXPECT_NE(error.message.find("too short"), std::string::npos) << error.message;
@@ -128,7 +130,7 @@ TEST_F(StatsHallTest, AnExistingFileKeepsItsSysopLevelThroughLoadAndSave) {
   // A file made before new files started at 100000 may hold 0, or the
   // level its sysop chose: loading and saving keep it byte for byte.
   for (const std::int32_t level : {0, 255}) {
-    RecordBuilder stats(records::kStatsRecordSize);
+    RecordBuilder stats(formats::kStatsRecordSize);
     stats.S32(769, level).S16(773, 25).Counted(783, "No-One").S16(1065, 10);
     WriteData("Stats.Dat", {stats});
     records::LoadStats(door, recs);

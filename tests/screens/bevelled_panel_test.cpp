@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 #include "screen_checks.h"
 #include "support/fakes.h"
 
@@ -14,10 +14,10 @@ using screens_test::RemoteDoor;
 using screens_test::Repeat;
 using screens_test::ShowsAt;
 
-using platform::kBlack;
-using platform::kDarkGrey;
-using platform::kLightMagenta;
-using platform::kMagenta;
+using console::kBlack;
+using console::kDarkGrey;
+using console::kLightMagenta;
+using console::kMagenta;
 
 class BevelledPanelTest : public ::testing::TestWithParam<screens::Panel> {};
 

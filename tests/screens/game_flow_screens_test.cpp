@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "screen_checks.h"
 #include "screens/bevelled_panel.h"
 #include "screens/game_frame_screen.h"
@@ -28,10 +28,10 @@ using testing_support::DoorFixture;
 // The PC colours as the screens name them.
 using namespace screens;  // NOLINT: kBlack, kRed, ... read like the screens' own code
 
-int Fg(const platform::ScreenCells& s, int column, int row) {
+int Fg(const console::ScreenCells& s, int column, int row) {
   return s.AttrAt(column, row) & 15;
 }
-int Bg(const platform::ScreenCells& s, int column, int row) {
+int Bg(const console::ScreenCells& s, int column, int row) {
   return s.AttrAt(column, row) >> 4;
 }
 

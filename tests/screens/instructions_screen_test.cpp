@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "screen_checks.h"
 #include "support/fakes.h"
 
@@ -20,7 +20,7 @@ using testing_support::DoorFixture;
 constexpr int kBlack = 0, kCyan = 3, kLightBlue = 9, kLightCyan = 11, kYellow = 14;
 
 // The first column of a row's text.
-int FirstColumn(const platform::ScreenCells& s, int row) {
+int FirstColumn(const console::ScreenCells& s, int row) {
   const std::string text = s.RowText(row);
   const auto first = text.find_first_not_of(' ');
   return first == std::string::npos ? 0 : static_cast<int>(first) + 1;
@@ -61,7 +61,7 @@ TEST(InstructionsScreen, PageOneNotesAndTheExtraLifeLine) {
   EXPECT_TRUE(ShowsAt(s, 30, 8, "A few notes on Nibblet", kCyan, kBlack));
   EXPECT_TRUE(ShowsAt(s, 52, 8, ":", kLightCyan, kBlack));
   EXPECT_TRUE(ShowsAt(s, FirstColumn(s, 10), 10, "∙ ", kYellow, kBlack));
-  EXPECT_NE(s.RowText(10).find(platform::Cp437("There are no 'Power Pellets', more fun without!")),
+  EXPECT_NE(s.RowText(10).find(console::Cp437("There are no 'Power Pellets', more fun without!")),
             std::string::npos);
   EXPECT_NE(s.RowText(15).find("you contimue to move until you change"), std::string::npos);
 

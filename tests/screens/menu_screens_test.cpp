@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "platform/pc_colours.h"
+#include "console/pc_colours.h"
 #include "prompts/colour_writer.h"
 #include "screen_checks.h"
 #include "support/fakes.h"
@@ -20,13 +20,13 @@ using screens_test::Repeat;
 using screens_test::ShowsAt;
 using testing_support::DoorFixture;
 
-using platform::kBlack;
-using platform::kBlue;
-using platform::kLightBlue;
-using platform::kLightCyan;
-using platform::kLightGrey;
-using platform::kMagenta;
-using platform::kWhite;
+using console::kBlack;
+using console::kBlue;
+using console::kLightBlue;
+using console::kLightCyan;
+using console::kLightGrey;
+using console::kMagenta;
+using console::kWhite;
 
 struct Item {
   int row;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "platform/cp437.h"
-#include "platform/pc_colours.h"
+#include "console/cp437.h"
+#include "console/pc_colours.h"
 
 namespace screens_test {
 
@@ -38,7 +38,7 @@ int PcColour(const VTermColor& colour, bool bright, bool isForeground) {
   if (!isForeground && VTERM_COLOR_IS_DEFAULT_BG(&colour)) return 0;
   if (!VTERM_COLOR_IS_INDEXED(&colour)) return -1;
   const int index = colour.indexed.idx;
-  int pc = platform::kPcColourOfAnsiDigit[static_cast<std::size_t>(index & 7)] + (index & 8);
+  int pc = console::kPcColourOfAnsiDigit[static_cast<std::size_t>(index & 7)] + (index & 8);
   if (bright && pc < 8) pc += 8;
   return pc;
 }
@@ -49,7 +49,7 @@ char32_t Shown(char32_t glyph) {
 
 std::string Describe(int column, int row, char32_t glyph, int fg, int bg) {
   return "(" + std::to_string(column) + "," + std::to_string(row) + ") '" +
-         platform::Utf8Encode(glyph) + "' " + std::to_string(fg) + "/" + std::to_string(bg);
+         console::Utf8Encode(glyph) + "' " + std::to_string(fg) + "/" + std::to_string(bg);
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ void CallerTerminal::Receive(std::string_view cp437) {
     else if (utf8_)
       utf8 += static_cast<char>(byte);
     else if (byte >= 128 || byte == 127 || (byte < 32 && !ActsAsControl(byte)))
-      utf8 += platform::Utf8Encode(platform::kCp437ToUnicode[byte]);
+      utf8 += console::Utf8Encode(console::kCp437ToUnicode[byte]);
     else
       utf8 += static_cast<char>(byte);
     if (cp437.substr(0, i + 1).ends_with("\x1b[2J")) utf8 += "\x1b[H";
@@ -104,19 +104,19 @@ int CallerTerminal::CursorRow() const {
   return pos.row + 1;
 }
 
-std::string DifferencesFromCaller(const platform::ScreenCells& local, std::string_view sent) {
+std::string DifferencesFromCaller(const console::ScreenCells& local, std::string_view sent) {
   CallerTerminal caller;
   caller.Receive(sent);
   return DifferencesFromCaller(local, caller);
 }
 
-std::string DifferencesFromCaller(const platform::ScreenCells& local,
+std::string DifferencesFromCaller(const console::ScreenCells& local,
                                   const CallerTerminal& caller) {
   std::string differences;
   int count = 0;
   for (int row = 1; row <= kWindowRows; ++row) {
     for (int column = 1; column <= kColumns; ++column) {
-      const char32_t glyph = Shown(platform::kCp437ToUnicode[local.CharAt(column, row)]);
+      const char32_t glyph = Shown(console::kCp437ToUnicode[local.CharAt(column, row)]);
       const int fg = local.AttrAt(column, row) & 15;
       const int bg = local.AttrAt(column, row) >> 4;
       const CallerTerminal::Cell seen = caller.At(column, row);
@@ -142,8 +142,8 @@ std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b,
                         (x.glyph == U' ' || x.foreground == y.foreground);
       if (!same && differences.size() < 400)
         differences += "(" + std::to_string(column) + "," + std::to_string(row) + ") '" +
-                       platform::Utf8Encode(x.glyph) + "' " + std::to_string(x.foreground) + "/" +
-                       std::to_string(x.background) + " vs '" + platform::Utf8Encode(y.glyph) +
+                       console::Utf8Encode(x.glyph) + "' " + std::to_string(x.foreground) + "/" +
+                       std::to_string(x.background) + " vs '" + console::Utf8Encode(y.glyph) +
                        "' " + std::to_string(y.foreground) + "/" + std::to_string(y.background) +
                        "\n";
     }
@@ -155,22 +155,22 @@ std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b,
   return differences;
 }
 
-::testing::AssertionResult TextAt(const platform::ScreenCells& screen, int column, int row,
+::testing::AssertionResult TextAt(const console::ScreenCells& screen, int column, int row,
                                   std::string_view utf8) {
-  const std::string expected = platform::Cp437(utf8);
+  const std::string expected = console::Cp437(utf8);
   const std::string shown =
       screen.RowText(row, column, column + static_cast<int>(expected.size()) - 1);
   if (shown == expected) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
          << "at (" << column << "," << row << ") expected \"" << utf8
-         << "\" but the screen shows \"" << platform::Utf8FromCp437(shown) << "\"";
+         << "\" but the screen shows \"" << console::Utf8FromCp437(shown) << "\"";
 }
 
-::testing::AssertionResult ShowsAt(const platform::ScreenCells& screen, int column, int row,
+::testing::AssertionResult ShowsAt(const console::ScreenCells& screen, int column, int row,
                                    std::string_view utf8, int foreground, int background) {
   auto text = TextAt(screen, column, row, utf8);
   if (!text) return text;
-  const int width = static_cast<int>(platform::Cp437(utf8).size());
+  const int width = static_cast<int>(console::Cp437(utf8).size());
   const int expected = foreground + 16 * background;
   for (int c = column; c < column + width; ++c) {
     const int attr = screen.AttrAt(c, row);

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/screen_cells.h"
+#include "console/screen_cells.h"
 #include "support/fakes.h"
 
 struct VTerm;
@@ -51,9 +51,9 @@ class CallerTerminal {
 // Where the caller's picture (after receiving `sent`) differs from the
 // local screen in rows 1 to 23; empty when they agree. Blanks compare by
 // background only: their foreground shows nowhere.
-std::string DifferencesFromCaller(const platform::ScreenCells& local, std::string_view sent);
+std::string DifferencesFromCaller(const console::ScreenCells& local, std::string_view sent);
 // The same against a caller terminal that has already received the bytes.
-std::string DifferencesFromCaller(const platform::ScreenCells& local, const CallerTerminal& caller);
+std::string DifferencesFromCaller(const console::ScreenCells& local, const CallerTerminal& caller);
 
 // Where two caller terminals differ in rows 1 to 23 and (unless left out)
 // in the cursor; empty when they agree. Blanks compare by background only.
@@ -62,16 +62,16 @@ std::string DifferencesBetween(const CallerTerminal& a, const CallerTerminal& b,
 
 // Checks that `utf8` stands at (column, row) with every cell in `foreground`
 // on `background`.
-::testing::AssertionResult ShowsAt(const platform::ScreenCells& screen, int column, int row,
+::testing::AssertionResult ShowsAt(const console::ScreenCells& screen, int column, int row,
                                    std::string_view utf8, int foreground, int background);
 // Checks only the text at (column, row).
-::testing::AssertionResult TextAt(const platform::ScreenCells& screen, int column, int row,
+::testing::AssertionResult TextAt(const console::ScreenCells& screen, int column, int row,
                                   std::string_view utf8);
 
 // The local screen, the caller's bytes and the cursor at the moment a wait
 // for a key began.
 struct WaitSnapshot {
-  platform::ScreenCells screen;
+  console::ScreenCells screen;
   std::string sent;
 };
 

@@ -34,19 +34,19 @@ class TableScreenTest : public ::testing::Test {
   void WritePlayers(const std::vector<std::pair<std::string, double>>& players) {
     std::string file;
     for (std::size_t i = 0; i < players.size(); ++i) {
-      records::PlayerRecord p;
+      formats::PlayerRecord p;
       p.recordNo = static_cast<std::int16_t>(i);
       p.name = players[i].first;
       p.bestScore = players[i].second;
       p.lastPlayed = "10/05/96";
-      const auto bytes = records::PlayerToBytes(p);
+      const auto bytes = formats::PlayerToBytes(p);
       file.append(bytes.begin(), bytes.end());
     }
     work.Write("data/NIBBLET.DAT", file);
   }
 
   // Runs the screen, answering its pause; gives the screen as the pause began.
-  platform::ScreenCells Show(const std::function<void()>& show) {
+  console::ScreenCells Show(const std::function<void()>& show) {
     const auto waits = AnswerWaits(f, " ", show);
     EXPECT_EQ(waits.size(), 1u);
     if (waits.empty()) return f.door.screen;
@@ -73,7 +73,7 @@ TEST(ScoreText, WholeNumberWithThousandsCommas) {
 
 TEST_F(TableScreenTest, HighScoresRebuildsFromThePlayersAndShowsTheTable) {
   WritePlayers({{"Alice", 500}, {"Bob", 1234567}, {"Carol", 1000}});
-  records::DefaultHighScores(records.highScores);
+  formats::DefaultHighScores(records.highScores);
   const auto s = Show([&] { screens::HighScoresScreen(f.door, records); });
 
   EXPECT_TRUE(ShowsAt(s, 29, 4, "H I G H   S C O R E S", kWhite, kMagenta));
@@ -105,8 +105,8 @@ TEST_F(TableScreenTest, HighScoresRebuildsFromThePlayersAndShowsTheTable) {
 
   // The table in memory and on disk is the rebuilt one.
   EXPECT_EQ(records.highScores.names[0], "Bob");
-  records::HighScoreTable onDisk;
-  records::ReadHighScores(onDisk);
+  formats::HighScoreTable onDisk;
+  formats::ReadHighScores(onDisk);
   EXPECT_EQ(onDisk.names[1], "Carol");
   EXPECT_EQ(onDisk.scores[2], 500);
 }

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/program_end.h"
+#include "console/cp437.h"
+#include "os/program_end.h"
 #include "screen_checks.h"
 #include "support/cut_short.h"
 #include "support/file_faults.h"
@@ -20,9 +20,9 @@ using screens_test::CallerTerminal;
 
 constexpr int kBlack = 0, kBlue = 1, kLightGrey = 7, kDarkGrey = 8, kLightBlue = 9, kWhite = 15;
 
-records::HighScoreTable EmptyMonth() {
-  records::HighScoreTable table;
-  records::DefaultHighScores(table);
+formats::HighScoreTable EmptyMonth() {
+  formats::HighScoreTable table;
+  formats::DefaultHighScores(table);
   return table;
 }
 
@@ -30,7 +30,7 @@ records::HighScoreTable EmptyMonth() {
 std::string Shown(const CallerTerminal& t, int row, int first, int last) {
   std::string text;
   for (int column = first; column <= last; ++column)
-    text += platform::Utf8Encode(t.At(column, row).glyph);
+    text += console::Utf8Encode(t.At(column, row).glyph);
   return text;
 }
 
@@ -100,7 +100,7 @@ TEST(TopTenBulletin, EmptyMonthListsTenNoOnes) {
 }
 
 TEST(TopTenBulletin, LongNameAndLargeScore) {
-  records::HighScoreTable table = EmptyMonth();
+  formats::HighScoreTable table = EmptyMonth();
   table.names[0] = "Jane Caller";
   table.scores[0] = 1234567;
   table.names[1] = std::string(30, 'N');
@@ -146,7 +146,7 @@ TEST(TopTenBulletin, LinesEndInCrLfAndTheLastResetsTheTerminal) {
 TEST(WriteTopTenBulletin, WritesTheFileInTheWorkingDirectoryReplacingAnOldOne) {
   testing_support::TempWorkDir work;
   work.Write("NIBBLET.ANS", std::string(10000, 'x'));
-  records::HighScoreTable table = EmptyMonth();
+  formats::HighScoreTable table = EmptyMonth();
   table.names[0] = "Jane Caller";
   screens::WriteTopTenBulletin(table);
   EXPECT_EQ(work.Read("NIBBLET.ANS"), screens::TopTenBulletin(table));
@@ -162,7 +162,7 @@ TEST(WriteTopTenBulletin, AFailureToCreateTheFileIsFatal) {
   try {
     screens::WriteTopTenBulletin(EmptyMonth());
     FAIL() << "no fatal error";
-  } catch (const platform::FatalError& error) {
+  } catch (const os::FatalError& error) {
     EXPECT_EQ(error.exitCode, EISDIR);
     EXPECT_NE(error.message.find("NIBBLET.ANS"), std::string::npos);
   }
@@ -186,7 +186,7 @@ TEST(WriteTopTenBulletin, AFullDiskOrReadOnlyDirectoryIsFatalAndKeepsTheLastBull
     try {
       screens::WriteTopTenBulletin(EmptyMonth());
       FAIL() << "no fatal error";
-    } catch (const platform::FatalError& error) {
+    } catch (const os::FatalError& error) {
       EXPECT_EQ(error.exitCode, c.fault.error);
       EXPECT_EQ(error.message, "Runtime error " + std::to_string(c.fault.error) + ": " + c.message);
     }
@@ -203,7 +203,7 @@ TEST(WriteTopTenBulletin, AFullDiskOrReadOnlyDirectoryIsFatalAndKeepsTheLastBull
 TEST(WriteTopTenBulletin, StoppedAfterAnyStepItLeavesTheLastBulletinOrTheNewOne) {
   using testing_support::CutBy;
   testing_support::TempWorkDir work;
-  records::HighScoreTable table = EmptyMonth();
+  formats::HighScoreTable table = EmptyMonth();
   table.names[0] = "Jane Caller";
   const std::string last = "last call's bulletin";
   const std::string next = screens::TopTenBulletin(table);

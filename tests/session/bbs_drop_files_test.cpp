@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/program_end.h"
+#include "console/cp437.h"
+#include "os/program_end.h"
 #include "session/drop_files.h"
 #include "session/session_start.h"
 #include "support/fakes.h"
@@ -84,7 +84,7 @@ EnigmaStart StartOnEnigmaDoor32(std::vector<std::string> options) {
       result.lineOpened = true;
       return std::make_unique<testing_support::FakeLine>();
     });
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     result.exitCode = end.exitCode;
   }
   result.errors = ::testing::internal::GetCapturedStderr();
@@ -122,7 +122,7 @@ FailedStart StartOn(const std::string& config) {
   f.console.interactive = false;
   FailedStart result;
   ::testing::internal::CaptureStderr();
-  platform::RunUntilEnd(
+  os::RunUntilEnd(
       [&] { door::DoorStartUp(f.door, door::ParseCommandLine({config}), nullptr); });
   result.errors = ::testing::internal::GetCapturedStderr();
   for (int row = 1; row <= 3; ++row) result.screen += f.Row(row) + "\n";
@@ -144,7 +144,7 @@ TEST(StartUpFailureText, StandardErrorAndTheLogGetThePathOnDiskInPlainText) {
   EXPECT_EQ(failed.errors, "nibblet: ERROR reading from file: " + onDisk + "!\n");
   // The local screen keeps the DOS-style text.
   EXPECT_NE(
-      failed.screen.find(platform::Cp437("■") + " ERROR reading from file: NODE1\\CHAIN.TXT!"),
+      failed.screen.find(console::Cp437("■") + " ERROR reading from file: NODE1\\CHAIN.TXT!"),
       std::string::npos)
       << failed.screen;
   EXPECT_EQ(failed.end, door::CallEnd::kStartUpFailed);

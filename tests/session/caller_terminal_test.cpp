@@ -9,7 +9,7 @@
 #include <string>
 
 #include "caller/caller_stage.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "session/session_start.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
@@ -31,7 +31,7 @@ int CodePoints(std::string_view utf8) {
   int count = 0;
   for (std::size_t at = 0; at < utf8.size();) {
     char32_t cp = 0;
-    at += std::max<std::size_t>(platform::Utf8Decode(utf8, at, cp), 1);
+    at += std::max<std::size_t>(console::Utf8Decode(utf8, at, cp), 1);
     ++count;
   }
   return count;
@@ -49,7 +49,7 @@ struct ScriptedCaller {
       const std::string shown = line.sent.substr(lineStart + 1, request - lineStart - 1);
       int columns = static_cast<int>(shown.size());
       if (screen == Screen::kUtf8) columns = CodePoints(shown);
-      if (screen == Screen::kTranslating) columns = CodePoints(platform::Utf8FromCp437(shown));
+      if (screen == Screen::kTranslating) columns = CodePoints(console::Utf8FromCp437(shown));
       line.Receive("\x1b[1;" + std::to_string(columns + 1) + "R");
     };
   }

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "caller/caller_screen.h"
-#include "platform/cp437.h"
-#include "platform/program_end.h"
-#include "platform/serial_line.h"
+#include "console/cp437.h"
+#include "os/program_end.h"
+#include "lines/serial_line.h"
 #include "support/fakes.h"
 #include "support/temp_dir.h"
 #include "sysop/supervision.h"
@@ -22,14 +22,14 @@ namespace {
 using testing_support::DoorFixture;
 using testing_support::TempWorkDir;
 
-const std::string kBullet = platform::Cp437("■");
+const std::string kBullet = console::Cp437("■");
 
 // Runs the start-up; gives the exit code when it ended the program.
 std::optional<int> StartUp(DoorFixture& f, std::vector<std::string> words) {
   try {
     door::DoorStartUp(f.door, door::ParseCommandLine(words), nullptr);
     return std::nullopt;
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     return end.exitCode;
   }
 }
@@ -673,9 +673,9 @@ TEST(Connections, ARemoteDropFileWithoutAPortIsRefused) {
     try {
       door::DoorStartUp(f.door, door::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
         opened = true;
-        return std::unique_ptr<platform::CallerLine>();
+        return std::unique_ptr<lines::CallerLine>();
       });
-    } catch (const platform::ProgramEnd& end) {
+    } catch (const os::ProgramEnd& end) {
       exitCode = end.exitCode;
     }
     EXPECT_EQ(exitCode, 0);
@@ -716,7 +716,7 @@ TEST(Connections, ALocalCallWithoutAConsoleIsRefused) {
         opened = true;
         return std::make_unique<testing_support::FakeLine>();
       });
-    } catch (const platform::ProgramEnd& end) {
+    } catch (const os::ProgramEnd& end) {
       exitCode = end.exitCode;
     }
     const std::string errors = ::testing::internal::GetCapturedStderr();
@@ -827,7 +827,7 @@ TEST(OpenCallerLine, ADeviceThatCannotBeOpenedIsNamedWithTheStdioHint) {
   try {
     door::OpenCallerLine(f.door);
     ADD_FAILURE() << "opened a device that does not exist";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 0);
   }
   std::string shown;
@@ -838,10 +838,10 @@ TEST(OpenCallerLine, ADeviceThatCannotBeOpenedIsNamedWithTheStdioHint) {
 }
 
 TEST(OpenCallerLine, ComPortsNameTheirDevices) {
-  EXPECT_EQ(platform::SerialDeviceOfPort(1), "/dev/ttyS0");
-  EXPECT_EQ(platform::SerialDeviceOfPort(4), "/dev/ttyS3");
-  EXPECT_EQ(platform::SerialDeviceOfPort(0), "");
-  EXPECT_EQ(platform::SerialDeviceOfPort(5), "");
+  EXPECT_EQ(lines::SerialDeviceOfPort(1), "/dev/ttyS0");
+  EXPECT_EQ(lines::SerialDeviceOfPort(4), "/dev/ttyS3");
+  EXPECT_EQ(lines::SerialDeviceOfPort(0), "");
+  EXPECT_EQ(lines::SerialDeviceOfPort(5), "");
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include <map>
 #include <string>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace testing_support {
 
@@ -68,9 +68,9 @@ inline int StepsOf(const std::function<void()>& work) {
   if (child == 0) {
     close(answer[0]);
     int steps = 0;
-    platform::SetFileFaultHook([&steps](platform::FileStep, const std::string&) {
+    os::SetFileFaultHook([&steps](os::FileStep, const std::string&) {
       ++steps;
-      return platform::FileFault{};
+      return os::FileFault{};
     });
     try {
       work();
@@ -102,12 +102,12 @@ inline int RunCutShort(const std::function<void()>& work, int steps, CutBy cut) 
   if (child < 0) return -1;
   if (child == 0) {
     int done = 0;
-    platform::SetFileFaultHook([&done, steps, cut](platform::FileStep, const std::string&) {
-      if (done++ < steps) return platform::FileFault{};
+    os::SetFileFaultHook([&done, steps, cut](os::FileStep, const std::string&) {
+      if (done++ < steps) return os::FileFault{};
       if (cut == CutBy::kKill) _exit(kKilled);
       // Only the one step fails; whatever the program does on its way out
       // reaches the disk as it would.
-      return platform::FileFault{done == steps + 1 ? EIO : 0, 0};
+      return os::FileFault{done == steps + 1 ? EIO : 0, 0};
     });
     try {
       work();

@@ -12,10 +12,10 @@
 
 namespace testing_support {
 
-platform::CivilTime FakeClock::Now() {
+os::CivilTime FakeClock::Now() {
   // Seconds advance with the fake milliseconds; the date rolls at midnight.
   std::int64_t seconds = start.SecondsSinceMidnight() + (ms - startMs) / 1000;
-  platform::CivilTime now = start;
+  os::CivilTime now = start;
   std::int64_t days = seconds / 86400;
   seconds %= 86400;
   now.hour = static_cast<int>(seconds / 3600);
@@ -36,7 +36,7 @@ platform::CivilTime FakeClock::Now() {
   return now;
 }
 
-void FakeClock::SetNow(const platform::CivilTime& now) {
+void FakeClock::SetNow(const os::CivilTime& now) {
   start = now;
   startMs = ms;
 }
@@ -135,7 +135,7 @@ DoorFixture::DoorFixture() : door(clock, console) {
   door.session.callerName = "Test Caller";
   door.session.programTitle = NIBBLET_TITLE;
   // The call starts when the fake clock does.
-  platform::SetWindow(door.screen, 1, 23);
+  console::SetWindow(door.screen, 1, 23);
 }
 
 FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {

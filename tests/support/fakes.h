@@ -12,28 +12,28 @@
 #include <vector>
 
 #include "door/door.h"
-#include "platform/caller_line.h"
-#include "platform/clock.h"
-#include "platform/local_console.h"
+#include "lines/caller_line.h"
+#include "os/clock.h"
+#include "console/local_console.h"
 
 namespace testing_support {
 
-class FakeClock final : public platform::Clock {
+class FakeClock final : public os::Clock {
  public:
   std::int64_t MonotonicMs() override {
     ms += msPerLook;
     return ms;
   }
-  platform::CivilTime Now() override;
+  os::CivilTime Now() override;
   void Sleep(int waitMs) override;
   void WaitForInput(std::span<const int> fds, int timeoutMs) override;
 
   void Advance(std::int64_t byMs) { ms += byMs; }
   // Sets the date and time of day that Now() gives at the present moment.
-  void SetNow(const platform::CivilTime& now);
+  void SetNow(const os::CivilTime& now);
 
   std::int64_t ms = 0;
-  platform::CivilTime start{1996, 10, 5, 12, 0, 0};  // what Now() gave at ms == startMs
+  os::CivilTime start{1996, 10, 5, 12, 0, 0};  // what Now() gave at ms == startMs
   std::int64_t startMs = 0;
   std::vector<int> sleeps;  // every Sleep, in ms
   // Called at every wait (Sleep or WaitForInput), after the time advanced;
@@ -57,10 +57,10 @@ class FakeClock final : public platform::Clock {
   struct SpinningWait {};
 };
 
-class FakeConsole final : public platform::LocalConsole {
+class FakeConsole final : public console::LocalConsole {
  public:
   bool Interactive() const override { return interactive; }
-  void Present(const platform::ScreenCells&) override {
+  void Present(const console::ScreenCells&) override {
     ++presents;
     if (onPresent) onPresent();
   }
@@ -102,7 +102,7 @@ class FakeConsole final : public platform::LocalConsole {
   int resumes = 0;
 };
 
-class FakeLine final : public platform::CallerLine {
+class FakeLine final : public lines::CallerLine {
  public:
   bool CharReady() override;
   std::uint8_t ReadChar() override;

@@ -8,26 +8,26 @@
 #include <utility>
 #include <vector>
 
-#include "platform/files.h"
+#include "os/files.h"
 
 namespace testing_support {
 
 struct FaultPlan {
   int error = 0;
-  std::vector<platform::FileStep> steps{};
+  std::vector<os::FileStep> steps{};
   std::string fileName{};  // only the file of this name (and a copy written beside it), or every
                            // file when empty
   std::size_t bytesFirst = 0;  // for a write: bytes that reach the disk before it fails
 
   // The disk is full: every write fails before its first byte.
-  static FaultPlan DiskFull() { return {.error = ENOSPC, .steps = {platform::FileStep::kWrite}}; }
+  static FaultPlan DiskFull() { return {.error = ENOSPC, .steps = {os::FileStep::kWrite}}; }
   // The disk fills up `bytes` into a write.
   static FaultPlan DiskFullInside(std::size_t bytes) {
-    return {.error = ENOSPC, .steps = {platform::FileStep::kWrite}, .bytesFirst = bytes};
+    return {.error = ENOSPC, .steps = {os::FileStep::kWrite}, .bytesFirst = bytes};
   }
   // The file system has been mounted read-only: nothing may change.
   static FaultPlan ReadOnly() {
-    using platform::FileStep;
+    using os::FileStep;
     return {.error = EROFS,
             .steps = {FileStep::kOpenForWriting, FileStep::kWrite, FileStep::kRename,
                       FileStep::kDelete, FileStep::kMakeDirectory}};
@@ -38,7 +38,7 @@ struct FaultPlan {
     return plan;
   }
 
-  bool Matches(platform::FileStep step, const std::string& hostPath) const {
+  bool Matches(os::FileStep step, const std::string& hostPath) const {
     bool stepListed = false;
     for (const auto listed : steps) stepListed = stepListed || listed == step;
     if (!stepListed) return false;
@@ -57,14 +57,14 @@ struct FaultPlan {
 class ScopedFileFaults {
  public:
   explicit ScopedFileFaults(FaultPlan plan) : plan_(std::move(plan)) {
-    previous_ = platform::SetFileFaultHook(
-        [this](platform::FileStep step, const std::string& hostPath) -> platform::FileFault {
+    previous_ = os::SetFileFaultHook(
+        [this](os::FileStep step, const std::string& hostPath) -> os::FileFault {
           if (!plan_.Matches(step, hostPath)) return {};
           ++given_;
           return {plan_.error, plan_.bytesFirst};
         });
   }
-  ~ScopedFileFaults() { platform::SetFileFaultHook(std::move(previous_)); }
+  ~ScopedFileFaults() { os::SetFileFaultHook(std::move(previous_)); }
   ScopedFileFaults(const ScopedFileFaults&) = delete;
   ScopedFileFaults& operator=(const ScopedFileFaults&) = delete;
 
@@ -73,7 +73,7 @@ class ScopedFileFaults {
 
  private:
   FaultPlan plan_;
-  platform::FileFaultHook previous_;
+  os::FileFaultHook previous_;
   int given_ = 0;
 };
 

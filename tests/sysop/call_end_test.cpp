@@ -5,7 +5,7 @@
 #include <string>
 
 #include "door/console_output.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
@@ -36,10 +36,10 @@ const EndCase kCases[] = {
     {"SysopTakesTheLastMinutes",
      [](DoorFixture& f) {
        f.door.session.timeLimit = 5;
-       f.console.Special(platform::scan::kF6);
+       f.console.Special(console::scan::kF6);
      },
      Wait, door::CallEnd::kTimeUsedUp},
-    {"SysopQuitKey", [](DoorFixture& f) { f.console.Special(platform::scan::kF9); }, Wait,
+    {"SysopQuitKey", [](DoorFixture& f) { f.console.Special(console::scan::kF9); }, Wait,
      door::CallEnd::kSysopQuit},
     {"CtrlCAtTheConsole", [](DoorFixture& f) { f.console.Type("\x03"); }, Wait,
      door::CallEnd::kSysopQuit},
@@ -72,7 +72,7 @@ TEST_P(CallEndNoted, BeforeTheProgramEnds) {
   f.clock.SetNow({1996, 10, 5, 12, 0, 0});
   GetParam().arrange(f);
   EXPECT_EQ(f.door.summary.end, door::CallEnd::kUnnoted);
-  EXPECT_THROW(GetParam().act(f), platform::ProgramEnd);
+  EXPECT_THROW(GetParam().act(f), os::ProgramEnd);
   EXPECT_EQ(f.door.summary.end, GetParam().expected);
 }
 

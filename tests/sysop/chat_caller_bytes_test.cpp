@@ -9,7 +9,7 @@
 #include "caller/caller_screen.h"
 #include "caller/caller_stage.h"
 #include "interrupted_call.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "screens/screen_checks.h"
 #include "sysop/chat_mode.h"
 
@@ -23,7 +23,7 @@ using door_test::Sysop;
 using screens_test::CallerTerminal;
 using testing_support::DoorFixture;
 
-constexpr auto kF10 = platform::scan::kF10;
+constexpr auto kF10 = console::scan::kF10;
 
 struct ControlCase {
   const char* name;
@@ -67,8 +67,8 @@ TEST(SplitScreenChat, TheCallersControlBytesShowAsGlyphsOnBothScreens) {
                          std::string shown;
                          (utf8 ? door::Utf8Glyph : door::Cp437Glyph)(c.glyph, shown);
                          const char32_t glyph =
-                             utf8 ? platform::kCp437ToUnicode[c.glyph]
-                                  : platform::kCp437ToUnicode[static_cast<std::uint8_t>(shown[0])];
+                             utf8 ? console::kCp437ToUnicode[c.glyph]
+                                  : console::kCp437ToUnicode[static_cast<std::uint8_t>(shown[0])];
                          EXPECT_EQ(caller.At(1, 1).glyph, U'H');
                          EXPECT_EQ(caller.At(1, 11).glyph, U'═');
                          EXPECT_EQ(caller.At(2, 12).glyph, glyph);

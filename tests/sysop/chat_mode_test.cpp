@@ -26,7 +26,7 @@ using screens_test::ShowsAt;
 using screens_test::TextAt;
 using testing_support::DoorFixture;
 
-constexpr auto kF10 = platform::scan::kF10;
+constexpr auto kF10 = console::scan::kF10;
 const std::string kEsc = "\x1b";
 const std::string kDividerLeft(32, '\xCD');
 const std::string kDividerRight(35, '\xCD');
@@ -198,7 +198,7 @@ TEST(SplitScreenChat, OnlyTheSysopsEscEndsIt) {
 
 TEST(SplitScreenChat, AHotKeyDoesNotLetTheCallersNextBytePassForTheSysops) {
   RemoteChat f;
-  ChatThenEsc(f, {SysopSpecial(platform::scan::kF7), Caller(kEsc), Caller("ok"), Look([&] {
+  ChatThenEsc(f, {SysopSpecial(console::scan::kF7), Caller(kEsc), Caller("ok"), Look([&] {
                     EXPECT_TRUE(f.door.supervision.inChat);
                     EXPECT_EQ(f.door.session.timeLimit, 65);
                     EXPECT_TRUE(TextAt(f.door.screen, 1, 12, "←ok"));
@@ -208,7 +208,7 @@ TEST(SplitScreenChat, AHotKeyDoesNotLetTheCallersNextBytePassForTheSysops) {
 TEST(SplitScreenChat, ASecondF10InsideTheChatIsIgnored) {
   RemoteChat f;
   PaintInterruptedScreen(f);
-  const platform::ScreenCells interrupted = f.door.screen;
+  const console::ScreenCells interrupted = f.door.screen;
   // One Esc brings the interrupted screen back: no chat inside the chat.
   ChatThenEsc(f, {Sysop("a"), SysopSpecial(kF10), Sysop("b"), Look([&] {
                     EXPECT_EQ(Trimmed(f, 1), "ab");
@@ -221,7 +221,7 @@ TEST(SplitScreenChat, ASecondF10InsideTheChatIsIgnored) {
 TEST(SplitScreenChat, TheInterruptedScreenReappearsOnBothSides) {
   RemoteChat f;
   PaintInterruptedScreen(f);
-  const platform::ScreenCells interrupted = f.door.screen;
+  const console::ScreenCells interrupted = f.door.screen;
   const std::uint8_t colour = f.door.output.textAttribute;
   std::string lines;
   for (int n = 1; n <= 12; ++n) lines += "row " + std::to_string(n) + "\r";
@@ -269,12 +269,12 @@ TEST(SplitScreenChat, ArrowsTypeNothingInsideTheChat) {
   RemoteChat f;
   f.console.Special(kF10);
   bool looked = false;
-  PlayWhenIdle(f, {SysopSpecial(platform::scan::kUp), Sysop("a"), Caller("\x1b[Ab"), Look([&] {
+  PlayWhenIdle(f, {SysopSpecial(console::scan::kUp), Sysop("a"), Caller("\x1b[Ab"), Look([&] {
                      looked = true;
                      EXPECT_EQ(Trimmed(f, 1), "a");
                      EXPECT_EQ(Trimmed(f, 12), "b");
                    }),
-                   Sysop(kEsc), SysopSpecial(platform::scan::kUp), Sysop("z")});
+                   Sysop(kEsc), SysopSpecial(console::scan::kUp), Sysop("z")});
   EXPECT_EQ(RunWaitKey(f).key, 'z');
   EXPECT_TRUE(looked);
 }
@@ -376,8 +376,8 @@ TEST_P(WithoutLocalConsole, ChatAndShellCannotBeReachedAndTheHelpSaysSo) {
   f.console.interactive = GetParam().interactive;
   f.door.session.connection = GetParam().connection;
   f.console.Special(kF10);
-  f.console.Special(platform::scan::kAltD);
-  f.console.Special(platform::scan::kHome);
+  f.console.Special(console::scan::kAltD);
+  f.console.Special(console::scan::kHome);
   f.console.Type("a");
   EXPECT_EQ(RunWaitKey(f).key, 'a');
   EXPECT_FALSE(f.door.supervision.inChat);
@@ -396,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HelpForm, OffersChatAndShellAtALocalConsole) {
   DoorFixture f;
-  f.console.Special(platform::scan::kHome);
+  f.console.Special(console::scan::kHome);
   f.console.Type("a");
   EXPECT_EQ(RunWaitKey(f).key, 'a');
   EXPECT_EQ(f.Row(24, 30, 50), "[ALT]+[D] Drop To DOS");

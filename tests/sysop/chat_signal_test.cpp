@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/program_end.h"
-#include "platform/signals.h"
+#include "os/program_end.h"
+#include "os/signals.h"
 #include "support/fakes.h"
 #include "sysop/chat_mode.h"
 #include "sysop/key_wait.h"
@@ -24,11 +24,11 @@ TEST(Chat, ATerminationSignalEndsTheDoor) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      platform::InstallSignalHandlers();
+      os::InstallSignalHandlers();
       DoorFixture f;
       f.MakeRemote(ansi ? 38400 : 1200);
       f.UseAnsi(ansi);
-      f.console.Special(platform::scan::kF10);
+      f.console.Special(console::scan::kF10);
       bool raised = false;
       f.clock.onWait = [&] {
         if (f.door.supervision.inChat && !raised && f.clock.ms >= 10000) {
@@ -41,7 +41,7 @@ TEST(Chat, ATerminationSignalEndsTheDoor) {
       int code = 3;
       try {
         door::WaitKey(f.door);
-      } catch (const platform::ProgramEnd& end) {
+      } catch (const os::ProgramEnd& end) {
         code = end.exitCode == 0 && raised && f.door.summary.end == door::CallEnd::kSignal ? 0 : 1;
       }
       _exit(code);

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "door/console_output.h"
-#include "platform/program_end.h"
-#include "platform/signals.h"
+#include "os/program_end.h"
+#include "os/signals.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
@@ -61,15 +61,15 @@ TEST_P(SignalEndsTheCall, AsTheSignalSays) {
     try {
       DoorFixture f;
       if (c.remote) f.MakeRemote();
-      platform::InstallSignalHandlers();
+      os::InstallSignalHandlers();
       f.clock.onWait = [&f, &c] {
-        if (f.clock.ms >= 1000 && platform::TerminationSignal() == 0) raise(c.signal);
+        if (f.clock.ms >= 1000 && os::TerminationSignal() == 0) raise(c.signal);
         if (f.clock.ms > 60000) _exit(2);
       };
       try {
         c.wait(f);
         code = 2;
-      } catch (const platform::ProgramEnd&) {
+      } catch (const os::ProgramEnd&) {
         code = f.door.summary.end == c.expected ? 0 : 1;
         // The message of a lost carrier is the last thing the door said.
         if (c.expected == door::CallEnd::kCarrierLost &&

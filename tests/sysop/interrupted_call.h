@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
@@ -41,8 +41,8 @@ inline void PaintInterruptedScreen(DoorFixture& f) {
 }
 
 // Cells of rows 1-23 that differ between two screens, every cell of them.
-inline std::string WindowDifferences(const platform::ScreenCells& expected,
-                                     const platform::ScreenCells& shown) {
+inline std::string WindowDifferences(const console::ScreenCells& expected,
+                                     const console::ScreenCells& shown) {
   std::string differences;
   for (int row = 1; row <= 23; ++row)
     for (int column = 1; column <= 80; ++column)
@@ -81,7 +81,7 @@ inline void PlayWhenIdle(DoorFixture& f, std::vector<Step> steps) {
   f.clock.onWait = [&f, steps = std::move(steps), next] {
     if (!f.console.keys.empty() || (f.line != nullptr && !f.line->input.empty())) return;
     if (*next >= steps.size()) {
-      f.console.Special(platform::scan::kF9);
+      f.console.Special(console::scan::kF9);
       return;
     }
     const Step& step = steps[(*next)++];
@@ -107,7 +107,7 @@ struct WaitResult {
 inline WaitResult RunWaitKey(DoorFixture& f) {
   try {
     return {door::WaitKey(f.door), std::nullopt};
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     return {std::nullopt, end.exitCode};
   }
 }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
@@ -27,12 +27,12 @@ TEST(LastMessage, EveryForcedEndKeepsWhatItSaid) {
       {"time used up", [](DoorFixture& f) { f.door.session.timeLimit = 0; },
        "Sorry, your time has expired!"},
       {"three minutes without a key", [](DoorFixture&) {}, "Keyboard input time has expired!"},
-      {"the sysop's quit key", [](DoorFixture& f) { f.console.Special(platform::scan::kF9); }, ""},
+      {"the sysop's quit key", [](DoorFixture& f) { f.console.Special(console::scan::kF9); }, ""},
   };
   for (const EndCase& c : cases) {
     DoorFixture f;
     c.arrange(f);
-    EXPECT_THROW(door::WaitKey(f.door), platform::ProgramEnd) << c.what;
+    EXPECT_THROW(door::WaitKey(f.door), os::ProgramEnd) << c.what;
     EXPECT_EQ(f.door.lastMessage, c.message) << c.what;
   }
 }

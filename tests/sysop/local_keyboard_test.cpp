@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/key_decoder.h"
-#include "platform/program_end.h"
+#include "console/key_decoder.h"
+#include "os/program_end.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
@@ -16,7 +16,7 @@ using testing_support::DoorFixture;
 
 // Types `sent` through the decoder into the fake console's key queue.
 void TypeThroughDecoder(DoorFixture& f, std::u32string_view sent) {
-  platform::TerminalKeyDecoder decoder;
+  console::TerminalKeyDecoder decoder;
   for (const char32_t c : sent) decoder.Feed(c);
   decoder.Lapse();
   while (decoder.KeyWaiting()) f.console.keys.push_back(decoder.ReadKey());
@@ -32,7 +32,7 @@ TEST(LocalKeyboard, CtrlAtNeverMakesTheNextKeyAHotKey) {
     TypeThroughDecoder(f, std::u32string{U'\0', next});
     try {
       EXPECT_EQ(door::WaitKey(f.door), next);
-    } catch (const platform::ProgramEnd&) {
+    } catch (const os::ProgramEnd&) {
       ADD_FAILURE() << "the door ended at Ctrl-@ " << static_cast<char>(next);
     }
     EXPECT_EQ(f.door.session.timeLimit, timeLimit) << static_cast<char>(next);
@@ -47,7 +47,7 @@ TEST(LocalKeyboard, HotKeysFromEveryTerminalFamily) {
   for (const std::u32string_view f9 : {U"\x1b[20~", U"\x1b[U"}) {
     DoorFixture f;
     TypeThroughDecoder(f, f9);
-    EXPECT_THROW(door::WaitKey(f.door), platform::ProgramEnd);
+    EXPECT_THROW(door::WaitKey(f.door), os::ProgramEnd);
   }
   for (const std::u32string_view home : {U"\x1b[7~", U"\x1b[1~", U"\x1b[H", U"\x1bOH"}) {
     DoorFixture f;

@@ -16,9 +16,9 @@
 
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
-#include "platform/program_end.h"
-#include "platform/serial_line.h"
-#include "platform/serial_rate.h"
+#include "os/program_end.h"
+#include "lines/serial_line.h"
+#include "lines/serial_rate.h"
 #include "session/session_start.h"
 #include "support/fakes.h"
 #include "support/pseudo_terminal.h"
@@ -35,7 +35,7 @@ using testing_support::TempWorkDir;
 using testing_support::Pty;
 
 // The modem's DCD, as the test's function of the moment says.
-struct ScriptedModem final : platform::ModemLines {
+struct ScriptedModem final : lines::ModemLines {
   explicit ScriptedModem(std::function<bool()> dcd) : carrier(std::move(dcd)) {}
   std::optional<bool> Carrier(int) override { return carrier(); }
   void RaiseDtrAndRts(int) override {}
@@ -59,13 +59,13 @@ TEST(ModemLine, TheLockedRateReachesThePortAndTheDropFilesSpeedDoesNot) {
     dir.Write("door.cfg", std::string("GAP\r\nnode1\r\n\r\n\r\n") + c.lockedRate + "\r\n");
     dir.Write("node1/DOOR.SYS", DoorSys("COM1:", "14400"));
     Pty pty;
-    ASSERT_TRUE(platform::SetPortSpeed(pty.slave, 300));
+    ASSERT_TRUE(lines::SetPortSpeed(pty.slave, 300));
     DoorFixture f;
     const auto commandLine = door::ParseCommandLine({"--line", pty.Device(), "door.cfg"});
     door::DoorStartUp(f.door, commandLine, door::OpenCallerLine);
     ASSERT_TRUE(f.door.Remote());
     EXPECT_EQ(f.door.session.baudRate, 14400);
-    EXPECT_EQ(platform::PortSpeed(pty.slave), c.portRate) << "locked at " << c.lockedRate;
+    EXPECT_EQ(lines::PortSpeed(pty.slave), c.portRate) << "locked at " << c.lockedRate;
     f.door.caller.Detach();
   }
 }
@@ -88,7 +88,7 @@ TEST_P(ModemHangUp, EndsTheCallWithinASecond) {
   Pty pty;
   DoorFixture f;
   std::string problem;
-  auto line = platform::OpenSerialLine(
+  auto line = lines::OpenSerialLine(
       f.clock, pty.Device(), 2400, problem,
       std::make_unique<ScriptedModem>([&] { return f.clock.ms < kDropMs; }));
   ASSERT_NE(line, nullptr) << problem;
@@ -98,7 +98,7 @@ TEST_P(ModemHangUp, EndsTheCallWithinASecond) {
   bool ended = false;
   try {
     c.wait(f, pty);
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     ended = true;
     EXPECT_EQ(end.exitCode, 0);
   }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "door/console_output.h"
-#include "platform/program_end.h"
+#include "os/program_end.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
 
@@ -23,7 +23,7 @@ struct WaitResult {
 WaitResult RunWaitKey(DoorFixture& f) {
   try {
     return {door::WaitKey(f.door), std::nullopt};
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     return {std::nullopt, end.exitCode};
   }
 }
@@ -83,7 +83,7 @@ TEST(WaitKey, TakingFiveMinutesBelowTheUsedTimeEndsTheCall) {
   StartAt(f, 12, 0, 0);
   f.door.session.timeLimit = 10;
   f.clock.Advance(8 * 60 * 1000);
-  f.console.Special(platform::scan::kF6);
+  f.console.Special(console::scan::kF6);
   const auto result = RunWaitKey(f);
   EXPECT_EQ(f.door.session.timeLimit, 5);
   EXPECT_EQ(result.exitCode, 0);
@@ -94,8 +94,8 @@ TEST(WaitKey, TakingFiveMinutesBelowTheUsedTimeEndsTheCall) {
 TEST(WaitKey, GivingTenMinutesShowsAtOnce) {
   DoorFixture f;
   StartAt(f, 12, 0, 0);
-  f.console.Special(platform::scan::kF7);
-  f.console.Special(platform::scan::kF7);
+  f.console.Special(console::scan::kF7);
+  f.console.Special(console::scan::kF7);
   f.console.Type("z");
   EXPECT_EQ(RunWaitKey(f).key, 'z');
   EXPECT_EQ(f.door.session.timeLimit, 70);
@@ -104,8 +104,8 @@ TEST(WaitKey, GivingTenMinutesShowsAtOnce) {
 
 TEST(WaitKey, OtherSpecialKeysAreSwallowed) {
   DoorFixture f;
-  for (auto scanCode : {platform::scan::kUp, platform::scan::kF1, platform::scan::kF2,
-                        platform::scan::kEnd, platform::scan::kDel})
+  for (auto scanCode : {console::scan::kUp, console::scan::kF1, console::scan::kF2,
+                        console::scan::kEnd, console::scan::kDel})
     f.console.Special(scanCode);
   f.console.Type("a");
   EXPECT_EQ(RunWaitKey(f).key, 'a');
@@ -113,7 +113,7 @@ TEST(WaitKey, OtherSpecialKeysAreSwallowed) {
 
 TEST(WaitKey, F9EndsWithoutAMessage) {
   DoorFixture f;
-  f.console.Special(platform::scan::kF9);
+  f.console.Special(console::scan::kF9);
   const auto result = RunWaitKey(f);
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_TRUE(f.clock.sleeps.empty());
@@ -124,11 +124,11 @@ TEST(WaitKey, HomeTwiceShowsHelpThenCallerForm) {
   DoorFixture f;
   StartAt(f, 12, 0, 0);
   door::DrawStatusLine(f.door, true);
-  f.console.Special(platform::scan::kHome);
+  f.console.Special(console::scan::kHome);
   f.clock.onWait = [&] {
     EXPECT_NE(f.Row(24).find("[F6] Take 5 Minutes"), std::string::npos);
     EXPECT_EQ(f.Row(24).find("Time On"), std::string::npos);  // cleared, not overlaid
-    f.console.Special(platform::scan::kHome);
+    f.console.Special(console::scan::kHome);
     f.console.Type("q");
     f.clock.onWait = nullptr;
   };
@@ -186,8 +186,8 @@ TEST(MinutesUsed, CountsAcrossMidnight) {
 // change of summer time, a sysop's correction, a clock that reaches midnight.
 struct ClockJump {
   const char* name;
-  platform::CivilTime start;  // the time of day when the call starts
-  platform::CivilTime after;  // what the wall clock says ten minutes later
+  os::CivilTime start;  // the time of day when the call starts
+  os::CivilTime after;  // what the wall clock says ten minutes later
 };
 
 constexpr ClockJump kClockJumps[] = {
@@ -385,7 +385,7 @@ TEST(DelayUntil, HangUpWhileWaitingEndsTheCallAtOnce) {
   try {
     door::DelayUntil(f.door, f.clock.ms + 60000, 55);
     ADD_FAILURE() << "the call went on";
-  } catch (const platform::ProgramEnd& end) {
+  } catch (const os::ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 0);
   }
   EXPECT_EQ(f.door.summary.end, door::CallEnd::kCarrierLost);

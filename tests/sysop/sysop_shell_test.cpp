@@ -14,7 +14,7 @@
 
 #include "door/console_output.h"
 #include "interrupted_call.h"
-#include "platform/cp437.h"
+#include "console/cp437.h"
 #include "screens/screen_checks.h"
 #include "sysop/screen_replay.h"
 
@@ -33,11 +33,11 @@ using screens_test::DifferencesFromCaller;
 using screens_test::ShowsAt;
 using testing_support::DoorFixture;
 
-constexpr auto kAltD = platform::scan::kAltD;
+constexpr auto kAltD = console::scan::kAltD;
 
 // Stands in for starting the sysop's shell: records what it was asked to
 // run and how the door looked at that moment, then answers as told.
-class FakeRunner final : public platform::ChildProgramRunner {
+class FakeRunner final : public os::ChildProgramRunner {
  public:
   bool Run(const std::string& program, std::string_view notice) override {
     programs.push_back(program);
@@ -115,7 +115,7 @@ TEST(SysopShell, RunsTheShellOnTheHandedOverTerminalWhileTheCallerWaits) {
   ScopedVariable shell("SHELL", "/bin/test-shell");
   ShellCall f;
   PaintInterruptedScreen(f);
-  const platform::ScreenCells interrupted = f.door.screen;
+  const console::ScreenCells interrupted = f.door.screen;
   const std::uint8_t colour = f.door.output.textAttribute;
   bool ran = false;
   f.runner->whileRunning = [&] {
@@ -178,7 +178,7 @@ TEST_P(ShellNotStarted, TheScreenIsRebuiltAndTheCallGoesOn) {
   f.runner->starts = false;
   if (!GetParam().runnerPresent) f.door.programRunner.reset();
   PaintInterruptedScreen(f);
-  const platform::ScreenCells interrupted = f.door.screen;
+  const console::ScreenCells interrupted = f.door.screen;
   f.console.Special(kAltD);
   f.console.Type("x");
   EXPECT_EQ(RunWaitKey(f).key, 'x');
@@ -198,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShellNotStarted,
 TEST(SysopShell, InsideAChatRebuildsTheChatAndTheChatGoesOn) {
   ShellCall f;
   PaintInterruptedScreen(f);
-  const platform::ScreenCells interrupted = f.door.screen;
-  f.console.Special(platform::scan::kF10);
+  const console::ScreenCells interrupted = f.door.screen;
+  f.console.Special(console::scan::kF10);
   bool looked = false;
   PlayWhenIdle(f, {Sysop("before"), Caller("hi"), SysopSpecial(kAltD), Look([&] {
                      looked = true;
@@ -229,8 +229,8 @@ struct RebuiltCall {
   std::string sent;                   // everything the caller was sent
   std::size_t mark;                   // how much had been sent while the interruption was on
   std::string meanwhile;              // the caller's picture at that moment, as text
-  platform::ScreenCells interrupted;  // the screen when the interruption began
-  platform::ScreenCells screen;
+  console::ScreenCells interrupted;  // the screen when the interruption began
+  console::ScreenCells screen;
 };
 
 // The caller's terminal as text, rows 1-23.
@@ -238,7 +238,7 @@ std::string PictureText(const CallerTerminal& caller) {
   std::string text;
   for (int row = 1; row <= 23; ++row) {
     for (int column = 1; column <= 80; ++column)
-      text += platform::Utf8Encode(caller.At(column, row).glyph);
+      text += console::Utf8Encode(caller.At(column, row).glyph);
     text += '\n';
   }
   return text;
@@ -264,7 +264,7 @@ RebuiltCall Interrupt(Interruption interruption, door::OutputMode mode) {
     f.console.Special(kAltD);
     f.console.Type("x");
   } else {
-    f.console.Special(platform::scan::kF10);
+    f.console.Special(console::scan::kF10);
     PlayWhenIdle(
         f, {Sysop("hello"), Caller("hi there\r"), Look(lookMeanwhile), Sysop("\x1b"), Sysop("x")});
   }
@@ -302,7 +302,7 @@ TEST_P(InterruptedScreen, ReappearsOnTheCallersTerminalEvenIfItWasDisturbedMeanw
   caller.Receive(disturbed);
   for (const int column : {79, 80}) {
     EXPECT_EQ(caller.At(column, 23).glyph,
-              platform::kCp437ToUnicode[call.interrupted.CharAt(column, 23)])
+              console::kCp437ToUnicode[call.interrupted.CharAt(column, 23)])
         << column;
     EXPECT_EQ(caller.At(column, 23).background, call.interrupted.AttrAt(column, 23) >> 4) << column;
   }
@@ -347,19 +347,19 @@ INSTANTIATE_TEST_SUITE_P(Interruptions, InterruptedScreenLean,
 // row 7; row 23 holds "@!" in its last two cells, white on red.
 door::InterruptedScreen SavedLetters() {
   door::InterruptedScreen saved;
-  saved.cells.resize(platform::kScreenBytes);
+  saved.cells.resize(console::kScreenBytes);
   for (std::size_t i = 0; i < saved.cells.size(); i += 2) {
     saved.cells[i] = static_cast<unsigned char>('a' + (i / 2) % 26);
     saved.cells[i + 1] = static_cast<std::uint8_t>(0x07 + 0x10 * ((i / 160) % 7));
   }
   const std::uint8_t controls[] = {0, 7, 8, 9, 10, 12, 13, 27, 127};
   for (std::size_t n = 0; n < std::size(controls); ++n)
-    saved.cells[platform::ScreenCells::Offset(static_cast<int>(10 + n), 5)] = controls[n];
-  saved.cells[platform::ScreenCells::Offset(1, 1) + 1] = 0x00;  // black on black
-  saved.cells[platform::ScreenCells::Offset(3, 7)] = 0x10;      // ► is a glyph, not a control
+    saved.cells[console::ScreenCells::Offset(static_cast<int>(10 + n), 5)] = controls[n];
+  saved.cells[console::ScreenCells::Offset(1, 1) + 1] = 0x00;  // black on black
+  saved.cells[console::ScreenCells::Offset(3, 7)] = 0x10;      // ► is a glyph, not a control
   for (const auto& [column, glyph] : {std::pair{79, '@'}, std::pair{80, '!'}}) {
-    saved.cells[platform::ScreenCells::Offset(column, 23)] = static_cast<std::uint8_t>(glyph);
-    saved.cells[platform::ScreenCells::Offset(column, 23) + 1] = 0x4F;
+    saved.cells[console::ScreenCells::Offset(column, 23)] = static_cast<std::uint8_t>(glyph);
+    saved.cells[console::ScreenCells::Offset(column, 23) + 1] = 0x4F;
   }
   saved.cursorColumn = 12;
   saved.cursorRow = 9;
@@ -387,7 +387,7 @@ TEST_P(ResumeAfterInterruption, PutsEveryCellBackOnBothSidesAsSaved) {
   const std::string sent = Resume(f, GetParam(), saved);
   for (int row = 1; row <= 23; ++row)
     for (int column = 1; column <= 80; ++column) {
-      const auto offset = static_cast<std::size_t>(platform::ScreenCells::Offset(column, row));
+      const auto offset = static_cast<std::size_t>(console::ScreenCells::Offset(column, row));
       ASSERT_EQ(f.door.screen.CharAt(column, row), saved.cells[offset]) << column << "," << row;
       ASSERT_EQ(f.door.screen.AttrAt(column, row), saved.cells[offset + 1]) << column << "," << row;
     }
@@ -439,7 +439,7 @@ TEST(ResumeAfterInterruptionWithoutAnsi, OnlyTheCharactersAreSentAfterAFormFeed)
   f.MakeRemote();
   f.UseAnsi(false);
   door::InterruptedScreen saved;
-  saved.cells.resize(platform::kScreenBytes);
+  saved.cells.resize(console::kScreenBytes);
   for (std::size_t i = 0; i < saved.cells.size(); i += 2) {
     saved.cells[i] = 'z';
     saved.cells[i + 1] = static_cast<std::uint8_t>(i % 256);

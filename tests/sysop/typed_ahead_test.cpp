@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/stdio_line.h"
+#include "lines/stdio_line.h"
 #include "support/fakes.h"
 #include "sysop/key_wait.h"
 #include "sysop/supervision.h"
@@ -37,7 +37,7 @@ TEST(TypedAhead, EveryPauseWaitsItsWholeTimeAndKeepsTheKeys) {
     int in[2], out[2];
     ASSERT_EQ(pipe(in), 0);
     ASSERT_EQ(pipe(out), 0);
-    f.door.caller.Attach(platform::OpenStdioLine(f.clock, in[0], out[1]));
+    f.door.caller.Attach(lines::OpenStdioLine(f.clock, in[0], out[1]));
     f.door.session.connection = door::Connection::kStdio;
     f.door.session.baudRate = 38400;
     f.clock.pollLike = true;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/program_end.h"
+#include "os/program_end.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST_F(FileQueries, FailedDeletionIsFatal) {
   try {
     DeleteIfExists(Name("data"));
     FAIL() << "no fatal error";
-  } catch (const platform::FatalError& error) {
+  } catch (const os::FatalError& error) {
     EXPECT_NE(error.exitCode, 0);
     EXPECT_NE(error.message.find("data"), std::string::npos);
   }
