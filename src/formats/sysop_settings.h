@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "records/stats.h"
+#include "formats/stats_record.h"
 
 namespace formats {
 
