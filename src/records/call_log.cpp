@@ -37,12 +37,6 @@ std::string Word(std::string_view text) {
   return out;
 }
 
-std::string Timestamp(const os::CivilTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
-}
 
 std::string Problem(std::string_view what, int error) {
   return std::string(what) + " '" + os::HostPath(kCallLogFile) + "': " + std::strerror(error);
@@ -63,6 +57,13 @@ std::string CharsetText(const door::Door& door) {
 }
 
 }  // namespace
+
+std::string LogTimestamp(const os::CivilTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
 
 std::string_view CallEndWord(door::CallEnd end, const os::RunOutcome& outcome) {
   if (!outcome.fatalMessage.empty()) return "error";
@@ -117,7 +118,7 @@ std::string CallLineText(const door::DoorSession& session, const door::LineReque
 
 std::string CallLogLine(const door::Door& door, const door::LineRequest& requested,
                         const os::RunOutcome& outcome, const os::CivilTime& when) {
-  std::string line = Timestamp(when);
+  std::string line = LogTimestamp(when);
   line += " line=" + Word(CallLineText(door.session, requested));
   // Control bytes go before the code-page conversion, which would turn them
   // into glyphs and hide what the drop file really held.
@@ -138,9 +139,6 @@ std::string CallLogLine(const door::Door& door, const door::LineRequest& request
   return line;
 }
 
-namespace {
-
-// Adds one whole line under the log's lock; "" or what went wrong.
 std::string AppendLogLine(door::Door& door, const std::string& line) {
   // The lock is taken on the log itself. Another node holds it only while it
   // writes one line, so waiting long means something is wrong: then this
@@ -159,7 +157,6 @@ std::string AppendLogLine(door::Door& door, const std::string& line) {
   return {};
 }
 
-}  // namespace
 
 std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
                           const os::RunOutcome& outcome) {
@@ -171,7 +168,7 @@ std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
 
 std::string SysopActionLine(std::string_view action, std::string_view detail,
                             const os::CivilTime& when) {
-  std::string line = Timestamp(when) + " sysop=nibblet-admin action=" + Word(action);
+  std::string line = LogTimestamp(when) + " sysop=nibblet-admin action=" + Word(action);
   if (!detail.empty()) line += " detail=" + Quoted(detail);
   return line + '\n';
 }

@@ -38,6 +38,12 @@ std::string CallLogLine(const door::Door& door, const door::LineRequest& request
 std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
                           const os::RunOutcome& outcome);
 
+// Adds one whole line (its newline included) under the log's lock, as every
+// line of the log is added; "" when it was written, otherwise what went wrong.
+std::string AppendLogLine(door::Door& door, const std::string& line);
+// The time as every line of the log begins: 2026-12-13 23:05:12.
+std::string LogTimestamp(const os::CivilTime& when);
+
 // A line for what the sysop did outside a call, e.g.
 // 2026-12-14 20:01:00 sysop=nibblet-admin action=reset-month detail="Ann crowned for Dec"
 // `detail` is UTF-8 and quoted as the caller's name is.
