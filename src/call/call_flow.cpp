@@ -28,7 +28,7 @@ namespace {
       "ERROR: The door cannot write " + problem.path + " (" + std::strerror(problem.error) +
       "): it belongs to " + problem.owner + " and the door runs as " + problem.runningAs + "." +
       (fix.empty() ? std::string() : " Put it right with: " + std::string(fix));
-  door::StartUpFailure(door, std::string(door::kMessageBullet) + " " + plain, plain);
+  session::StartUpFailure(door, std::string(session::kMessageBullet) + " " + plain, plain);
 }
 
 bool OwnershipError(int error) {

@@ -44,7 +44,7 @@ void StartUp(door::Door& door, Call& call) {
   call.callerLock = records::LockCaller(door.session.callerName);
   if (!call.callerLock) {
     door.summary.end = door::CallEnd::kAlreadyPlaying;
-    door::EndCall(door, kAlreadyPlayingMessage, true);
+    sysop::EndCall(door, kAlreadyPlayingMessage, true);
   }
   game::EnsureMazeFile();
   records::FindOrCreatePlayer(door, records);

@@ -30,7 +30,7 @@ void StoreMinutesLeft(door::Door& door, Call& call) {
   // BBS's own limit leaves the player the rest of the day's minutes.
   if (!call.onGraceMinutes)
     player.minutesLeft = static_cast<std::int16_t>(
-        call.dayMinutes + (door.session.timeLimit - call.limitAtStart) - door::MinutesUsed(door));
+        call.dayMinutes + (door.session.timeLimit - call.limitAtStart) - sysop::MinutesUsed(door));
   records::SavePlayer(door, player);
   call.minutesStored = true;
 }
@@ -67,7 +67,7 @@ void ShowVersion(door::Door& door) {
   prompts::WriteCodedLine(door, "^\\03Compiled ^\\0F: ^\\0B" + std::string(kBuildDate));
   WriteRule(door);
   prompts::NewLines(door, 2);
-  door::Delay(door, kEchoPauseMs);
+  sysop::Delay(door, kEchoPauseMs);
 }
 
 }  // namespace call

@@ -60,9 +60,9 @@ bool AskNumber(door::Door& door, std::string_view current, std::string_view ques
         door,
         prompts::Centred("Please type a whole number from " + text::LongToText(rule.least) +
                          " to " + text::LongToText(rule.most) + "; Enter or Esc keeps the value.") +
-            std::string(door::kAnsiEraseToLineEnd));
+            std::string(caller::kAnsiEraseToLineEnd));
     door::MoveCursor(door, 1, kQuestionRow + 1);
-    prompts::WriteCoded(door, door::kAnsiEraseToLineEnd);
+    prompts::WriteCoded(door, caller::kAnsiEraseToLineEnd);
   }
 }
 

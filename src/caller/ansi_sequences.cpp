@@ -4,7 +4,7 @@
 
 #include "console/pc_colours.h"
 
-namespace door {
+namespace caller {
 namespace {
 
 constexpr std::string_view kCsi = "\x1b[";
@@ -70,4 +70,4 @@ std::string AnsiMove(int count, char letter) {
   return out;
 }
 
-}  // namespace door
+}  // namespace caller

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace door {
+namespace caller {
 
 // Clears the screen and puts the cursor home: terminals of the VT family
 // leave the cursor where it was on ESC[2J alone.
@@ -36,4 +36,4 @@ void AppendShortAnsiPosition(std::string& out, int column, int row);
 void AppendAnsiMove(std::string& out, int count, char letter);
 std::string AnsiMove(int count, char letter);
 
-}  // namespace door
+}  // namespace caller

@@ -9,7 +9,7 @@
 #include "console/cp437.h"
 #include "console/pc_colours.h"
 
-namespace door {
+namespace caller {
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
@@ -317,4 +317,4 @@ void SetCallerColour(CallerScreen& caller, std::uint8_t attribute, std::string& 
          out);
 }
 
-}  // namespace door
+}  // namespace caller

@@ -7,7 +7,6 @@
 #include "console/cp437.h"
 #include "os/signals.h"
 
-namespace door {
 namespace caller {
 namespace {
 
@@ -65,8 +64,6 @@ void Decode(CallerKeys& stage, std::uint8_t byte, std::int64_t nowMs) {
   const int cp437 = console::Cp437FromUnicode(cp);
   stage.keys.Feed(static_cast<std::uint8_t>(cp437 >= 0 ? cp437 : '?'), nowMs);
 }
-
-}  // namespace caller
 
 CallerStage::CallerStage(os::Clock& clock, const console::ScreenCells& screen,
                          const std::uint8_t& doorColour)
@@ -245,4 +242,4 @@ int CallerStage::WaitSliceMs(int timeoutMs) const {
   return slice;
 }
 
-}  // namespace door
+}  // namespace caller

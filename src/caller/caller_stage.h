@@ -29,7 +29,7 @@
 #include "lines/line_trace.h"
 #include "console/screen_cells.h"
 
-namespace door {
+namespace caller {
 
 // The caller's keys on their way from the line: the bytes decoded for the
 // charset of the caller's terminal, then the terminal's key sequences turned
@@ -40,8 +40,6 @@ struct CallerKeys {
   CallerKeyDecoder keys;   // the caller's keys, decoded, not yet taken
 };
 
-namespace caller {
-
 // Whether the local interpreter acts on `byte` as a control rather than
 // showing its glyph; such a byte reaches the caller unchanged.
 bool IsControl(std::uint8_t byte);
@@ -50,8 +48,6 @@ std::string Encode(Charset charset, std::string_view cp437);
 // Feeds one byte from the line, arrived at `nowMs`, to the decoders; complete
 // keys land in keys.keys.
 void Decode(CallerKeys& keys, std::uint8_t byte, std::int64_t nowMs);
-
-}  // namespace caller
 
 // What became of the output at a flush.
 enum class CallerOutput {
@@ -182,4 +178,4 @@ class CallerStage {
   bool screenModelled_ = false;
 };
 
-}  // namespace door
+}  // namespace caller

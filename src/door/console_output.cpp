@@ -22,7 +22,7 @@ void WriteGlyph(Door& door, std::uint8_t ch) {
 void SetColour(Door& door, int foreground, int background) {
   if (!door.caller.Ansi()) return;
   const auto attribute = static_cast<std::uint8_t>((foreground + 16 * background) & 0xFF);
-  const std::string sequence = AnsiColourSequence(attribute);
+  const std::string sequence = caller::AnsiColourSequence(attribute);
   LocalWrite(door, sequence);
   door.caller.Send(sequence);
 }
@@ -45,7 +45,7 @@ void WriteTextLine(Door& door, std::string_view text) {
 
 void MoveCursor(Door& door, int column, int row) {
   if (!door.caller.Ansi()) return;
-  WriteText(door, AnsiPosition(column, row));
+  WriteText(door, caller::AnsiPosition(column, row));
 }
 
 void TurnAnsiOn(Door& door) {

@@ -44,7 +44,7 @@ class ScopedAnsi {
  private:
   Door& door_;
   bool ansi_;
-  OutputMode mode_;
+  caller::OutputMode mode_;
 };
 
 // Copies of rectangles of the screen cells (1-based, inclusive), two bytes a cell.

@@ -117,7 +117,7 @@ struct Door {
   ConsoleState output;
   // The one owner of the caller's line (none in a local session), of the
   // model of the caller's terminal, the charset and the output mode.
-  CallerStage caller;
+  caller::CallerStage caller;
   SupervisionState supervision;
   // The keys from both sides taken and not yet read, in the order they were
   // taken (sysop/key_wait fills it, the hot keys left out).

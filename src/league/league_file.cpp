@@ -116,7 +116,7 @@ std::string AddressText(const FtnAddress& address) {
 }
 
 std::string CleanName(std::string_view text, std::size_t capacity) {
-  const std::string clean = door::CleanCallerName(text);
+  const std::string clean = session::CleanCallerName(text);
   std::string trimmed(text::TrimBlanks(clean));
   if (trimmed.size() > capacity) trimmed = std::string(text::TrimBlanks(trimmed.substr(0, capacity)));
   return trimmed;

@@ -74,7 +74,7 @@ void LeagueScreen(door::Door& door, const records::LeagueStanding& standing) {
 }
 
 std::string LeagueBulletin(const records::LeagueStanding& standing) {
-  auto colour = [](std::uint8_t attribute) { return door::AnsiColourSequence(attribute); };
+  auto colour = [](std::uint8_t attribute) { return caller::AnsiColourSequence(attribute); };
   const std::string rule = console::Cp437(text::RepeatText("═", 66));
   std::string out = "\x1b[0m\x1b[2J";
   out += colour(0x09) + "  " + rule + "\x1b[0m\r\n";

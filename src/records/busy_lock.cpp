@@ -56,17 +56,17 @@ os::FileLock HoldAppendLock(door::Door& door) {
     int error = 0;
     if (auto lock = os::FileLock::TryAcquire(formats::kAppendLockFile, error)) return std::move(*lock);
     if (error != 0) os::ThrowFileError("lock", std::string(formats::kAppendLockFile), error);
-    door::CheckTermination(door);
-    door::CheckCarrier(door);
+    sysop::CheckTermination(door);
+    sysop::CheckCarrier(door);
     // The sysop's hot keys act; other local keys typed meanwhile are dropped.
-    door::DropSysopKeys(door);
+    sysop::DropSysopKeys(door);
     const std::int64_t waited = door.clock.MonotonicMs() - started;
     if (waited >= kAppendLockWaitMs)
       throw os::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) +
                                              ": cannot lock '" + std::string(formats::kAppendLockFile) +
                                              "': another process has held it for more than " +
                                              std::to_string(kAppendLockWaitMs / 1000) + " seconds"};
-    door::Delay(door, static_cast<int>(
+    sysop::Delay(door, static_cast<int>(
                           std::min<std::int64_t>(kAppendLockRetryMs, kAppendLockWaitMs - waited)));
   }
 }
@@ -80,7 +80,7 @@ void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules
       prompts::NewLine(door);
     }
     // One wait only: afterwards the lock is taken over, whoever holds it.
-    if (rules.wait) door::Delay(door, kBusyLockWaitMs);
+    if (rules.wait) sysop::Delay(door, kBusyLockWaitMs);
     RemoveBusyLock();
   }
   HeldBusyLock lock;

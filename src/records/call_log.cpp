@@ -44,7 +44,7 @@ std::string Problem(std::string_view what, int error) {
 
 // The charset the caller was sent, and how it was settled: utf8(asked).
 std::string CharsetText(const door::Door& door) {
-  std::string text = door.caller.CurrentCharset() == door::Charset::kUtf8 ? "utf8" : "cp437";
+  std::string text = door.caller.CurrentCharset() == caller::Charset::kUtf8 ? "utf8" : "cp437";
   switch (door.session.charsetChoice) {
     case door::CharsetChoice::kGiven:
       return text + "(given)";
@@ -92,7 +92,7 @@ std::string_view CallEndWord(door::CallEnd end, const os::RunOutcome& outcome) {
   return "ended";
 }
 
-std::string CallLineText(const door::DoorSession& session, const door::LineRequest& requested) {
+std::string CallLineText(const door::DoorSession& session, const session::LineRequest& requested) {
   switch (session.connection) {
     case door::Connection::kStdio:
       return "stdio";
@@ -104,19 +104,19 @@ std::string CallLineText(const door::DoorSession& session, const door::LineReque
       break;
   }
   switch (requested.kind) {
-    case door::LineKind::kStdio:
+    case session::LineKind::kStdio:
       return "stdio";
-    case door::LineKind::kSocket:
+    case session::LineKind::kSocket:
       return "socket:" + std::to_string(requested.socketFd);
-    case door::LineKind::kDevice:
+    case session::LineKind::kDevice:
       return requested.device;
-    case door::LineKind::kFromDropFile:
+    case session::LineKind::kFromDropFile:
       break;
   }
   return "local";
 }
 
-std::string CallLogLine(const door::Door& door, const door::LineRequest& requested,
+std::string CallLogLine(const door::Door& door, const session::LineRequest& requested,
                         const os::RunOutcome& outcome, const os::CivilTime& when) {
   std::string line = LogTimestamp(when);
   line += " line=" + Word(CallLineText(door.session, requested));
@@ -158,7 +158,7 @@ std::string AppendLogLine(door::Door& door, const std::string& line) {
 }
 
 
-std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
+std::string AppendCallLog(door::Door& door, const session::LineRequest& requested,
                           const os::RunOutcome& outcome) {
   // A door that never reached its data directory (a start-up failure before
   // the call began, or a data directory that is not one) has nowhere to log.

@@ -145,7 +145,7 @@ void NewDayForPlayer(door::Door& door, Records& records) {
   player.gamesAllowed = records.stats.turnsPerDay;
   player.gamesToday = 0;
   player.todayScore = 0;
-  player.minutesLeft = door::MinutesLeft(door);
+  player.minutesLeft = sysop::MinutesLeft(door);
   player.lastPlayed = today;
   SavePlayer(door, player);
 }

@@ -105,7 +105,7 @@ void DrawRun(door::Door& door, int column, int row, int count, std::string_view 
 }
 
 void EndArt(door::Door& door, int row) {
-  prompts::WriteCoded(door, door::kAnsiPlainColour);
+  prompts::WriteCoded(door, caller::kAnsiPlainColour);
   door::MoveCursor(door, 1, row);
 }
 

@@ -42,10 +42,10 @@ constexpr std::string_view kTitle = "Nibblet Top Ten";
 class Line {
  public:
   // Each line starts from the terminal's plain colour with the blank margin.
-  Line() : bytes_(std::string(door::kAnsiPlainColour) + std::string(kLeftMargin, ' ')) {}
+  Line() : bytes_(std::string(caller::kAnsiPlainColour) + std::string(kLeftMargin, ' ')) {}
   Line& Colour(std::uint8_t attribute) {
     if (attribute != current_) {
-      bytes_ += door::AnsiColourSequence(attribute);
+      bytes_ += caller::AnsiColourSequence(attribute);
       current_ = attribute;
     }
     return *this;
@@ -63,7 +63,7 @@ class Line {
   }
   // Back to the plain colour before the line end, so that no colour runs on.
   std::string Finish(std::string_view ending = "") {
-    return bytes_ + std::string(door::kAnsiPlainColour) + std::string(ending) + "\r\n";
+    return bytes_ + std::string(caller::kAnsiPlainColour) + std::string(ending) + "\r\n";
   }
 
  private:
@@ -144,7 +144,7 @@ std::string TopTenBulletin(const formats::HighScoreTable& table) {
   file += blankRow;
   for (int k = 1; k <= formats::kHighScoreEntries; ++k) file += EntryRow(table, k);
   file += blankRow;
-  file += EdgeRow("▀", door::AnsiMove(255, 'D'));
+  file += EdgeRow("▀", caller::AnsiMove(255, 'D'));
   return file;
 }
 

@@ -4,7 +4,7 @@
 
 #include "session/drop_files.h"
 
-namespace door {
+namespace session {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine result;
@@ -50,10 +50,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         }
         result.line = *request;
       } else if (name == "charset" && (*value == "cp437" || *value == "utf8")) {
-        result.charset = *value == "utf8" ? Charset::kUtf8 : Charset::kCp437;
+        result.charset = *value == "utf8" ? caller::Charset::kUtf8 : caller::Charset::kCp437;
         result.charsetGiven = true;
       } else if (name == "output" && (*value == "lean" || *value == "literal")) {
-        result.output = *value == "literal" ? OutputMode::kLiteral : OutputMode::kLean;
+        result.output = *value == "literal" ? caller::OutputMode::kLiteral : caller::OutputMode::kLean;
       } else {
         result.error = name == "charset" ? "--charset must be cp437 or utf8"
                                          : "--output must be lean or literal";
@@ -125,4 +125,4 @@ std::string UsageText(const std::string& programName) {
          "  --version          show the program title and build date\n";
 }
 
-}  // namespace door
+}  // namespace session

@@ -56,23 +56,23 @@ TEST(TraceAskedFor, ByTheCommandLineOrTheConfiguration) {
     DoorFixture f;
     std::vector<std::string> words = c.options;
     words.insert(words.end(), {"door.cfg", "/L"});
-    const door::CommandLine commandLine = door::ParseCommandLine(words);
+    const session::CommandLine commandLine = session::ParseCommandLine(words);
     ASSERT_EQ(commandLine.error, "");
-    door::ReadDoorConfig(f.door, commandLine);
+    session::ReadDoorConfig(f.door, commandLine);
     EXPECT_EQ(f.door.session.tracePath, c.tracePath);
     EXPECT_EQ(f.door.session.writeScorePages, c.scorePages);
   }
 }
 
 TEST(TraceAskedFor, WithoutAFileIsRefused) {
-  EXPECT_EQ(door::ParseCommandLine({"--trace"}).error, "option --trace needs a value");
-  EXPECT_EQ(door::ParseCommandLine({"--trace=", "door.cfg"}).error, "--trace needs a file name");
+  EXPECT_EQ(session::ParseCommandLine({"--trace"}).error, "option --trace needs a value");
+  EXPECT_EQ(session::ParseCommandLine({"--trace=", "door.cfg"}).error, "--trace needs a file name");
 
   TempWorkDir dir;
   dir.Write("door.cfg", std::string(kFiveLines) + "TRACE  \r\n");
   DoorFixture f;
   ::testing::internal::CaptureStderr();
-  EXPECT_THROW(door::ReadDoorConfig(f.door, door::ParseCommandLine({"door.cfg", "/L"})),
+  EXPECT_THROW(session::ReadDoorConfig(f.door, session::ParseCommandLine({"door.cfg", "/L"})),
                os::ProgramEnd);
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(f.door.startUpProblem,
@@ -92,7 +92,7 @@ class TracedStart : public ::testing::Test {
     words.push_back("door.cfg");
     ::testing::internal::CaptureStderr();
     try {
-      door::DoorStartUp(f_.door, door::ParseCommandLine(words), [&](door::Door&) {
+      session::DoorStartUp(f_.door, session::ParseCommandLine(words), [&](door::Door&) {
         auto fake = std::make_unique<testing_support::FakeLine>();
         fake->answersPositionRequests = true;
         line_ = fake.get();
@@ -120,7 +120,7 @@ class TracedStart : public ::testing::Test {
 
 TEST_F(TracedStart, TheQuestionToTheTerminalAndItsAnswerAreTheFirstRows) {
   ASSERT_EQ(Start({"--trace", "call.trace"}), std::nullopt);
-  door::Flush(f_.door);
+  sysop::Flush(f_.door);
   const std::string text = dir_.Read("call.trace");
   const std::string question = "\r\xE2\xA0\xA0\x1b[6n";
   const auto rows = text.find('\n') + 1;
@@ -156,7 +156,7 @@ TEST_F(TracedStart, ATraceThatCannotBeOpenedEndsTheStartAndSaysWhy) {
 TEST_F(TracedStart, NothingIsWrittenWithoutOne) {
   const auto before = Files();
   ASSERT_EQ(Start({}), std::nullopt);
-  door::Flush(f_.door);
+  sysop::Flush(f_.door);
   EXPECT_NE(line_, nullptr);
   EXPECT_EQ(Files(), before);
 }

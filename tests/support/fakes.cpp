@@ -162,8 +162,8 @@ FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {
   door.session.baudRate = baud;
   door.session.connection = door::Connection::kSerial;
   const char* output = std::getenv("NIBBLET_TEST_OUTPUT");
-  UseOutput(output != nullptr && std::string_view(output) == "lean" ? door::OutputMode::kLean
-                                                                    : door::OutputMode::kLiteral);
+  UseOutput(output != nullptr && std::string_view(output) == "lean" ? caller::OutputMode::kLean
+                                                                    : caller::OutputMode::kLiteral);
   return *line;
 }
 
@@ -171,12 +171,12 @@ void DoorFixture::UseAnsi(bool ansi) {
   door.caller.SetAnsi(ansi);
 }
 
-void DoorFixture::UseOutput(door::OutputMode mode) {
+void DoorFixture::UseOutput(caller::OutputMode mode) {
   door.caller.SetOutputForAnsi(mode);
 }
 
 std::string DoorFixture::SentToCaller() {
-  door::Flush(door);
+  sysop::Flush(door);
   return line != nullptr ? line->AllSent() : std::string();
 }
 
