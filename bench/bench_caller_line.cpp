@@ -31,7 +31,7 @@ void BM_FullColourScreenToTheCaller(benchmark::State& state) {
   char sink[65536];
   for (auto _ : state) {
     const auto before = fdLine->Stats();
-    door::ClearScreen(fixture.door);
+    sysop::ClearScreen(fixture.door);
     for (int row = 1; row <= 23; ++row) {
       door::MoveCursor(fixture.door, 1, row);
       for (int column = 0; column < 80; column += 8) {
@@ -40,7 +40,7 @@ void BM_FullColourScreenToTheCaller(benchmark::State& state) {
         for (char c : std::string("Nibblet!")) door::WriteText(fixture.door, std::string(1, c));
       }
     }
-    door::Flush(fixture.door);
+    sysop::Flush(fixture.door);
     writesPerScreen = fdLine->Stats().writeCalls - before.writeCalls;
     bytesPerScreen = fdLine->Stats().bytesSent - before.bytesSent;
     while (read(toCaller[0], sink, sizeof sink) > 0) {

@@ -16,7 +16,7 @@ void BM_WriteTextScreenOfColour(benchmark::State& state) {
   for (int row = 1; row <= 23; ++row) {
     screen += "\x1b[" + std::to_string(row) + ";1H";
     for (int i = 0; i < 8; ++i)
-      screen += door::AnsiColourSequence(static_cast<std::uint8_t>(0x1E + i)) + "Nibblet!!";
+      screen += caller::AnsiColourSequence(static_cast<std::uint8_t>(0x1E + i)) + "Nibblet!!";
   }
   for (auto _ : state) {
     door::WriteText(fixture.door, screen);

@@ -33,8 +33,8 @@
 
 namespace {
 
-door::OutputMode ModeOf(const benchmark::State& state) {
-  return state.range(0) != 0 ? door::OutputMode::kLean : door::OutputMode::kLiteral;
+caller::OutputMode ModeOf(const benchmark::State& state) {
+  return state.range(0) != 0 ? caller::OutputMode::kLean : caller::OutputMode::kLiteral;
 }
 
 void RemoteDoor(testing_support::DoorFixture& fixture, const benchmark::State& state) {
@@ -194,7 +194,7 @@ void BM_BytesPerTickPlayedLevel(benchmark::State& state) {
     for (ticks = 0; ticks < kMostTicks && game.board.dotsEaten != game.board.dotCount; ++ticks) {
       if (game.board.caught) {
         game::ResetActors(fixture.door, game);
-        door::Flush(fixture.door);
+        sysop::Flush(fixture.door);
         game.board.caught = false;
       }
       if (const auto way = WayToNearestDot(game); way && *way != game.board.player.requested)
@@ -293,24 +293,24 @@ BENCHMARK(BM_MainMenu)->ArgName("lean")->Arg(0)->Arg(1);
 void BM_FlushFindsChanges(benchmark::State& state) {
   const int changed = static_cast<int>(state.range(0));
   console::ScreenCells screen;
-  for (int row = 1; row <= door::kCallerRows; ++row)
-    for (int column = 1; column <= door::kCallerColumns; ++column)
+  for (int row = 1; row <= caller::kCallerRows; ++row)
+    for (int column = 1; column <= caller::kCallerColumns; ++column)
       screen.Set(column, row, static_cast<std::uint8_t>(176 + (row + column) % 4),
                  static_cast<std::uint8_t>(1 + (row * 3 + column) % 15));
-  door::CallerScreen model;
+  caller::CallerScreen model;
   std::string out;
-  door::SendScreenChanges(model, screen, out);
+  caller::SendScreenChanges(model, screen, out);
   int turn = 0;
   for (auto _ : state) {
     ++turn;
     for (int i = 0; i < changed; ++i) {
-      const int cell = (i * 7919 + turn * 13) % (door::kCallerRows * door::kCallerColumns);
-      screen.Set(1 + cell % door::kCallerColumns, 1 + cell / door::kCallerColumns,
+      const int cell = (i * 7919 + turn * 13) % (caller::kCallerRows * caller::kCallerColumns);
+      screen.Set(1 + cell % caller::kCallerColumns, 1 + cell / caller::kCallerColumns,
                  static_cast<std::uint8_t>('A' + turn % 26),
                  static_cast<std::uint8_t>(1 + turn % 15));
     }
     out.clear();
-    door::SendScreenChanges(model, screen, out);
+    caller::SendScreenChanges(model, screen, out);
     benchmark::DoNotOptimize(out.data());
   }
 }

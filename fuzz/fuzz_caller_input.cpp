@@ -29,13 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string problem;
     auto line = lines::OpenTelnetLine(clock, fds[0], problem);
     if (!line) std::abort();
-    door::CallerKeys stage;
-    stage.charset = door::Charset::kUtf8;
+    caller::CallerKeys stage;
+    stage.charset = caller::Charset::kUtf8;
     std::size_t taken = 0;
     while (line->CharReady()) {
       // Each byte a little later than the one before, so that begun key
       // sequences lapse as they would on a slow line.
-      door::caller::Decode(stage, line->ReadChar(), static_cast<std::int64_t>(taken) * 7);
+      caller::Decode(stage, line->ReadChar(), static_cast<std::int64_t>(taken) * 7);
       if (++taken > lines::StreamLine::kRingSize) std::abort();
       while (stage.keys.TakeKey()) {
       }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing_support::DoorFixture fixture;
   auto& line = fixture.MakeRemote();
   fixture.UseAnsi((data[0] & 1) != 0);
-  door::DrawStatusLine(fixture.door, true);
+  sysop::DrawStatusLine(fixture.door, true);
   const std::string statusBefore = fixture.Row(24) + fixture.Row(25);
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 2)

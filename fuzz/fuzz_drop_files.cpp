@@ -11,10 +11,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
-  const auto types = door::BbsTypes();
-  const door::BbsType& type = types[data[0] % types.size()];
+  const auto types = session::BbsTypes();
+  const session::BbsType& type = types[data[0] % types.size()];
   const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
-  const door::DropFileBytes bytes = [&](std::size_t, std::int64_t offset,
+  const session::DropFileBytes bytes = [&](std::size_t, std::int64_t offset,
                                         std::size_t length) -> std::optional<std::string> {
     if (length == std::string::npos) return file;
     if (offset < 0 || static_cast<std::size_t>(offset) > file.size() ||
@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return std::nullopt;
     return file.substr(static_cast<std::size_t>(offset), length);
   };
-  door::DropFile drop;
+  session::DropFile drop;
   const auto failed = type.reader(bytes, drop);
   if (failed && (*failed > 1 || type.files[*failed].name.empty())) std::abort();
   if (drop.callerName.size() > 255) std::abort();
-  for (const char c : door::CleanCallerName(drop.callerName)) {
+  for (const char c : session::CleanCallerName(drop.callerName)) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 32 || byte == 127) std::abort();
   }

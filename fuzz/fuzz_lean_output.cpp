@@ -102,10 +102,10 @@ std::string NextPiece(Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in{data, size};
   const bool utf8 = in.Next() % 2 == 1;
-  const auto charset = utf8 ? door::Charset::kUtf8 : door::Charset::kCp437;
+  const auto charset = utf8 ? caller::Charset::kUtf8 : caller::Charset::kCp437;
   testing_support::DoorFixture f;
   auto& line = f.MakeRemote(38400);
-  f.UseOutput(door::OutputMode::kLean);
+  f.UseOutput(caller::OutputMode::kLean);
   f.UseAnsi(true);
   f.door.caller.UseCharset(charset);
   f.door.caller.ForgetScreen();
@@ -117,12 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string piece = NextPiece(in);
     if (!piece.empty()) {
       door::WriteText(f.door, piece);
-      literal.Receive(door::caller::Encode(charset, piece));
+      literal.Receive(caller::Encode(charset, piece));
       if (in.More() && in.data[in.at - 1] % 3 != 0) continue;
     }
     const bool tick = in.Next() % 4 == 0;
-    door::Flush(f.door,
-                tick ? door::CursorPlacement::kWhereDrawn : door::CursorPlacement::kFollowLocal);
+    sysop::Flush(f.door,
+                tick ? caller::CursorPlacement::kWhereDrawn : caller::CursorPlacement::kFollowLocal);
     lean.Receive(std::string_view(line.sent).substr(leanFed));
     leanFed = line.sent.size();
     const auto& screen = f.door.screen;

@@ -27,10 +27,10 @@ void ReadAsConfigFile(const std::string& bytes) {
   static const std::string path = "/tmp/nibblet-fuzz-config-" + std::to_string(getpid());
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   testing_support::DoorFixture fixture;
-  door::CommandLine commandLine;
+  session::CommandLine commandLine;
   commandLine.arguments = {path};
   const auto outcome =
-      os::RunUntilEnd([&] { door::ReadDoorConfig(fixture.door, commandLine); });
+      os::RunUntilEnd([&] { session::ReadDoorConfig(fixture.door, commandLine); });
   if (outcome.exitCode != 0 || !outcome.fatalMessage.empty()) std::abort();
   if (fixture.door.session.bbsType.size() > 255 || fixture.door.session.dropPath.size() > 255)
     std::abort();

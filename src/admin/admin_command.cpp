@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <istream>
+#include <sstream>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -19,6 +22,11 @@
 #include "os/file_lock.h"
 #include "os/files.h"
 #include "os/program_end.h"
+#include "league/league_config.h"
+#include "league/league_exchange.h"
+#include "league/league_mail.h"
+#include "league/league_screen.h"
+#include "league/league_table.h"
 #include "records/busy_lock.h"
 #include "records/call_log.h"
 #include "records/player_db.h"
@@ -49,6 +57,7 @@ struct Parsed {
 struct Context {
   door::Door& door;
   records::Records& records;
+  std::istream& in;
   std::ostream& out;
   std::ostream& err;
 };
@@ -402,7 +411,8 @@ int Scores(Context& c, const Parsed& parsed) {
   const std::string format = parsed.Has("--format") ? parsed.Value("--format") : "text";
   if (format != "text" && format != "json" && format != "html")
     UsageFail("--format takes text, json or html, not '" + format + "'");
-  const records::ScoresSnapshot scores = records::ReadScoresSnapshot(c.door, c.records);
+  records::ScoresSnapshot scores = records::ReadScoresSnapshot(c.door, c.records);
+  scores.league = league::LeagueStandingIfAny(c.door, c.records);
   if (parsed.Has("--write")) {
     const std::string problem = records::WriteScorePages(scores);
     if (!problem.empty()) Fail(problem);
@@ -419,7 +429,129 @@ int Scores(Context& c, const Parsed& parsed) {
   return kExitDone;
 }
 
-constexpr std::array<CommandEntry, 11> kCommands{{
+// The league's configuration as it stands, or a new one when the board is
+// in no league yet; a file that cannot be read stops the command.
+league::LeagueConfig CurrentLeagueConfig() {
+  const league::LeagueConfigRead read = league::ReadLeagueConfig();
+  if (read.config) return *read.config;
+  if (read.missing) return {};
+  Fail(read.problem + "; mend it by hand or remove it");
+}
+
+league::LeagueConfig ConfiguredLeague() {
+  const league::LeagueConfigRead read = league::ReadLeagueConfig();
+  if (read.missing)
+    Fail("this board is in no league: there is no " + std::string(league::kLeagueConfigFile) +
+         " (nibblet-admin DOOR-DIR league set ... makes it)");
+  if (!read.config) Fail(read.problem);
+  return *read.config;
+}
+
+void SaveLeagueConfig(const league::LeagueConfig& config) {
+  if (const int error = league::WriteLeagueConfig(config); error != 0)
+    Fail("cannot write '" + os::HostPath(league::kLeagueConfigFile) +
+         "': " + std::strerror(error));
+}
+
+int LeagueSet(Context& c, const Parsed& parsed) {
+  const std::string& key = parsed.positionals[0];
+  if (key == "password")
+    UsageFail(
+        "the password is never given on the command line, where other users see it: "
+        "'league password' reads it from standard input or --password-file");
+  league::LeagueConfig config = CurrentLeagueConfig();
+  const std::string refused = league::SetLeagueKey(config, key, parsed.positionals[1]);
+  if (!refused.empty()) UsageFail(refused + "; nothing was written");
+  SaveLeagueConfig(config);
+  c.out << "league " << key << ": " << parsed.positionals[1] << '\n';
+  Log(c, "league-set", key + " = " + parsed.positionals[1]);
+  return kExitDone;
+}
+
+int LeaguePassword(Context& c, const Parsed& parsed) {
+  std::string password;
+  if (parsed.Has("--password-file")) {
+    int error = 0;
+    const std::string file = parsed.Value("--password-file");
+    const auto text = os::ReadWholeFile(file, error);
+    if (!text) Fail("cannot read '" + file + "': " + std::strerror(error));
+    password = text->substr(0, text->find('\n'));
+  } else {
+    std::getline(c.in, password);
+  }
+  if (!password.empty() && password.back() == '\r') password.pop_back();
+  league::LeagueConfig config = CurrentLeagueConfig();
+  const std::string refused = league::SetLeagueKey(config, "password", password);
+  if (!refused.empty()) UsageFail(refused + "; nothing was written");
+  SaveLeagueConfig(config);
+  const std::string said = config.password.empty() ? "The league's password was removed."
+                                                   : "The league's password was set.";
+  c.out << said << '\n';
+  Log(c, "league-password", said);
+  return kExitDone;
+}
+
+int LeagueConfigCommand(Context& c, const Parsed&) {
+  c.out << league::LeagueConfigShown(ConfiguredLeague());
+  return kExitDone;
+}
+
+void PrintReport(Context& c, const league::MailReport& report) {
+  for (const std::string& line : report.lines) c.out << line << '\n';
+  for (const std::string& problem : report.problems)
+    c.err << "nibblet-admin: " << problem << '\n';
+}
+
+int LeagueSend(Context& c, const Parsed&) {
+  const league::LeagueConfig config = ConfiguredLeague();
+  if (const std::string missing = league::MissingForSending(config); !missing.empty())
+    Fail(missing);
+  const league::MailReport report = league::SendLeague(c.door, c.records, config);
+  PrintReport(c, report);
+  if (const std::string problem = league::WriteLeagueBulletin(
+          league::LeagueStandingNow(c.door, c.records, config));
+      !problem.empty())
+    c.err << "nibblet-admin: " << problem << '\n';
+  return report.problems.empty() ? kExitDone : kExitFailed;
+}
+
+int LeagueReceive(Context& c, const Parsed&) {
+  const league::LeagueConfig config = ConfiguredLeague();
+  if (const std::string missing = league::MissingForReceiving(config); !missing.empty())
+    Fail(missing);
+  const league::MailReport report = league::ReceiveLeague(c.door, config);
+  PrintReport(c, report);
+  c.out << "Took " << report.accepted << (report.accepted == 1 ? " file" : " files") << ", set "
+        << report.rejected << " aside.\n";
+  if (const std::string problem = league::WriteLeagueBulletin(
+          league::LeagueStandingNow(c.door, c.records, config));
+      !problem.empty())
+    c.err << "nibblet-admin: " << problem << '\n';
+  return report.problems.empty() ? kExitDone : kExitFailed;
+}
+
+int LeagueShow(Context& c, const Parsed&) {
+  const league::LeagueConfig config = ConfiguredLeague();
+  const records::LeagueStanding standing = league::LeagueStandingNow(c.door, c.records, config);
+  c.out << "League " << Utf8(standing.league) << ", " << standing.month << '\n';
+  std::string boards;
+  for (const std::string& board : standing.boards) boards += (boards.empty() ? "" : ", ") + Utf8(board);
+  c.out << "Boards: " << (boards.empty() ? "none yet" : boards) << "\n\n";
+  for (std::size_t k = 0; k < standing.rows.size(); ++k) {
+    const records::LeagueTableRow& row = standing.rows[k];
+    c.out << Padded(std::to_string(k + 1), 3, true) << "  " << Padded(row.name, 30, false) << "  "
+          << Padded(row.board, league::kLeagueTextCapacity, false) << "  "
+          << Padded(records::WithThousands(static_cast<double>(row.score)), 13, true) << '\n';
+  }
+  if (standing.rows.empty()) c.out << "No league scores yet this month.\n";
+  if (!standing.champions.empty()) c.out << "\nChampions\n";
+  for (const records::LeagueChampionRow& champion : standing.champions)
+    c.out << "  " << champion.month << "  " << Utf8(champion.name) << " - " << Utf8(champion.board)
+          << ", " << records::WithThousands(static_cast<double>(champion.score)) << '\n';
+  return kExitDone;
+}
+
+constexpr std::array<CommandEntry, 17> kCommands{{
     {"players list",
      "players list [--sort record|name|score|last] [--json]",
      "Lists the month's players: name, games today, games allowed today, best score this\n"
@@ -515,6 +647,61 @@ constexpr std::array<CommandEntry, 11> kCommands{{
      {"--format"},
      0,
      Scores},
+    {"league set",
+     "league set KEY VALUE",
+     "Sets one key of the InterBBS league's configuration, DOOR-DIR/league.cfg (made\n"
+     "for its owner alone): name (the league's), board (this board's name), address\n"
+     "(this board's FTN address), members (the other boards' addresses, in one\n"
+     "argument, blank between), hub (send to the hub alone; \"\" for none), relay\n"
+     "(yes: pass the other boards' files on, for a hub), outbound ('binkd-outbound\n"
+     "DIR' or 'file-echo DIR'), flavour (flo or clo), inbound (DIR). The password\n"
+     "is set with 'league password'.",
+     {},
+     {},
+     2,
+     LeagueSet},
+    {"league password",
+     "league password [--password-file FILE]",
+     "Sets the league's password, which signs every league file, from the first line\n"
+     "of standard input or of FILE (never from the command line, which other users\n"
+     "see). An empty line removes it.",
+     {},
+     {"--password-file"},
+     0,
+     LeaguePassword},
+    {"league config",
+     "league config",
+     "Shows the league's configuration; the password only as set or not set.",
+     {},
+     {},
+     0,
+     LeagueConfigCommand},
+    {"league send",
+     "league send",
+     "Writes this board's league file with the month's top ten and hands it to the\n"
+     "mail (a flow-file entry per member, or to the hub, in the binkd-style outbound,\n"
+     "or a copy in the file echo's directory), as the door does after every call.",
+     {},
+     {},
+     0,
+     LeagueSend},
+    {"league receive",
+     "league receive",
+     "Takes the league files waiting in the inbound: from members, for this month,\n"
+     "newer than the one kept, signed when the league has a password. Every other\n"
+     "file is moved into the inbound's bad/ folder, with a line in the call log.",
+     {},
+     {},
+     0,
+     LeagueReceive},
+    {"league show",
+     "league show",
+     "Shows the league's table: the month's best players of every member board, and\n"
+     "the champions of the months gone by.",
+     {},
+     {},
+     0,
+     LeagueShow},
 }};
 
 constexpr std::string_view kOverview =
@@ -609,8 +796,8 @@ void EnterDoorDirectory(const std::string& directory) {
          "' is no door directory: it has no data/ (the door makes it at its first call)");
 }
 
-int Run(const std::vector<std::string>& args, os::Clock& clock, std::ostream& out,
-        std::ostream& err) {
+int Run(const std::vector<std::string>& args, os::Clock& clock, std::istream& in,
+        std::ostream& out, std::ostream& err) {
   if (std::find(args.begin(), args.end(), "--version") != args.end()) {
     out << NIBBLET_TITLE << '\n';
     return kExitDone;
@@ -641,7 +828,7 @@ int Run(const std::vector<std::string>& args, os::Clock& clock, std::ostream& ou
   door.session.programTitle = NIBBLET_TITLE;
   door.session.startMs = clock.MonotonicMs();
   records::Records records;
-  Context context{door, records, out, err};
+  Context context{door, records, in, out, err};
   int exitCode = kExitDone;
   std::optional<AdminFailure> failure;
   bool finished = false;
@@ -676,8 +863,14 @@ std::string AdminHelp(const std::vector<std::string>& words) {
 
 int RunAdmin(const std::vector<std::string>& args, os::Clock& clock, std::ostream& out,
              std::ostream& err) {
+  std::istringstream nothing;
+  return RunAdmin(args, clock, nothing, out, err);
+}
+
+int RunAdmin(const std::vector<std::string>& args, os::Clock& clock, std::istream& in,
+             std::ostream& out, std::ostream& err) {
   try {
-    return Run(args, clock, out, err);
+    return Run(args, clock, in, out, err);
   } catch (const AdminFailure& failure) {
     err << "nibblet-admin: " << failure.message << '\n';
     if (failure.exitCode == kExitUsage) err << "Try 'nibblet-admin --help'.\n";

@@ -5,6 +5,7 @@
 // not allow it, 2 for a wrong command line.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ namespace admin {
 // Runs one command; works in DOOR-DIR (the working directory is changed to it).
 int RunAdmin(const std::vector<std::string>& args, os::Clock& clock, std::ostream& out,
              std::ostream& err);
+// The same with standard input, which a command may read (the league's password).
+int RunAdmin(const std::vector<std::string>& args, os::Clock& clock, std::istream& in,
+             std::ostream& out, std::ostream& err);
 
 // The usage of every command, or of the one the words name ("players",
 // "players delete", "settings set").

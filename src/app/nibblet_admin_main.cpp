@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
   os::InstallSignalHandlers();
   os::SystemClock clock;
-  return admin::RunAdmin(std::vector<std::string>(argv + 1, argv + argc), clock, std::cout,
-                         std::cerr);
+  return admin::RunAdmin(std::vector<std::string>(argv + 1, argv + argc), clock, std::cin,
+                         std::cout, std::cerr);
 }

@@ -22,14 +22,14 @@
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  const door::CommandLine commandLine =
-      door::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const session::CommandLine commandLine =
+      session::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!commandLine.error.empty()) {
-    std::cerr << "nibblet: " << commandLine.error << "\n" << door::UsageText("nibblet");
+    std::cerr << "nibblet: " << commandLine.error << "\n" << session::UsageText("nibblet");
     return 2;
   }
   if (commandLine.help) {
-    std::cout << door::UsageText("nibblet");
+    std::cout << session::UsageText("nibblet");
     return 0;
   }
   if (commandLine.version) {
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     door::Door door(clock, *headless);
     return call::CheckDoorLine(door, commandLine, std::cout);
   }
-  const bool callerOnStdio = commandLine.line.kind == door::LineKind::kStdio;
+  const bool callerOnStdio = commandLine.line.kind == session::LineKind::kStdio;
   std::string consoleProblem;
   auto console = console::OpenLocalConsole(!callerOnStdio, consoleProblem);
   // A terminal too small for the door is a start-up failure like the others:
@@ -60,16 +60,16 @@ int main(int argc, char** argv) {
     if (!consoleProblem.empty()) {
       consoleProblem[0] =
           static_cast<char>(std::toupper(static_cast<unsigned char>(consoleProblem[0])));
-      door::StartUpFailure(door,
-                           std::string(door::kMessageBullet) + " ERROR: " + consoleProblem + "!");
+      session::StartUpFailure(door,
+                           std::string(session::kMessageBullet) + " ERROR: " + consoleProblem + "!");
     }
-    door::DoorStartUp(door, commandLine, door::OpenCallerLine);
+    session::DoorStartUp(door, commandLine, session::OpenCallerLine);
     call::ProgramEntry(door, call);
   });
   // The exit handler runs once, whatever ended the program.
   os::RunUntilEnd([&] {
-    if (!outcome.fatalMessage.empty()) door::ShowFatalError(door, outcome.fatalMessage);
-    door::DoorExit(door);
+    if (!outcome.fatalMessage.empty()) sysop::ShowFatalError(door, outcome.fatalMessage);
+    sysop::DoorExit(door);
   });
   console->Shutdown();
   for (const std::string& note : call::SysopNotes(call)) std::cerr << "nibblet: " << note << '\n';

@@ -14,7 +14,6 @@
 #include "formats/data_files.h"
 #include "session/session_start.h"
 #include "sysop/supervision.h"
-#include "text/dos_files.h"
 
 namespace call {
 
@@ -29,7 +28,7 @@ namespace {
       "ERROR: The door cannot write " + problem.path + " (" + std::strerror(problem.error) +
       "): it belongs to " + problem.owner + " and the door runs as " + problem.runningAs + "." +
       (fix.empty() ? std::string() : " Put it right with: " + std::string(fix));
-  door::StartUpFailure(door, std::string(door::kMessageBullet) + " " + plain, plain);
+  session::StartUpFailure(door, std::string(session::kMessageBullet) + " " + plain, plain);
 }
 
 bool OwnershipError(int error) {
@@ -39,11 +38,11 @@ bool OwnershipError(int error) {
 }  // namespace
 
 void EnsureDataDirectory(door::Door& door) {
-  if (text::DirExists(formats::kDataDirectory)) return;
+  if (os::DirExists(formats::kDataDirectory)) return;
   const int error = os::MakeDirectory(formats::kDataDirectory);
   // Another node starting on a new door directory at the same moment may
   // have made it between the look and the making.
-  if (error == 0 || (error == EEXIST && text::DirExists(formats::kDataDirectory))) return;
+  if (error == 0 || (error == EEXIST && os::DirExists(formats::kDataDirectory))) return;
   if (OwnershipError(error)) {
     const os::WriteAccessProblem problem = os::DescribeUnwritable(".", error);
     UnwritableFailure(door, problem,

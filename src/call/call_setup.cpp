@@ -44,7 +44,7 @@ void StartUp(door::Door& door, Call& call) {
   call.callerLock = records::LockCaller(door.session.callerName);
   if (!call.callerLock) {
     door.summary.end = door::CallEnd::kAlreadyPlaying;
-    door::EndCall(door, kAlreadyPlayingMessage, true);
+    sysop::EndCall(door, kAlreadyPlayingMessage, true);
   }
   game::EnsureMazeFile();
   records::FindOrCreatePlayer(door, records);
@@ -58,7 +58,7 @@ void StartUp(door::Door& door, Call& call) {
   records::LoadHallOfFame(door, records);
   // A caller without ANSI is asked before anything with escape codes is
   // drawn: the opening screen would reach them as a jumble of codes.
-  if (!door.session.ansiEnabled) call.ansiDeclined = !AskToGoOnWithoutAnsi(door);
+  if (!door.caller.Ansi()) call.ansiDeclined = !AskToGoOnWithoutAnsi(door);
   if (!call.ansiDeclined) screens::OpeningScreen(door);
   records::MonthEndRollover(door, records, [&door, &call] {
     if (!call.ansiDeclined) screens::MonthlyRolloverScreen(door);
@@ -94,7 +94,7 @@ void CheckDailyLimits(door::Door& door, Call& call) {
 }
 
 void CheckAnsi(door::Door& door, Call& call) {
-  if (door.session.ansiEnabled) return;
+  if (door.caller.Ansi()) return;
   // Asked at start-up already: the caller said No.
   if (call.ansiDeclined) EndOfCall(door, call, kExitNoAnsi);
   if (AskToGoOnWithoutAnsi(door)) return;

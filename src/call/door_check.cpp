@@ -50,8 +50,8 @@ bool Step(door::Door& door, std::vector<std::string>& problems, const std::funct
   return true;
 }
 
-std::string LineText(const door::DoorSession& session, const door::CommandLine& commandLine) {
-  const bool given = commandLine.line.kind != door::LineKind::kFromDropFile;
+std::string LineText(const door::DoorSession& session, const session::CommandLine& commandLine) {
+  const bool given = commandLine.line.kind != session::LineKind::kFromDropFile;
   switch (session.connection) {
     case door::Connection::kLocal:
       return "local: the console is the caller's screen (a local call)";
@@ -87,7 +87,7 @@ std::optional<std::string> LineProblem(const door::DoorSession& session) {
 
 }  // namespace
 
-int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::ostream& out) {
+int CheckDoorLine(door::Door& door, const session::CommandLine& commandLine, std::ostream& out) {
   std::vector<std::string> problems;
   auto& session = door.session;
   out << "nibblet --check: what a call would find (no call is started)\n";
@@ -98,28 +98,30 @@ int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::o
 
   bool localLogon = false;
   bool lineChosen = false;
-  std::optional<door::DropFile> drop;
-  if (Step(door, problems, [&] { localLogon = door::ReadDoorConfig(door, commandLine); })) {
+  std::optional<session::DropFile> drop;
+  if (Step(door, problems, [&] { localLogon = session::ReadDoorConfig(door, commandLine); })) {
     if (localLogon) {
       Row(out, "logon", "local (/L): the name is asked at the console");
       session.connection = door::Connection::kLocal;
-    } else if (Step(door, problems, [&] { drop = door::ReadDropFile(door); })) {
-      const door::BbsType* type = door::FindBbsType(session.bbsType);
+    } else if (Step(door, problems, [&] { drop = session::ReadDropFile(door); })) {
+      const session::BbsType* type = session::FindBbsType(session.bbsType);
       Row(out, "drop file",
           os::HostPath(session.dropPath + std::string(type->files[0].name)) + " (" +
               std::string(type->word) + ")");
       Row(out, "caller", session.callerName);
       Row(out, "time left", std::to_string(session.timeLimit) + " minutes");
-      Row(out, "ANSI", session.ansiEnabled ? "yes" : "no");
+      Row(out, "ANSI", door.caller.Ansi() ? "yes" : "no");
       Row(out, "security level", std::to_string(session.securityLevel));
-      if (Step(door, problems, [&] { door::ChooseConnection(door, commandLine.line, *drop); })) {
+      if (Step(door, problems, [&] { session::ChooseConnection(door, commandLine.line, *drop); })) {
         lineChosen = true;
         Row(out, "line", LineText(session, commandLine));
         if (auto problem = LineProblem(session)) problems.push_back(*problem);
       }
     }
   }
-  Row(out, "charset", commandLine.charset == door::Charset::kUtf8 ? "utf8" : "cp437");
+  Row(out, "charset", commandLine.charset == caller::Charset::kUtf8 ? "utf8" : "cp437");
+  if (!session.tracePath.empty())
+    Row(out, "trace", session.tracePath + " (every byte to and from the caller; not opened here)");
 
   const auto dataProblem = records::FindDataWriteProblem();
   Row(out, "data/",

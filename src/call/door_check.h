@@ -13,6 +13,6 @@ namespace call {
 
 // Writes the report to `out`; 0 when a call with this command line would
 // start, 1 when it would not (the report names each problem).
-int CheckDoorLine(door::Door& door, const door::CommandLine& commandLine, std::ostream& out);
+int CheckDoorLine(door::Door& door, const session::CommandLine& commandLine, std::ostream& out);
 
 }  // namespace call

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "league/league_exchange.h"
 #include "prompts/colour_writer.h"
 #include "records/high_scores.h"
 #include "records/player_db.h"
@@ -29,7 +30,7 @@ void StoreMinutesLeft(door::Door& door, Call& call) {
   // BBS's own limit leaves the player the rest of the day's minutes.
   if (!call.onGraceMinutes)
     player.minutesLeft = static_cast<std::int16_t>(
-        call.dayMinutes + (door.session.timeLimit - call.limitAtStart) - door::MinutesUsed(door));
+        call.dayMinutes + (door.session.timeLimit - call.limitAtStart) - sysop::MinutesUsed(door));
   records::SavePlayer(door, player);
   call.minutesStored = true;
 }
@@ -41,11 +42,16 @@ void EndOfCall(door::Door& door, Call& call, std::int16_t exitCode) {
   // The table as the database stands now, with this call's own scores, not
   // the one loaded when the call began.
   screens::WriteTopTenBulletin(records::HighScoresFromPlayers(call.records));
+  // The league's files go both ways after every call; like the pages below,
+  // what goes wrong is told to the sysop and costs the caller nothing.
+  for (const std::string& problem : league::ExchangeLeagueFiles(door, call.records))
+    call.sysopNotes.push_back("League: " + problem + ".");
   if (door.session.writeScorePages) {
     // The pages are a courtesy to the BBS's web site: one that cannot be
     // written is told to the sysop and costs the caller nothing.
-    const std::string problem =
-        records::WriteScorePages(records::ReadScoresSnapshot(door, call.records));
+    records::ScoresSnapshot scores = records::ReadScoresSnapshot(door, call.records);
+    scores.league = league::LeagueStandingIfAny(door, call.records);
+    const std::string problem = records::WriteScorePages(scores);
     if (!problem.empty()) call.sysopNotes.push_back(problem + ".");
   }
   ShowVersion(door);
@@ -61,7 +67,7 @@ void ShowVersion(door::Door& door) {
   prompts::WriteCodedLine(door, "^\\03Compiled ^\\0F: ^\\0B" + std::string(kBuildDate));
   WriteRule(door);
   prompts::NewLines(door, 2);
-  door::Delay(door, kEchoPauseMs);
+  sysop::Delay(door, kEchoPauseMs);
 }
 
 }  // namespace call

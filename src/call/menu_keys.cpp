@@ -19,7 +19,7 @@ std::uint8_t ReadMenuKey(door::Door& door, std::string_view allowed) {
 
 void EchoChoice(door::Door& door, std::string_view word) {
   prompts::WriteCodedLine(door, word);
-  door::Delay(door, kEchoPauseMs);
+  sysop::Delay(door, kEchoPauseMs);
 }
 
 }  // namespace call

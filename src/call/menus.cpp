@@ -6,6 +6,8 @@
 #include "call/menu_keys.h"
 #include "call/sysop_menu.h"
 #include "game/round_loop.h"
+#include "league/league_exchange.h"
+#include "league/league_screen.h"
 #include "prompts/colour_writer.h"
 #include "records/player_db.h"
 #include "screens/instructions_screen.h"
@@ -30,9 +32,13 @@ void Play(door::Door& door, Call& call) {
   game::PlayGame(door, call.game);
 }
 
+// On a board in a league the league's table follows the board's own, so
+// that no menu needs another key.
 void ShowHighScores(door::Door& door, Call& call) {
   screens::HighScoresScreen(door, call.records);
   screens::HallOfFameScreen(door, call.records);
+  if (const auto standing = league::LeagueStandingIfAny(door, call.records))
+    league::LeagueScreen(door, *standing);
 }
 
 void ShowInstructions(door::Door& door, Call& call) {

@@ -7,6 +7,7 @@
 
 #include "call/call.h"
 #include "call/menu_keys.h"
+#include "caller/ansi_sequences.h"
 #include "door/console_output.h"
 #include "prompts/colour_writer.h"
 #include "prompts/line_input.h"
@@ -24,7 +25,6 @@ constexpr std::string_view kSysopKeys = "BTSQ?";
 // Where the sysop's questions are asked, below the menu's panel.
 constexpr int kQuestionRow = 20;
 constexpr int kQuestionIndent = 20;
-constexpr std::string_view kClearToLineEnd = "\x1b[K";
 
 // Where a refused answer is explained, below the question.
 constexpr int kRefusalRow = 22;
@@ -60,9 +60,9 @@ bool AskNumber(door::Door& door, std::string_view current, std::string_view ques
         door,
         prompts::Centred("Please type a whole number from " + text::LongToText(rule.least) +
                          " to " + text::LongToText(rule.most) + "; Enter or Esc keeps the value.") +
-            std::string(kClearToLineEnd));
+            std::string(caller::kAnsiEraseToLineEnd));
     door::MoveCursor(door, 1, kQuestionRow + 1);
-    prompts::WriteCoded(door, std::string(kClearToLineEnd));
+    prompts::WriteCoded(door, caller::kAnsiEraseToLineEnd);
   }
 }
 

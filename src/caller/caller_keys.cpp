@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace door {
+namespace caller {
 namespace {
 
 using console::kEsc;
@@ -159,4 +159,4 @@ void CallerKeyDecoder::Clear() {
   splitter_.Clear();
 }
 
-}  // namespace door
+}  // namespace caller

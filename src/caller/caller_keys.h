@@ -19,7 +19,7 @@
 
 #include "console/pc_keys.h"
 
-namespace door {
+namespace caller {
 
 // How long a begun sequence waits for its rest. A terminal sends a key's
 // sequence in one write, but a modem or the network may split it; half a
@@ -86,4 +86,4 @@ class CallerKeyDecoder {
   std::deque<CallerInput> inputs_;
 };
 
-}  // namespace door
+}  // namespace caller

@@ -1,14 +1,15 @@
 #include "caller/caller_screen.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
+#include <span>
 
+#include "caller/ansi_sequences.h"
 #include "caller/interpreter_controls.h"
 #include "console/cp437.h"
 #include "console/pc_colours.h"
 
-namespace door {
+namespace caller {
 namespace {
 
 constexpr std::uint8_t kBlank = ' ';
@@ -59,41 +60,27 @@ bool PenMeets(const CallerPen& pen, const PenNeed& need) {
   return !need.careForeground || (pen.bold == need.bold && pen.foreground == need.foreground);
 }
 
-void AppendNumber(std::string& out, int n) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  out.append(digits, end);
-}
-
 // Changes the caller's colour as little as the need allows. A terminal
 // turns bold and blink off only with a reset (0), after which its colours
 // are its defaults, so both colours are then given again.
 void SetPen(CallerPen& pen, const PenNeed& need, std::string& out) {
   if (PenMeets(pen, need)) return;
-  const std::size_t start = out.size();
-  out += "\x1b[";
-  bool first = true;
-  const auto part = [&](char tens, int units) {
-    if (!first) out += ';';
-    first = false;
-    if (tens != 0) out += tens;
-    AppendNumber(out, units);
-  };
+  int parameters[5];
+  std::size_t count = 0;
   if (!pen.known || (pen.blink && !need.blink) || (need.careForeground && pen.bold && !need.bold)) {
     pen = CallerPen{true, false, false, -1, -1};
-    part(0, 0);
+    parameters[count++] = 0;
   }
-  if (need.blink && !pen.blink) part(0, 5);
-  if (need.careForeground && need.bold && !pen.bold) part(0, 1);
+  if (need.blink && !pen.blink) parameters[count++] = 5;
+  if (need.careForeground && need.bold && !pen.bold) parameters[count++] = 1;
   if (need.careForeground && pen.foreground != need.foreground)
-    part('3', console::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.foreground)]);
+    parameters[count++] =
+        30 + console::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.foreground)];
   if (pen.background != need.background)
-    part('4', console::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.background)]);
-  if (first) {
-    out.resize(start);
-    return;
-  }
-  out += 'm';
+    parameters[count++] =
+        40 + console::kAnsiDigitOfPcColour[static_cast<std::size_t>(need.background)];
+  if (count == 0) return;
+  AppendAnsiRendition(out, std::span<const int>(parameters, count));
   pen.blink = pen.blink || need.blink;
   if (need.careForeground) {
     pen.bold = pen.bold || need.bold;
@@ -102,34 +89,17 @@ void SetPen(CallerPen& pen, const PenNeed& need, std::string& out) {
   pen.background = need.background;
 }
 
-// "ESC[nL" with n left out when it is 1.
-void AppendMove(std::string& out, int n, char letter) {
-  out += "\x1b[";
-  if (n != 1) AppendNumber(out, n);
-  out += letter;
-}
-
 // Going left a few columns, backspaces are as short as a move sequence or
 // shorter; the door's own line editing relies on these terminals moving the
 // cursor back on BS without erasing.
 constexpr int kMostBackspaces = 4;
 
 void AppendColumnMove(std::string& out, int from, int to) {
-  if (to > from) AppendMove(out, to - from, 'C');
+  if (to > from) AppendAnsiMove(out, to - from, 'C');
   if (to < from && from - to <= kMostBackspaces)
     out.append(static_cast<std::size_t>(from - to), '\b');
   else if (to < from)
-    AppendMove(out, from - to, 'D');
-}
-
-void AppendPosition(std::string& out, int column, int row) {
-  out += "\x1b[";
-  if (row != 1 || column != 1) AppendNumber(out, row);
-  if (column != 1) {
-    out += ';';
-    AppendNumber(out, column);
-  }
-  out += 'H';
+    AppendAnsiMove(out, from - to, 'D');
 }
 
 // The state one row's output works on: the cursor and colour, and the
@@ -168,7 +138,7 @@ void MoveCursorTo(RowWork& work, int column, int row, std::string& out, bool gly
   if (cursor.state == CallerCursorState::kKnown && cursor.column == column && cursor.row == row)
     return;
   std::string best;
-  AppendPosition(best, column, row);
+  AppendShortAnsiPosition(best, column, row);
   if (cursor.state == CallerCursorState::kKnown) {
     std::string candidate;
     const auto consider = [&] {
@@ -188,7 +158,7 @@ void MoveCursorTo(RowWork& work, int column, int row, std::string& out, bool gly
         consider();
       }
     } else {
-      AppendMove(candidate, row > cursor.row ? row - cursor.row : cursor.row - row,
+      AppendAnsiMove(candidate, row > cursor.row ? row - cursor.row : cursor.row - row,
                  row > cursor.row ? 'B' : 'A');
       AppendColumnMove(candidate, cursor.column, column);
       consider();
@@ -240,7 +210,7 @@ void EraseThenWrite(RowWork& work, const console::ScreenCells& screen, int from,
                     std::string& out) {
   MoveCursorTo(work, from, work.row, out, false);
   SetPen(work.pen, PenNeed{false, false, false, 0, background}, out);
-  out += "\x1b[K";
+  out += kAnsiEraseToLineEnd;
   for (int column = from; column <= kCallerColumns; ++column)
     work.shown[static_cast<std::size_t>(column - 1)] = ErasedCell(background);
   WriteChangedCells(work, screen, from, out);
@@ -284,7 +254,7 @@ void ClearCallerScreen(CallerScreen& caller, std::string& out) {
   // shows it as a bright background. What the door's screen holds that is no
   // plain blank is drawn over it next.
   SetCallerColour(caller, kPlainAttribute, out);
-  out += "\x1b[2J\x1b[H";
+  out += kAnsiClearAndHome;
   caller.cells.fill(ErasedCell(0));
   caller.cursor = {CallerCursorState::kKnown, 1, 1};
 }
@@ -347,4 +317,4 @@ void SetCallerColour(CallerScreen& caller, std::uint8_t attribute, std::string& 
          out);
 }
 
-}  // namespace door
+}  // namespace caller

@@ -12,7 +12,7 @@
 
 #include "console/screen_cells.h"
 
-namespace door {
+namespace caller {
 
 inline constexpr int kCallerRows = 23;
 inline constexpr int kCallerColumns = console::kScreenColumns;
@@ -98,4 +98,4 @@ void SendScreenChanges(CallerScreen& caller, const console::ScreenCells& screen,
 // in full, as the door's own colour sequences do.
 void SetCallerColour(CallerScreen& caller, std::uint8_t attribute, std::string& out);
 
-}  // namespace door
+}  // namespace caller

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "caller/ansi_sequences.h"
 #include "caller/interpreter_controls.h"
 #include "console/cp437.h"
 #include "os/signals.h"
 
-namespace door {
 namespace caller {
 namespace {
 
@@ -65,14 +65,12 @@ void Decode(CallerKeys& stage, std::uint8_t byte, std::int64_t nowMs) {
   stage.keys.Feed(static_cast<std::uint8_t>(cp437 >= 0 ? cp437 : '?'), nowMs);
 }
 
-}  // namespace caller
-
 CallerStage::CallerStage(os::Clock& clock, const console::ScreenCells& screen,
                          const std::uint8_t& doorColour)
     : clock_(clock), screen_(screen), doorColour_(doorColour) {}
 
 void CallerStage::Attach(std::unique_ptr<lines::CallerLine> line) {
-  line_ = std::move(line);
+  line_ = trace_ ? lines::TracedLine(std::move(line), *trace_) : std::move(line);
   ForgetScreen();
 }
 
@@ -84,6 +82,16 @@ void CallerStage::UseCharset(Charset charset) {
   keys_.charset = charset;
   model_ = CallerScreen(charset == Charset::kUtf8 ? Utf8Glyph : Cp437Glyph);
   screenModelled_ = false;
+}
+
+void CallerStage::SetAnsi(bool ansi) {
+  ansi_ = ansi;
+  mode_ = ansi ? outputForAnsi_ : OutputMode::kLiteral;
+}
+
+void CallerStage::SetOutputForAnsi(OutputMode mode) {
+  outputForAnsi_ = mode;
+  if (ansi_) mode_ = mode;
 }
 
 void CallerStage::ForgetScreen() {
@@ -114,16 +122,15 @@ void CallerStage::AppendPicture(std::string& out, CursorPlacement placement) {
 
 // Lean output of what the door wrote: only the bytes that are no picture.
 void CallerStage::SendLean(std::string_view written) {
-  static constexpr std::string_view kPositionRequest = "\x1b[6n";
   std::string out;
   for (std::size_t i = 0; i < written.size(); ++i) {
     if (written[i] == '\a') {
       AppendPicture(out);
       out += '\a';
-    } else if (written.substr(i).starts_with(kPositionRequest)) {
+    } else if (written.substr(i).starts_with(kAnsiPositionRequest)) {
       AppendPicture(out);
-      out += kPositionRequest;
-      i += kPositionRequest.size() - 1;
+      out += kAnsiPositionRequest;
+      i += kAnsiPositionRequest.size() - 1;
     }
   }
   if (!out.empty()) line_->Send(out);
@@ -235,4 +242,4 @@ int CallerStage::WaitSliceMs(int timeoutMs) const {
   return slice;
 }
 
-}  // namespace door
+}  // namespace caller

@@ -1,6 +1,7 @@
 // The caller stage: the one place between the door and the caller's line.
-// It owns the line, the model of the caller's terminal, the caller's charset
-// and the output mode; everyone else asks it. It encodes what the door sends
+// It owns the line, the model of the caller's terminal, whether that
+// terminal has ANSI, the caller's charset and the output mode; everyone else
+// asks it. It encodes what the door sends
 // and decodes what the caller types back into the PC keys the local keyboard
 // gives (caller/caller_keys.h). Output leaves here
 // and only here, in one of two forms: the door's bytes as written (literal
@@ -25,9 +26,10 @@
 #include "caller/output_form.h"
 #include "lines/caller_line.h"
 #include "os/clock.h"
+#include "lines/line_trace.h"
 #include "console/screen_cells.h"
 
-namespace door {
+namespace caller {
 
 // The caller's keys on their way from the line: the bytes decoded for the
 // charset of the caller's terminal, then the terminal's key sequences turned
@@ -38,8 +40,6 @@ struct CallerKeys {
   CallerKeyDecoder keys;   // the caller's keys, decoded, not yet taken
 };
 
-namespace caller {
-
 // Whether the local interpreter acts on `byte` as a control rather than
 // showing its glyph; such a byte reaches the caller unchanged.
 bool IsControl(std::uint8_t byte);
@@ -48,8 +48,6 @@ std::string Encode(Charset charset, std::string_view cp437);
 // Feeds one byte from the line, arrived at `nowMs`, to the decoders; complete
 // keys land in keys.keys.
 void Decode(CallerKeys& keys, std::uint8_t byte, std::int64_t nowMs);
-
-}  // namespace caller
 
 // What became of the output at a flush.
 enum class CallerOutput {
@@ -71,6 +69,10 @@ class CallerStage {
   // Takes the caller's line of a remote session; whatever the caller's
   // terminal shows, the first picture draws it all.
   void Attach(std::unique_ptr<lines::CallerLine> line);
+  // The sysop's trace (--trace): a line attached from now on passes every
+  // byte to and from the caller through it. Without one the line is
+  // attached as it is and nothing is traced.
+  void TraceTo(std::unique_ptr<lines::LineTrace> trace) { trace_ = std::move(trace); }
   // Lets the line go (closing it as its owner would) and leaves the stage
   // without one.
   void Detach();
@@ -79,12 +81,18 @@ class CallerStage {
   // of that terminal starts afresh with its glyphs.
   void UseCharset(Charset charset);
   Charset CurrentCharset() const { return keys_.charset; }
-  // The output an ANSI caller is given (--output); a caller without ANSI is
-  // always given literal output.
-  void SetOutputForAnsi(OutputMode mode) { outputForAnsi_ = mode; }
+  // Whether the caller's terminal understands ANSI (the drop file says so,
+  // or the caller answers that it does): colours and cursor moves are sent
+  // only then. A caller without ANSI is always given literal output, the
+  // door's bytes as written; one with ANSI the output chosen for ANSI.
+  void SetAnsi(bool ansi);
+  bool Ansi() const { return ansi_; }
+  // The output an ANSI caller is given (--output).
+  void SetOutputForAnsi(OutputMode mode);
   OutputMode OutputForAnsi() const { return outputForAnsi_; }
-  // The output mode in force, set when the line starts, when the caller
-  // answers that they have ANSI, and for the chat's split screen.
+  // The output mode in force: the one that follows from ANSI, or for a while
+  // another (literal while the terminal is asked a question at the start,
+  // the chat's split screen).
   void SetOutputMode(OutputMode mode) { mode_ = mode; }
   OutputMode CurrentOutputMode() const { return mode_; }
   // Whether the caller is sent pictures rather than the door's bytes.
@@ -93,8 +101,6 @@ class CallerStage {
   // next flush draws every cell of rows 1-23 afresh. For a repaint from
   // scratch (the line just started, a screen rebuilt after a chat or shell).
   void ForgetScreen();
-  // The model of the caller's terminal, as far as the stage knows it.
-  const CallerScreen& Model() const { return model_; }
 
   // --- Output ----------------------------------------------------------------
   // Queues CP437 text the door wrote for the caller; nothing without a line.
@@ -159,9 +165,12 @@ class CallerStage {
   os::Clock& clock_;
   const console::ScreenCells& screen_;
   const std::uint8_t& doorColour_;
+  // Before the line, which records into it, so that it outlives the line.
+  std::unique_ptr<lines::LineTrace> trace_;
   std::unique_ptr<lines::CallerLine> line_;
   CallerScreen model_;
   CallerKeys keys_;
+  bool ansi_ = true;
   OutputMode outputForAnsi_ = OutputMode::kLiteral;
   OutputMode mode_ = OutputMode::kLiteral;
   // The model of the caller's terminal has been brought up to date by a
@@ -169,4 +178,4 @@ class CallerStage {
   bool screenModelled_ = false;
 };
 
-}  // namespace door
+}  // namespace caller

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace door {
+namespace caller {
 
 struct InterpreterControlByte {
   std::uint8_t byte;
@@ -33,4 +33,4 @@ constexpr bool InterpreterControl(std::uint8_t ch) {
   return false;
 }
 
-}  // namespace door
+}  // namespace caller

@@ -1,7 +1,7 @@
 // The one key vocabulary of both programs and the one grammar of the key
 // sequences terminals send. A key is a PC key, as the PC keyboard gives it:
 // an ordinary key as its CP437 character, a special key as the character 0
-// and its scan code. The sysop's terminal (platform/key_decoder) and the
+// and its scan code. The sysop's terminal (console/key_decoder) and the
 // caller's (caller/caller_keys) send their cursor and function keys as
 // escape sequences; both cut them with the one splitter here and look them
 // up in the one table, and keep only their own policies (what an Esc followed

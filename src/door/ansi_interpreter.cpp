@@ -196,9 +196,9 @@ constexpr std::array<ParameterCommand, 8> kParameterCommands = {{
 // The plain controls, and the three PutChar and the console act on (CR, LF,
 // BEL), are the interpreter's controls, and no other byte is.
 static_assert(std::all_of(kPlainControls.begin(), kPlainControls.end(),
-                          [](const PlainControl& c) { return InterpreterControl(c.byte); }));
-static_assert(std::all_of(kInterpreterControls.begin(), kInterpreterControls.end(),
-                          [](const InterpreterControlByte& c) {
+                          [](const PlainControl& c) { return caller::InterpreterControl(c.byte); }));
+static_assert(std::all_of(caller::kInterpreterControls.begin(), caller::kInterpreterControls.end(),
+                          [](const caller::InterpreterControlByte& c) {
                             return c.byte == '\r' || c.byte == '\n' || c.byte == 7 ||
                                    std::any_of(
                                        kPlainControls.begin(), kPlainControls.end(),

@@ -8,18 +8,6 @@
 
 namespace door {
 
-std::string AnsiColourSequence(std::uint8_t attribute) {
-  std::string sequence = "\x1b[0";
-  if (attribute & 0x80) sequence += ";5";
-  if (attribute & 0x08) sequence += ";1";
-  sequence += ";3";
-  sequence += static_cast<char>('0' + console::kAnsiDigitOfPcColour[attribute & 7]);
-  sequence += ";4";
-  sequence += static_cast<char>('0' + console::kAnsiDigitOfPcColour[(attribute >> 4) & 7]);
-  sequence += 'm';
-  return sequence;
-}
-
 void WriteText(Door& door, std::string_view text) {
   if (text.empty()) return;
   LocalWrite(door, text);
@@ -32,9 +20,9 @@ void WriteGlyph(Door& door, std::uint8_t ch) {
 }
 
 void SetColour(Door& door, int foreground, int background) {
-  if (!door.session.ansiEnabled) return;
+  if (!door.caller.Ansi()) return;
   const auto attribute = static_cast<std::uint8_t>((foreground + 16 * background) & 0xFF);
-  const std::string sequence = AnsiColourSequence(attribute);
+  const std::string sequence = caller::AnsiColourSequence(attribute);
   LocalWrite(door, sequence);
   door.caller.Send(sequence);
 }
@@ -56,22 +44,21 @@ void WriteTextLine(Door& door, std::string_view text) {
 }
 
 void MoveCursor(Door& door, int column, int row) {
-  if (!door.session.ansiEnabled) return;
-  WriteText(door, "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+  if (!door.caller.Ansi()) return;
+  WriteText(door, caller::AnsiPosition(column, row));
 }
 
 void TurnAnsiOn(Door& door) {
-  door.session.ansiEnabled = true;
-  door.caller.SetOutputMode(door.caller.OutputForAnsi());
+  door.caller.SetAnsi(true);
 }
 
 ScopedAnsi::ScopedAnsi(Door& door)
-    : door_(door), ansi_(door.session.ansiEnabled), mode_(door.caller.CurrentOutputMode()) {
+    : door_(door), ansi_(door.caller.Ansi()), mode_(door.caller.CurrentOutputMode()) {
   TurnAnsiOn(door);
 }
 
 ScopedAnsi::~ScopedAnsi() {
-  door_.session.ansiEnabled = ansi_;
+  door_.caller.SetAnsi(ansi_);
   door_.caller.SetOutputMode(mode_);
 }
 

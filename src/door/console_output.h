@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "caller/ansi_sequences.h"
 #include "caller/interpreter_controls.h"
 #include "door/ansi_interpreter.h"
 #include "door/door.h"
@@ -22,7 +23,6 @@ void SetColour(Door& door, int foreground, int background);
 int ForegroundColour(const Door& door);
 int BackgroundColour(const Door& door);
 void MoveCursor(Door& door, int column, int row);
-std::string AnsiColourSequence(std::uint8_t attribute);
 
 // Shows `ch` as its CP437 glyph on both screens, also a byte the local
 // interpreter and the caller's terminal would act on (an escape, a bell).
@@ -44,7 +44,7 @@ class ScopedAnsi {
  private:
   Door& door_;
   bool ansi_;
-  OutputMode mode_;
+  caller::OutputMode mode_;
 };
 
 // Copies of rectangles of the screen cells (1-based, inclusive), two bytes a cell.

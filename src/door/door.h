@@ -30,7 +30,6 @@ enum class CharsetChoice { kDefault, kGiven, kAsked };
 struct DoorSession {
   std::string callerName;
   std::string programTitle;
-  bool ansiEnabled = true;
   std::int16_t securityLevel = 0;
   std::int32_t baudRate = 0;  // 0: a local session
   std::int16_t timeLimit = 60;
@@ -38,7 +37,6 @@ struct DoorSession {
   std::string dropPath;
   std::string bbsType;
   std::int16_t comPort = 0;
-  std::int16_t irqNumber = 0;
   // The never-jumping clock's reading at the start of the call. The minutes
   // used count from it, so a clock set back or forward during the call (a
   // change of summer time, a sysop's correction) neither ends the call nor
@@ -47,6 +45,9 @@ struct DoorSession {
   Connection connection = Connection::kLocal;
   int socketHandle = -1;   // the caller's telnet socket (DOOR32.SYS or --line socket:FD)
   std::string lineDevice;  // the serial device of a serial connection
+  // The sysop's trace of the caller's line (--trace or a TRACE line of the
+  // configuration file): the file, or empty for none.
+  std::string tracePath;
   CharsetChoice charsetChoice = CharsetChoice::kDefault;
   // The caller's terminal answered the cursor-position request at the start.
   bool terminalAnswers = false;
@@ -116,7 +117,7 @@ struct Door {
   ConsoleState output;
   // The one owner of the caller's line (none in a local session), of the
   // model of the caller's terminal, the charset and the output mode.
-  CallerStage caller;
+  caller::CallerStage caller;
   SupervisionState supervision;
   // The keys from both sides taken and not yet read, in the order they were
   // taken (sysop/key_wait fills it, the hot keys left out).

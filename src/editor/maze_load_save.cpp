@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/editor_console.h"
-#include "text/dos_files.h"
+#include "os/files.h"
 #include "text/number_text.h"
 
 namespace editor {
@@ -82,7 +82,7 @@ void DrawMazeLines(Editor& editor, const std::vector<std::string>& lines) {
 void EditorLoad(Editor& editor) {
   const int colour = Foreground(editor);
   const std::string name = AskMazeName(editor);
-  if (text::FileExists(name)) {
+  if (os::FileExists(name)) {
     SetForeground(editor, colour);
     ShowMessage(editor, "Loading " + name + "...");
     int error = 0;
@@ -126,7 +126,7 @@ void WriteMaze(Editor& editor, const std::string& name) {
 void EditorSave(Editor& editor) {
   const int colour = Foreground(editor);
   const std::string name = AskMazeName(editor);
-  if (text::FileExists(name)) {
+  if (os::FileExists(name)) {
     BlankPromptLine(editor);
     WriteIn(editor, kCyan, name + " exists, overwrite ");
     WriteYesNo(editor);

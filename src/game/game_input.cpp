@@ -29,7 +29,7 @@ std::optional<std::uint8_t> ReadGameKey(door::Door& door, Game& game) {
   // here, where a held key is one key and only the latest few count, and not
   // in the door's buffers, from where they would play out tick after tick.
   const int hotKeysBefore = door.supervision.hotKeysActed;
-  while (const auto key = door::TakeKey(door)) {
+  while (const auto key = sysop::TakeKey(door)) {
     NoteActivity(door, game);
     if (const auto gameKey = GameKeyOf(key->key)) QueueGameKey(game.keysAhead, *gameKey);
   }
@@ -58,7 +58,7 @@ void QueueGameKey(std::deque<std::uint8_t>& keysAhead, std::uint8_t key) {
 
 void DiscardKeysAhead(door::Door& door, Game& game) {
   game.keysAhead.clear();
-  door::DiscardKeys(door);
+  sysop::DiscardKeys(door);
 }
 
 void NoteActivity(door::Door& door, Game& game) {
@@ -66,11 +66,11 @@ void NoteActivity(door::Door& door, Game& game) {
 }
 
 void SuperviseGame(door::Door& door, Game& game) {
-  door::CallWatch watch;
+  sysop::CallWatch watch;
   watch.minutesLeft = true;
   watch.inactiveSinceMs = game.lastKeyMs;
-  door::WatchTheCall(door, watch);
-  door::DrawStatusLine(door, false);
+  sysop::WatchTheCall(door, watch);
+  sysop::DrawStatusLine(door, false);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@ namespace game {
 void GameDelay(door::Door& door, Game& game) {
   const std::int64_t deadline = game.paceDeadlineMs ? *game.paceDeadlineMs + game.gameDelay
                                                     : door.clock.MonotonicMs() + game.gameDelay;
-  game.paceDeadlineMs = door::DelayUntil(door, deadline, game.gameDelay);
+  game.paceDeadlineMs = sysop::DelayUntil(door, deadline, game.gameDelay);
 }
 
 void RestartGamePace(Game& game) {

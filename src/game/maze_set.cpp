@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "os/files.h"
 #include "os/program_end.h"
-#include "text/dos_files.h"
 #include "text/number_text.h"
 #include "text/string_text.h"
 
@@ -14,13 +14,6 @@ namespace game {
 namespace {
 
 constexpr std::string_view kDefaultMazeName = "MAZE.1";
-
-// Why a maze of the set cannot be played, or nothing when it can.
-std::string_view Unplayable(const MazeLayout& maze) {
-  if (!maze.playerFound) return "it has no start for Nibblet";
-  if (maze.ghostsFound < kGhostCount) return "it has fewer than four ghosts";
-  return {};
-}
 
 // The screen is about to be cleared for the level, so the note goes to the
 // call's list, which is reported when the call ends; each maze once.
@@ -35,7 +28,7 @@ void NoteSkippedMaze(Game& game, const std::string& name, std::string_view reaso
 }  // namespace
 
 void EnsureMazeFile() {
-  if (text::FileExists("MAZE.*")) return;
+  if (os::FileExists("MAZE.*")) return;
   const auto& lines = maze::DefaultMazeLines();
   const int error = maze::WriteMazeFile(kDefaultMazeName, lines);
   if (error != 0) os::ThrowFileError("write", std::string(kDefaultMazeName), error);
@@ -44,7 +37,7 @@ void EnsureMazeFile() {
 void CountMazes(MazeSet& mazes) {
   mazes.mazeCount = 1;
   for (int n = 1; n <= maze::kMaxMazeNumber; ++n) {
-    if (!text::FileExists("MAZE." + text::LongToText(n))) break;
+    if (!os::FileExists("MAZE." + text::LongToText(n))) break;
     mazes.mazeCount = static_cast<std::int16_t>(n);
   }
 }
@@ -83,7 +76,7 @@ void LoadMaze(door::Door&, Game& game) {
       os::ThrowFileError("read", name, error);
     }
     const MazeLayout maze = maze::ParseMaze(*lines);
-    if (const auto reason = Unplayable(maze); !reason.empty()) {
+    if (const auto reason = maze.UnplayableReason(); !reason.empty()) {
       NoteSkippedMaze(game, name, reason);
       continue;
     }

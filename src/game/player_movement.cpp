@@ -58,7 +58,7 @@ void WaitForStart(door::Door& door, Game& game) {
     PlaceCursor(door, player.position);
     door::SetColour(door, kPlayerForeground, kBlack);
     prompts::WriteCoded(door, kWaitingGlyph);
-    door::Delay(door, kStartRedrawMs);
+    sysop::Delay(door, kStartRedrawMs);
     SuperviseGame(door, game);
     const auto key = ReadGameKey(door, game);
     if (!key || !IsDirection(*key)) continue;

@@ -34,7 +34,7 @@ void DeathAnimation(door::Door& door, Game& game) {
   door::SetColour(door, kDeathColour, kBlack);
   prompts::WriteCoded(door, "*");
   for (const auto frame : kDeathFrames) {
-    door::Delay(door, kDeathFrameMs);
+    sysop::Delay(door, kDeathFrameMs);
     prompts::WriteCoded(door, frame);
   }
 }

@@ -50,7 +50,13 @@ struct MazeLayout {
   std::int16_t dotCount = 0;
 
   // Only a maze with a start for the player and for every ghost can be played.
-  bool Playable() const { return playerFound && ghostsFound == kGhostCount; }
+  bool Playable() const { return UnplayableReason().empty(); }
+  // Why the maze cannot be played, or nothing when it can.
+  std::string_view UnplayableReason() const {
+    if (!playerFound) return "it has no start for Nibblet";
+    if (ghostsFound < kGhostCount) return "it has fewer than four ghosts";
+    return {};
+  }
 };
 
 // The built-in default maze, 23 lines of 40 CP437 characters.

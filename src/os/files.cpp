@@ -282,7 +282,8 @@ int WriteWholeFile(std::string_view dosPath, std::string_view contents) {
   return error;
 }
 
-int ReplaceWholeFile(std::string_view dosPath, std::string_view contents, ReplaceSync sync) {
+int ReplaceWholeFile(std::string_view dosPath, std::string_view contents, ReplaceSync sync,
+                     FileAccess access) {
   std::string target = HostPath(dosPath);
   struct stat info {};
   if (lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
@@ -294,9 +295,18 @@ int ReplaceWholeFile(std::string_view dosPath, std::string_view contents, Replac
   // One name per process: two nodes replacing the same file never share it.
   const std::string scratch = target + "." + std::to_string(getpid()) + ".new";
   if (const int refused = FaultError(FileStep::kOpenForWriting, scratch)) return refused;
-  OwnedDescriptor fd(open(scratch.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  const bool ownerOnly = access == FileAccess::kOwnerOnly;
+  OwnedDescriptor fd(
+      open(scratch.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, ownerOnly ? 0600 : 0666));
   if (!fd.Valid()) return errno;
-  if (replacing) {
+  if (ownerOnly) {
+    // Whatever umask or an old file allowed: nobody else reads it, ever.
+    if (fchmod(fd.Get(), 0600) != 0) {
+      const int error = errno;
+      unlink(scratch.c_str());
+      return error;
+    }
+  } else if (replacing) {
     // The sysop's permissions and group stay (several BBS users may share
     // the files); an owner only root could give back is left as it comes.
     [[maybe_unused]] const int grouped = fchown(fd.Get(), static_cast<uid_t>(-1), old.st_gid);

@@ -80,9 +80,13 @@ int WriteWholeFile(std::string_view dosPath, std::string_view contents);
 // kUnsynced leaves the flushing to the system: readers still find one whole
 // file, but after a power cut the file may be found empty; for a file that
 // is written often and rebuilt anyway.
+// kOwnerOnly makes the file readable and writable by its owner alone,
+// whatever the old one allowed (a file that holds a password).
 enum class ReplaceSync { kSynced, kUnsynced };
+enum class FileAccess { kAsBefore, kOwnerOnly };
 int ReplaceWholeFile(std::string_view dosPath, std::string_view contents,
-                     ReplaceSync sync = ReplaceSync::kSynced);
+                     ReplaceSync sync = ReplaceSync::kSynced,
+                     FileAccess access = FileAccess::kAsBefore);
 // Adds `contents` at the end of the file, creating it when missing; 0 or
 // errno. A write that fails part-way is cut off again, so the file never
 // keeps a piece of it.

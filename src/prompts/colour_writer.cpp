@@ -59,7 +59,7 @@ void WriteCoded(door::Door& door, std::string_view text) {
     }
     const std::string_view word = text.substr(i + 2, 2);
     if (word == "CL") {
-      door::ClearScreen(door);
+      sysop::ClearScreen(door);
     } else if (word == "LF") {
       NewLine(door);
     } else {
@@ -84,12 +84,12 @@ void NewLines(door::Door& door, int count) {
 
 void FreshScreen(door::Door& door) {
   door::SetColour(door, 15, 0);
-  door::ClearScreen(door);
+  sysop::ClearScreen(door);
 }
 
 void PausePrompt(door::Door& door) {
   WriteCoded(door, "^\\04[^\\0F\xFE^\\04]^\\01 PAUSE ^\\04[^\\0F\xFE^\\04]^\\0F");
-  door::WaitKey(door);
+  sysop::WaitKey(door);
   // Back, blank, back: a terminal's backspace only moves the cursor, so the
   // caller's copy of the prompt is blanked as the local one is.
   std::string erase;
@@ -98,7 +98,7 @@ void PausePrompt(door::Door& door) {
 }
 
 void PauseOnBorder(door::Door& door, std::uint8_t background) {
-  if (door.session.ansiEnabled) {
+  if (door.caller.Ansi()) {
     for (const BorderPiece& piece : kBorderPrompt) {
       door::SetColour(door, piece.foreground, background);
       WriteCoded(door, piece.text);
@@ -107,7 +107,7 @@ void PauseOnBorder(door::Door& door, std::uint8_t background) {
     WriteCoded(door, std::string("[") + kSquare + "] PAUSE [" + kSquare + "]");
   }
   door::SetColour(door, 15, background);
-  door::WaitKey(door);
+  sysop::WaitKey(door);
   WriteEach(door, std::string(kPromptWidth, '\b') + std::string(kPromptWidth, kBorderLine));
 }
 
@@ -135,7 +135,7 @@ std::string Centred(std::string_view text) {
 
 std::uint8_t ReadChoice(door::Door& door, std::string_view allowed) {
   for (;;) {
-    auto key = static_cast<char>(door::WaitKey(door));
+    auto key = static_cast<char>(sysop::WaitKey(door));
     if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 'a' + 'A');
     if (allowed.find(key) != allowed.npos) return static_cast<std::uint8_t>(key);
   }

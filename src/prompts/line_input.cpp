@@ -11,7 +11,7 @@ namespace prompts {
 
 std::string ReadLine(door::Door& door, int maxLength, bool keepCase) {
   std::string line = text::EditLine(
-      maxLength, keepCase, [&] { return door::WaitKey(door); },
+      maxLength, keepCase, [&] { return sysop::WaitKey(door); },
       [&](std::string_view echo) { WriteCoded(door, echo); });
   NewLine(door);
   return line;
@@ -23,7 +23,7 @@ std::string ReadText(door::Door& door, int maxLength) {
 
 std::optional<std::string> ReadTextOrEscape(door::Door& door, int maxLength) {
   std::optional<std::string> line = text::EditLineOrEscape(
-      maxLength, true, [&] { return door::WaitKey(door); },
+      maxLength, true, [&] { return sysop::WaitKey(door); },
       [&](std::string_view echo) { WriteCoded(door, echo); });
   NewLine(door);
   return line;

@@ -39,7 +39,7 @@ class HeldBusyLock {
 }  // namespace
 
 bool BusyLockPresent() {
-  return text::FileExists(formats::kBusyLockFile);
+  return os::FileExists(formats::kBusyLockFile);
 }
 
 void CreateBusyLock() {
@@ -60,17 +60,17 @@ os::FileLock HoldAppendLock(door::Door& door) {
     return held.has_value();
   };
   if (take()) return std::move(*held);
-  door::WaitRequest request;
+  sysop::WaitRequest request;
   request.wanted = [&door, &take] {
     // The sysop's hot keys act; other local keys typed meanwhile are dropped.
-    door::DropSysopKeys(door);
+    sysop::DropSysopKeys(door);
     return take();
   };
   request.deadlineMs = door.clock.MonotonicMs() + kAppendLockWaitMs;
   request.pollMs = kAppendLockRetryMs;
   request.callerBytes = false;
   request.flushEachTurn = true;
-  if (door::SupervisedWait(door, request) == door::WaitEnd::kWanted) return std::move(*held);
+  if (sysop::SupervisedWait(door, request) == sysop::WaitEnd::kWanted) return std::move(*held);
   throw os::FatalError{EAGAIN, "Runtime error " + std::to_string(EAGAIN) + ": cannot lock '" +
                                    std::string(formats::kAppendLockFile) +
                                    "': another process has held it for more than " +
@@ -86,7 +86,7 @@ void LockedWrite(door::Door& door, std::string_view file, LockedWriteRules rules
       prompts::NewLine(door);
     }
     // One wait only: afterwards the lock is taken over, whoever holds it.
-    if (rules.wait) door::Delay(door, kBusyLockWaitMs);
+    if (rules.wait) sysop::Delay(door, kBusyLockWaitMs);
     RemoveBusyLock();
   }
   HeldBusyLock lock;

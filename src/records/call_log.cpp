@@ -37,12 +37,6 @@ std::string Word(std::string_view text) {
   return out;
 }
 
-std::string Timestamp(const os::CivilTime& t) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return text;
-}
 
 std::string Problem(std::string_view what, int error) {
   return std::string(what) + " '" + os::HostPath(kCallLogFile) + "': " + std::strerror(error);
@@ -50,7 +44,7 @@ std::string Problem(std::string_view what, int error) {
 
 // The charset the caller was sent, and how it was settled: utf8(asked).
 std::string CharsetText(const door::Door& door) {
-  std::string text = door.caller.CurrentCharset() == door::Charset::kUtf8 ? "utf8" : "cp437";
+  std::string text = door.caller.CurrentCharset() == caller::Charset::kUtf8 ? "utf8" : "cp437";
   switch (door.session.charsetChoice) {
     case door::CharsetChoice::kGiven:
       return text + "(given)";
@@ -63,6 +57,13 @@ std::string CharsetText(const door::Door& door) {
 }
 
 }  // namespace
+
+std::string LogTimestamp(const os::CivilTime& t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return text;
+}
 
 std::string_view CallEndWord(door::CallEnd end, const os::RunOutcome& outcome) {
   if (!outcome.fatalMessage.empty()) return "error";
@@ -91,7 +92,7 @@ std::string_view CallEndWord(door::CallEnd end, const os::RunOutcome& outcome) {
   return "ended";
 }
 
-std::string CallLineText(const door::DoorSession& session, const door::LineRequest& requested) {
+std::string CallLineText(const door::DoorSession& session, const session::LineRequest& requested) {
   switch (session.connection) {
     case door::Connection::kStdio:
       return "stdio";
@@ -103,21 +104,21 @@ std::string CallLineText(const door::DoorSession& session, const door::LineReque
       break;
   }
   switch (requested.kind) {
-    case door::LineKind::kStdio:
+    case session::LineKind::kStdio:
       return "stdio";
-    case door::LineKind::kSocket:
+    case session::LineKind::kSocket:
       return "socket:" + std::to_string(requested.socketFd);
-    case door::LineKind::kDevice:
+    case session::LineKind::kDevice:
       return requested.device;
-    case door::LineKind::kFromDropFile:
+    case session::LineKind::kFromDropFile:
       break;
   }
   return "local";
 }
 
-std::string CallLogLine(const door::Door& door, const door::LineRequest& requested,
+std::string CallLogLine(const door::Door& door, const session::LineRequest& requested,
                         const os::RunOutcome& outcome, const os::CivilTime& when) {
-  std::string line = Timestamp(when);
+  std::string line = LogTimestamp(when);
   line += " line=" + Word(CallLineText(door.session, requested));
   // Control bytes go before the code-page conversion, which would turn them
   // into glyphs and hide what the drop file really held.
@@ -138,9 +139,6 @@ std::string CallLogLine(const door::Door& door, const door::LineRequest& request
   return line;
 }
 
-namespace {
-
-// Adds one whole line under the log's lock; "" or what went wrong.
 std::string AppendLogLine(door::Door& door, const std::string& line) {
   // The lock is taken on the log itself. Another node holds it only while it
   // writes one line, so waiting long means something is wrong: then this
@@ -159,9 +157,8 @@ std::string AppendLogLine(door::Door& door, const std::string& line) {
   return {};
 }
 
-}  // namespace
 
-std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
+std::string AppendCallLog(door::Door& door, const session::LineRequest& requested,
                           const os::RunOutcome& outcome) {
   // A door that never reached its data directory (a start-up failure before
   // the call began, or a data directory that is not one) has nowhere to log.
@@ -171,7 +168,7 @@ std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
 
 std::string SysopActionLine(std::string_view action, std::string_view detail,
                             const os::CivilTime& when) {
-  std::string line = Timestamp(when) + " sysop=nibblet-admin action=" + Word(action);
+  std::string line = LogTimestamp(when) + " sysop=nibblet-admin action=" + Word(action);
   if (!detail.empty()) line += " detail=" + Quoted(detail);
   return line + '\n';
 }

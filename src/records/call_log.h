@@ -27,16 +27,22 @@ std::string_view CallEndWord(door::CallEnd end, const os::RunOutcome& outcome);
 // The caller's line: "local", "stdio", "socket:FD" or the serial device.
 // `requested` (the --line option) names it when the call never got as far
 // as choosing its connection.
-std::string CallLineText(const door::DoorSession& session, const door::LineRequest& requested);
+std::string CallLineText(const door::DoorSession& session, const session::LineRequest& requested);
 // One log line, newline included, e.g.
 // 2026-12-13 23:05:12 line=stdio caller="Ann Tester" end=left exit=0 games=2 best=1230
 // A fatal error's message follows as error="...". Quoted texts are UTF-8,
 // with \" and \\ for quotes and backslashes and ? for control characters.
-std::string CallLogLine(const door::Door& door, const door::LineRequest& requested,
+std::string CallLogLine(const door::Door& door, const session::LineRequest& requested,
                         const os::RunOutcome& outcome, const os::CivilTime& when);
 // Appends the call's line; "" when it was written, otherwise what went wrong.
-std::string AppendCallLog(door::Door& door, const door::LineRequest& requested,
+std::string AppendCallLog(door::Door& door, const session::LineRequest& requested,
                           const os::RunOutcome& outcome);
+
+// Adds one whole line (its newline included) under the log's lock, as every
+// line of the log is added; "" when it was written, otherwise what went wrong.
+std::string AppendLogLine(door::Door& door, const std::string& line);
+// The time as every line of the log begins: 2026-12-13 23:05:12.
+std::string LogTimestamp(const os::CivilTime& when);
 
 // A line for what the sysop did outside a call, e.g.
 // 2026-12-14 20:01:00 sysop=nibblet-admin action=reset-month detail="Ann crowned for Dec"

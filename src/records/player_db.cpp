@@ -102,7 +102,7 @@ void NewPlayer(door::Door& door, Records& records, std::int32_t n) {
   record.bestScore = 0;
   record.gamesToday = 0;
   record.gamesAllowed = 0;
-  record.minutesLeft = door::MinutesLeft(door);
+  record.minutesLeft = sysop::MinutesLeft(door);
   record.lastPlayed = std::string(formats::kNeverPlayed);
   records.player = std::move(record);
 }

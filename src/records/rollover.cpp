@@ -59,7 +59,7 @@ void NoteMonthEnd(const formats::HallOfFameRecord& next, const formats::HallOfFa
 // disk is still the one it replaces. A note that belongs to no roll-over
 // under way (its roll-over finished, or it is damaged) is removed.
 std::optional<formats::HallOfFameRecord> UnfinishedMonthEnd(const formats::HallOfFameRecord& onDisk) {
-  if (!text::FileExists(formats::kMonthEndFile)) return std::nullopt;
+  if (!os::FileExists(formats::kMonthEndFile)) return std::nullopt;
   int error = 0;
   const auto note = os::ReadWholeFile(formats::kMonthEndFile, error);
   if (!note && error != ENOENT) os::ThrowFileError("read", std::string(formats::kMonthEndFile), error);
@@ -120,7 +120,7 @@ void MonthEndRollover(door::Door& door, Records& records, const std::function<vo
   };
   // A note left by a roll-over that finished all but its last step is
   // removed here; it would otherwise wait for the next month's.
-  if (isCurrent() && !text::FileExists(formats::kMonthEndFile)) return;
+  if (isCurrent() && !os::FileExists(formats::kMonthEndFile)) return;
   if (showNotice && !isCurrent()) showNotice();
   {
     // Several nodes may start the first calls of a month together, each
@@ -145,7 +145,7 @@ void NewDayForPlayer(door::Door& door, Records& records) {
   player.gamesAllowed = records.stats.turnsPerDay;
   player.gamesToday = 0;
   player.todayScore = 0;
-  player.minutesLeft = door::MinutesLeft(door);
+  player.minutesLeft = sysop::MinutesLeft(door);
   player.lastPlayed = today;
   SavePlayer(door, player);
 }

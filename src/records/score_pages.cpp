@@ -164,8 +164,86 @@ std::string ScoresText(const ScoresSnapshot& scores) {
     out += std::string("  ") + text::kMonthNames[m] + "  " +
            PadName(scores.hallOfFame.championNames[m], formats::kChampionNameCapacity) + " " +
            text::PadLeft(WithThousands(scores.hallOfFame.championScores[m]), 13) + "\n";
+  if (scores.league) {
+    const LeagueStanding& league = *scores.league;
+    out += "\nLeague " + Utf8(league.league) + ", " + league.month + "\n";
+    int rank = 0;
+    for (const LeagueTableRow& row : league.rows) {
+      const std::string shown = std::to_string(++rank);
+      out += std::string(3 - shown.size(), ' ') + shown + "  " +
+             PadName(row.name + " - " + row.board, 2 * formats::kChampionNameCapacity) + " " +
+             text::PadLeft(WithThousands(static_cast<double>(row.score)), 13) + "\n";
+    }
+    if (league.rows.empty()) out += "  (no scores yet)\n";
+    for (const LeagueChampionRow& champion : league.champions)
+      out += "  Champion of " + champion.month + ": " + Utf8(champion.name) + " - " +
+             Utf8(champion.board) + ", " + WithThousands(static_cast<double>(champion.score)) +
+             "\n";
+  }
   return out;
 }
+
+namespace {
+
+std::string LeagueJson(const std::optional<LeagueStanding>& standing) {
+  if (!standing) return "null";
+  const LeagueStanding& league = *standing;
+  std::string out = "{\"name\": " + JsonString(Utf8(league.league)) +
+                    ", \"month\": " + JsonString(league.month) + ",\n    \"boards\": [";
+  for (std::size_t i = 0; i < league.boards.size(); ++i)
+    out += (i == 0 ? "" : ", ") + JsonString(Utf8(league.boards[i]));
+  out += "],\n    \"table\": [";
+  for (std::size_t i = 0; i < league.rows.size(); ++i) {
+    const LeagueTableRow& row = league.rows[i];
+    out += std::string(i == 0 ? "\n" : ",\n") + "      {\"rank\": " + std::to_string(i + 1) +
+           ", \"name\": " + JsonString(Utf8(row.name)) +
+           ", \"board\": " + JsonString(Utf8(row.board)) +
+           ", \"score\": " + std::to_string(row.score) + "}";
+  }
+  out += league.rows.empty() ? "],\n" : "\n    ],\n";
+  out += "    \"champions\": [";
+  for (std::size_t i = 0; i < league.champions.size(); ++i) {
+    const LeagueChampionRow& champion = league.champions[i];
+    out += std::string(i == 0 ? "\n" : ",\n") +
+           "      {\"month\": " + JsonString(champion.month) +
+           ", \"name\": " + JsonString(Utf8(champion.name)) +
+           ", \"board\": " + JsonString(Utf8(champion.board)) +
+           ", \"score\": " + std::to_string(champion.score) + "}";
+  }
+  out += league.champions.empty() ? "]}" : "\n    ]}";
+  return out;
+}
+
+std::string LeagueHtml(const LeagueStanding& league) {
+  std::string out = "<h2>League " + HtmlText(Utf8(league.league)) + ", " +
+                    HtmlText(league.month) + "</h2>\n<table id=\"league\">\n";
+  out +=
+      "<tr><th class=\"rank\">#</th><th class=\"name\">Name</th><th class=\"name\">Board</th>"
+      "<th class=\"score\">Score</th></tr>\n";
+  for (std::size_t i = 0; i < league.rows.size(); ++i) {
+    const LeagueTableRow& row = league.rows[i];
+    out += std::string("<tr") + (i == 0 ? " class=\"first\"" : "") + "><td class=\"rank\">" +
+           std::to_string(i + 1) + "</td><td class=\"name\">" + HtmlText(Utf8(row.name)) +
+           "</td><td class=\"name\">" + HtmlText(Utf8(row.board)) + "</td><td class=\"score\">" +
+           WithThousands(static_cast<double>(row.score)) + "</td></tr>\n";
+  }
+  out += "</table>\n";
+  if (!league.champions.empty()) {
+    out += "<h2>League champions</h2>\n<table id=\"league-champions\">\n";
+    out +=
+        "<tr><th>Month</th><th class=\"name\">Champion</th><th class=\"name\">Board</th>"
+        "<th class=\"score\">Score</th></tr>\n";
+    for (const LeagueChampionRow& champion : league.champions)
+      out += "<tr><td class=\"month\">" + HtmlText(champion.month) + "</td><td class=\"name\">" +
+             HtmlText(Utf8(champion.name)) + "</td><td class=\"name\">" +
+             HtmlText(Utf8(champion.board)) + "</td><td class=\"score\">" +
+             WithThousands(static_cast<double>(champion.score)) + "</td></tr>\n";
+    out += "</table>\n";
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string ScoresJson(const ScoresSnapshot& scores) {
   std::string out = "{\n";
@@ -194,7 +272,8 @@ std::string ScoresJson(const ScoresSnapshot& scores) {
            ", \"empty\": " + (EmptyChampion(name) ? "true" : "false") + "}" +
            (m + 1 < formats::kMonths ? ",\n" : "\n");
   }
-  out += "  ]\n}\n";
+  out += "  ],\n";
+  out += "  \"league\": " + LeagueJson(scores.league) + "\n}\n";
   return out;
 }
 
@@ -231,7 +310,9 @@ std::string ScoresHtml(const ScoresSnapshot& scores) {
            HtmlText(Utf8(name)) + "</td><td class=\"score\">" +
            WithThousands(scores.hallOfFame.championScores[m]) + "</td></tr>\n";
   }
-  out += "</table>\n<footer>" + HtmlText(NIBBLET_TITLE) + "</footer>\n</main>\n</body>\n</html>\n";
+  out += "</table>\n";
+  if (scores.league) out += LeagueHtml(*scores.league);
+  out += "<footer>" + HtmlText(NIBBLET_TITLE) + "</footer>\n</main>\n</body>\n</html>\n";
   return out;
 }
 

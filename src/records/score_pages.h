@@ -3,8 +3,10 @@
 // the bulletin shows. Names are CP437 in the records and UTF-8 here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "door/door.h"
 #include "os/clock.h"
@@ -23,12 +25,35 @@ inline constexpr std::string_view kScoresJsonFile = "nibblet.json";
 // meaning or goes away (new fields may be added without it).
 inline constexpr int kScoresJsonFormat = 1;
 
+// The InterBBS league's table as the pages show it (the league/ folder
+// builds it): the month's best of every member board, and the boards' past
+// champions. Texts are CP437.
+struct LeagueTableRow {
+  std::string name;
+  std::string board;
+  long long score = 0;
+};
+struct LeagueChampionRow {
+  std::string month;  // YYYY-MM
+  std::string name;
+  std::string board;
+  long long score = 0;
+};
+struct LeagueStanding {
+  std::string league;
+  std::string month;  // YYYY-MM
+  std::vector<std::string> boards;  // the boards whose files the table holds
+  std::vector<LeagueTableRow> rows;  // best first
+  std::vector<LeagueChampionRow> champions;  // latest month first
+};
+
 struct ScoresSnapshot {
   formats::HighScoreTable topTen;  // as the player database stands
   std::string todayHighName;
   double todayHighScore = 0;
   formats::HallOfFameRecord hallOfFame;
   os::CivilTime taken;
+  std::optional<LeagueStanding> league;  // when the board is in a league
 };
 
 // What the data files hold now: the month's top ten built from the player

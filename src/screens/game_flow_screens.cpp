@@ -129,7 +129,7 @@ bool PlayAgainScreen(door::Door& door) {
   door::SetColour(door, kLightMagenta, kMagenta);
   const bool again = prompts::ReadChoice(door, "YN\r\n") != 'N';
   prompts::WriteCoded(door, again ? "Yes" : "No");
-  door::Delay(door, 250);
+  sysop::Delay(door, 250);
   return again;
 }
 

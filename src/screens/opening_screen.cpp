@@ -109,7 +109,7 @@ void OpeningScreen(door::Door& door) {
   prompts::WriteCoded(door, std::string(32, ' '));
   // The key that chose the door at the BBS, or one typed ahead while it
   // started, must not answer this pause.
-  door::DiscardTypeAhead(door);
+  sysop::DiscardTypeAhead(door);
   prompts::PausePrompt(door);
 }
 

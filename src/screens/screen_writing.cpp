@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "caller/ansi_sequences.h"
 #include "door/console_output.h"
 #include "console/cp437.h"
 #include "prompts/colour_writer.h"
@@ -104,7 +105,7 @@ void DrawRun(door::Door& door, int column, int row, int count, std::string_view 
 }
 
 void EndArt(door::Door& door, int row) {
-  prompts::WriteCoded(door, "\x1b[0m");
+  prompts::WriteCoded(door, caller::kAnsiPlainColour);
   door::MoveCursor(door, 1, row);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "caller/ansi_sequences.h"
 #include "door/console_output.h"
 #include "console/cp437.h"
 #include "os/files.h"
@@ -41,10 +42,10 @@ constexpr std::string_view kTitle = "Nibblet Top Ten";
 class Line {
  public:
   // Each line starts from the terminal's plain colour with the blank margin.
-  Line() : bytes_("\x1b[0m" + std::string(kLeftMargin, ' ')) {}
+  Line() : bytes_(std::string(caller::kAnsiPlainColour) + std::string(kLeftMargin, ' ')) {}
   Line& Colour(std::uint8_t attribute) {
     if (attribute != current_) {
-      bytes_ += door::AnsiColourSequence(attribute);
+      bytes_ += caller::AnsiColourSequence(attribute);
       current_ = attribute;
     }
     return *this;
@@ -62,7 +63,7 @@ class Line {
   }
   // Back to the plain colour before the line end, so that no colour runs on.
   std::string Finish(std::string_view ending = "") {
-    return bytes_ + "\x1b[0m" + std::string(ending) + "\r\n";
+    return bytes_ + std::string(caller::kAnsiPlainColour) + std::string(ending) + "\r\n";
   }
 
  private:
@@ -143,7 +144,7 @@ std::string TopTenBulletin(const formats::HighScoreTable& table) {
   file += blankRow;
   for (int k = 1; k <= formats::kHighScoreEntries; ++k) file += EntryRow(table, k);
   file += blankRow;
-  file += EdgeRow("▀", "\x1b[255D");
+  file += EdgeRow("▀", caller::AnsiMove(255, 'D'));
   return file;
 }
 

@@ -4,7 +4,7 @@
 
 #include "session/drop_files.h"
 
-namespace door {
+namespace session {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words) {
   CommandLine result;
@@ -28,7 +28,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
       result.version = true;
     } else if (name == "check") {
       result.check = true;
-    } else if (name == "line" || name == "charset" || name == "output") {
+    } else if (name == "line" || name == "charset" || name == "output" || name == "trace") {
       if (!value) {
         if (i + 1 >= words.size()) {
           result.error = "option --" + name + " needs a value";
@@ -36,7 +36,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         }
         value = words[++i];
       }
-      if (name == "line") {
+      if (name == "trace") {
+        if (value->empty()) {
+          result.error = "--trace needs a file name";
+          return result;
+        }
+        result.trace = *value;
+      } else if (name == "line") {
         const auto request = ParseLineRequest(*value);
         if (!request) {
           result.error = "--line must be stdio, socket:FD or a device path such as /dev/ttyS0";
@@ -44,10 +50,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
         }
         result.line = *request;
       } else if (name == "charset" && (*value == "cp437" || *value == "utf8")) {
-        result.charset = *value == "utf8" ? Charset::kUtf8 : Charset::kCp437;
+        result.charset = *value == "utf8" ? caller::Charset::kUtf8 : caller::Charset::kCp437;
         result.charsetGiven = true;
       } else if (name == "output" && (*value == "lean" || *value == "literal")) {
-        result.output = *value == "literal" ? OutputMode::kLiteral : OutputMode::kLean;
+        result.output = *value == "literal" ? caller::OutputMode::kLiteral : caller::OutputMode::kLean;
       } else {
         result.error = name == "charset" ? "--charset must be cp437 or utf8"
                                          : "--output must be lean or literal";
@@ -111,10 +117,12 @@ std::string UsageText(const std::string& programName) {
          "  --line DEVICE      the caller is on this serial device\n"
          "  --charset utf8     send UTF-8 to the caller instead of CP437\n"
          "  --output literal   send an ANSI caller every byte, not only what changed\n"
+         "  --trace FILE       append every byte to and from the caller, with times, to\n"
+         "                     FILE (for a garbled screen; it holds all the caller types)\n"
          "  --check            report what a call would find (the drop file, the line,\n"
          "                     whether data/ can be written) and start no call\n"
          "  --help             show this text\n"
          "  --version          show the program title and build date\n";
 }
 
-}  // namespace door
+}  // namespace session

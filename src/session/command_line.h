@@ -8,7 +8,7 @@
 
 #include "caller/output_form.h"
 
-namespace door {
+namespace session {
 
 // Where --line says the caller is; kFromDropFile when it is not given.
 enum class LineKind { kFromDropFile, kStdio, kSocket, kDevice };
@@ -22,13 +22,15 @@ struct LineRequest {
 struct CommandLine {
   std::vector<std::string> arguments;     // what remains after the options
   LineRequest line;                       // --line stdio | socket:FD | DEVICE
-  Charset charset = Charset::kCp437;      // --charset cp437 | utf8
+  caller::Charset charset = caller::Charset::kCp437;      // --charset cp437 | utf8
   bool charsetGiven = false;              // else the caller's terminal is asked
-  OutputMode output = OutputMode::kLean;  // --output lean | literal
+  caller::OutputMode output = caller::OutputMode::kLean;  // --output lean | literal
   bool help = false;
   bool version = false;
   // --check: report what a call would find, and start none.
   bool check = false;
+  // --trace FILE: every byte to and from the caller, with times, into FILE.
+  std::string trace;
   std::string error;  // set when an option is unknown or lacks its value
 };
 
@@ -38,4 +40,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words);
 std::optional<LineRequest> ParseLineRequest(const std::string& text);
 std::string UsageText(const std::string& programName);
 
-}  // namespace door
+}  // namespace session

@@ -12,7 +12,7 @@
 #include "text/text_file_reader.h"
 #include "text/text_rules.h"
 
-namespace door {
+namespace session {
 namespace {
 
 // A text drop file read by line number. A number field whose line is empty
@@ -314,4 +314,4 @@ std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
   return drop;
 }
 
-}  // namespace door
+}  // namespace session

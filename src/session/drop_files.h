@@ -13,7 +13,7 @@
 #include <string_view>
 #include <variant>
 
-namespace door {
+namespace session {
 
 // What a drop file tells about the call. The initial values are those of a
 // local session; a reader changes only what its file holds.
@@ -89,4 +89,4 @@ struct DropFileProblem {
 std::variant<DropFile, DropFileProblem> LoadDropFile(const BbsType& type,
                                                      std::string_view dropPath);
 
-}  // namespace door
+}  // namespace session

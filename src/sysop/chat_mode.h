@@ -10,21 +10,21 @@
 
 #include "door/door.h"
 
-namespace door {
+namespace sysop {
 
 enum class ChatSide { kSysop, kCaller };
 
 // Runs a chat until the sysop presses Esc. Does nothing inside a chat or
 // where the sysop has no console of their own.
-void ChatMode(Door& door);
+void ChatMode(door::Door& door);
 // Moves the side's last four rows to the top of its area and blanks the rest.
-void ScrollChatArea(Door& door, ChatSide side);
+void ScrollChatArea(door::Door& door, ChatSide side);
 // Word wrap of the split screen when a row already holds 79 characters and
 // `c` comes: erases the row's last word from the screen and gives it, with
 // `c`, in `carried` for the next row; `line` keeps what stays.
-void WrapWord(Door& door, std::string& line, std::string& carried, std::uint8_t c);
+void WrapWord(door::Door& door, std::string& line, std::string& carried, std::uint8_t c);
 // Word wrap of the line chat: `c` written, the last word carried to the next
 // line first when the cursor stands in column 80.
-void WrapLine(Door& door, std::uint8_t c);
+void WrapLine(door::Door& door, std::uint8_t c);
 
-}  // namespace door
+}  // namespace sysop

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "caller/ansi_sequences.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
 #include "os/program_end.h"
@@ -10,32 +11,32 @@
 #include "sysop/supervision.h"
 #include "sysop/sysop_shell.h"
 
-namespace door {
+namespace sysop {
 namespace {
 
-void TakeFiveMinutes(Door& door) {
+void TakeFiveMinutes(door::Door& door) {
   door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit - 5);
   DrawStatusLine(door, false);
 }
 
-void GiveFiveMinutes(Door& door) {
+void GiveFiveMinutes(door::Door& door) {
   door.session.timeLimit = static_cast<std::int16_t>(door.session.timeLimit + 5);
   DrawStatusLine(door, false);
 }
 
-void QuitDoor(Door& door) {
-  door.summary.end = CallEnd::kSysopQuit;
-  EndProgram(0);
+void QuitDoor(door::Door& door) {
+  door.summary.end = door::CallEnd::kSysopQuit;
+  door::EndProgram(0);
 }
 
-void ToggleHelp(Door& door) {
+void ToggleHelp(door::Door& door) {
   door.supervision.helpShown = !door.supervision.helpShown;
   DrawStatusLine(door, true);
 }
 
 struct HotKey {
   std::uint8_t scanCode;
-  void (*act)(Door&);
+  void (*act)(door::Door&);
 };
 
 // F10 inside a chat does nothing (ChatMode sees the chat running); Alt-D
@@ -55,7 +56,7 @@ constexpr std::array<HotKey, 6> kHotKeys = {{
 constexpr std::uint8_t kCtrlC = 3;
 
 // A hot key is acted on here and counted; it enters no queue.
-bool ActOnHotKey(Door& door, console::PcKey key) {
+bool ActOnHotKey(door::Door& door, console::PcKey key) {
   if (key.character == kCtrlC) QuitDoor(door);
   if (!key.Special()) return false;
   const auto* hotKey = std::find_if(kHotKeys.begin(), kHotKeys.end(),
@@ -67,7 +68,7 @@ bool ActOnHotKey(Door& door, console::PcKey key) {
 }
 
 // The sysop's next key that is no hot key, or none.
-std::optional<console::PcKey> SysopKey(Door& door) {
+std::optional<console::PcKey> SysopKey(door::Door& door) {
   while (door.console.KeyWaiting()) {
     const auto key = door.console.ReadKey();
     if (!key) break;
@@ -77,57 +78,57 @@ std::optional<console::PcKey> SysopKey(Door& door) {
 }
 
 // Throws away the caller's keys, those in the queue and those still coming.
-void DropCallerKeys(Door& door) {
-  std::erase_if(door.keys, [](const DoorKey& k) { return k.from == KeySource::kCaller; });
+void DropCallerKeys(door::Door& door) {
+  std::erase_if(door.keys, [](const door::DoorKey& k) { return k.from == door::KeySource::kCaller; });
   door.caller.DiscardKeys();
 }
 
 }  // namespace
 
-bool KeyWaiting(Door& door) {
+bool KeyWaiting(door::Door& door) {
   if (!door.keys.empty()) return true;
   if (const auto key = SysopKey(door)) {
-    door.keys.push_back({*key, KeySource::kConsole});
+    door.keys.push_back({*key, door::KeySource::kConsole});
   } else if (const auto callerKey = door.caller.TakeKey()) {
-    door.keys.push_back({*callerKey, KeySource::kCaller});
+    door.keys.push_back({*callerKey, door::KeySource::kCaller});
   }
   return !door.keys.empty();
 }
 
-std::optional<DoorKey> TakeKey(Door& door) {
+std::optional<door::DoorKey> TakeKey(door::Door& door) {
   if (!KeyWaiting(door)) return std::nullopt;
-  const DoorKey key = door.keys.front();
+  const door::DoorKey key = door.keys.front();
   door.keys.pop_front();
   return key;
 }
 
-void DiscardKeys(Door& door) {
+void DiscardKeys(door::Door& door) {
   while (TakeKey(door)) {
   }
 }
 
-void DropSysopKeys(Door& door) {
+void DropSysopKeys(door::Door& door) {
   while (SysopKey(door)) {
   }
 }
 
-void DiscardTypeAhead(Door& door) {
+void DiscardTypeAhead(door::Door& door) {
   if (!door.Remote()) {
     Flush(door);
     return;
   }
-  const bool ask = door.session.ansiEnabled;
+  const bool ask = door.caller.Ansi();
   // Whatever came before the request is older than the picture; a stale
   // answer must not be taken for the one to come.
   DropCallerKeys(door);
-  if (ask) WriteText(door, "\x1b[6n");  // after the picture; the local screen ignores it
+  if (ask) door::WriteText(door, caller::kAnsiPositionRequest);  // after the picture; the local screen ignores it
   const bool answers = ask && door.session.terminalAnswers;
   if (WaitForCursorReport(door, answers ? AnswerWaitMs(door) : kTypeAheadFallbackMs)) return;
   // No answer: what came meanwhile is thrown away all the same.
   DropCallerKeys(door);
 }
 
-std::uint8_t WaitKey(Door& door) {
+std::uint8_t WaitKey(door::Door& door) {
   for (;;) {
     DrawStatusLine(door, false);
     CheckCarrier(door);
@@ -146,8 +147,8 @@ std::uint8_t WaitKey(Door& door) {
     if (!key) continue;
     // The sysop's special keys that are no hot key are swallowed; the
     // caller's come as 0.
-    if (!key->key.Special() || key->from == KeySource::kCaller) return key->key.character;
+    if (!key->key.Special() || key->from == door::KeySource::kCaller) return key->key.character;
   }
 }
 
-}  // namespace door
+}  // namespace sysop

@@ -3,32 +3,33 @@
 #include <cstddef>
 #include <string>
 
+#include "caller/ansi_sequences.h"
 #include "caller/caller_screen.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
 
-namespace door {
+namespace sysop {
 namespace {
 
 // The caller's picture of the cells in literal output, with colour
 // sequences where the colour changes when ANSI is on. No line ends: the
 // cursor wraps from column 80 to the next row.
-void SendCells(Door& door, const InterruptedScreen& screen) {
-  const bool ansi = door.session.ansiEnabled;
-  std::string text = ansi ? AnsiColourSequence(screen.attribute) + "\x1b[2J\x1b[H" : "\f";
+void SendCells(door::Door& door, const InterruptedScreen& screen) {
+  const bool ansi = door.caller.Ansi();
+  std::string text = ansi ? caller::AnsiColourSequence(screen.attribute) + std::string(caller::kAnsiClearAndHome) : "\f";
   // The first cell always carries its colour, whatever colour the
   // caller's terminal is in.
   int lastSent = -1;
-  for (int row = 1; row <= kCallerRows; ++row) {
-    for (int column = 1; column <= kCallerColumns; ++column) {
+  for (int row = 1; row <= caller::kCallerRows; ++row) {
+    for (int column = 1; column <= caller::kCallerColumns; ++column) {
       const auto offset = static_cast<std::size_t>(console::ScreenCells::Offset(column, row));
       const std::uint8_t ch = screen.cells[offset];
       const std::uint8_t attribute = screen.cells[offset + 1];
       if (ansi && attribute != lastSent) {
-        text += AnsiColourSequence(attribute);
+        text += caller::AnsiColourSequence(attribute);
         lastSent = attribute;
       }
-      if (!InterpreterControl(ch)) {
+      if (!caller::InterpreterControl(ch)) {
         text += static_cast<char>(ch);
         continue;
       }
@@ -38,27 +39,26 @@ void SendCells(Door& door, const InterruptedScreen& screen) {
     }
   }
   if (ansi) {
-    text += AnsiColourSequence(screen.attribute);
-    text += "\x1b[" + std::to_string(screen.cursorRow) + ";" + std::to_string(screen.cursorColumn) +
-            "H";
+    text += caller::AnsiColourSequence(screen.attribute);
+    text += caller::AnsiPosition(screen.cursorColumn, screen.cursorRow);
   }
   door.caller.Send(text);
 }
 
 }  // namespace
 
-InterruptedScreen NoteInterruptedScreen(const Door& door) {
+InterruptedScreen NoteInterruptedScreen(const door::Door& door) {
   InterruptedScreen screen;
-  SaveScreen(door, 1, 1, console::kScreenColumns, console::kScreenRows, screen.cells);
+  door::SaveScreen(door, 1, 1, console::kScreenColumns, console::kScreenRows, screen.cells);
   screen.cursorColumn = door.screen.cursorColumn;
   screen.cursorRow = door.screen.cursorRow;
   screen.attribute = door.output.textAttribute;
   return screen;
 }
 
-void ResumeAfterInterruption(Door& door, const InterruptedScreen& screen) {
+void ResumeAfterInterruption(door::Door& door, const InterruptedScreen& screen) {
   if (screen.cells.size() < static_cast<std::size_t>(console::kScreenBytes)) return;
-  RestoreScreen(door, 1, 1, console::kScreenColumns, kCallerRows, screen.cells);
+  door::RestoreScreen(door, 1, 1, console::kScreenColumns, caller::kCallerRows, screen.cells);
   door.screen.cursorColumn = screen.cursorColumn;
   door.screen.cursorRow = screen.cursorRow;
   door.output.textAttribute = screen.attribute;
@@ -69,4 +69,4 @@ void ResumeAfterInterruption(Door& door, const InterruptedScreen& screen) {
     SendCells(door, screen);
 }
 
-}  // namespace door
+}  // namespace sysop

@@ -8,7 +8,7 @@
 
 #include "door/door.h"
 
-namespace door {
+namespace sysop {
 
 // The screen a chat or the shell interrupts: the whole screen's cells (two
 // bytes a cell, as SaveScreen copies them), the cursor and the colour.
@@ -20,7 +20,7 @@ struct InterruptedScreen {
 };
 
 // Notes the screen as it stands, before a chat or the shell draws over it.
-InterruptedScreen NoteInterruptedScreen(const Door& door);
+InterruptedScreen NoteInterruptedScreen(const door::Door& door);
 
 // Puts the interrupted screen back: all the cells of rows 1-23 locally, as
 // they were (the status line is the supervision's to redraw), the cursor
@@ -31,6 +31,6 @@ InterruptedScreen NoteInterruptedScreen(const Door& door);
 // (a cell the local interpreter would act on as its glyph), then the colour
 // and the cursor. Row 23 is not the caller's last row, so its last cell
 // scrolls nothing.
-void ResumeAfterInterruption(Door& door, const InterruptedScreen& screen);
+void ResumeAfterInterruption(door::Door& door, const InterruptedScreen& screen);
 
-}  // namespace door
+}  // namespace sysop

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "caller/ansi_sequences.h"
 #include "caller/caller_stage.h"
 #include "door/console_output.h"
 #include "os/program_end.h"
 #include "os/signals.h"
 
-namespace door {
+namespace sysop {
 namespace {
 
 constexpr std::int64_t kMinuteMs = 60 * 1000;
@@ -26,11 +27,11 @@ constexpr int kStatusTop = 24;
 
 // Time on the call and between keys is measured on the clock that never
 // jumps; the time of day may be set back or forward while a caller is on.
-std::int64_t NowMs(Door& door) {
+std::int64_t NowMs(door::Door& door) {
   return door.clock.MonotonicMs();
 }
 
-std::int64_t MsUsed(Door& door) {
+std::int64_t MsUsed(door::Door& door) {
   return std::max<std::int64_t>(NowMs(door) - door.session.startMs, 0);
 }
 
@@ -42,7 +43,7 @@ std::string RightAligned3(int value) {
 
 // Status-line text at (column, row of the two-row window), written straight
 // onto the cells; cut at the screen's right edge so it never scrolls.
-void StatusText(Door& door, int column, int row, std::string_view text) {
+void StatusText(door::Door& door, int column, int row, std::string_view text) {
   for (char c : text) {
     if (column < 1) {
       ++column;
@@ -53,7 +54,7 @@ void StatusText(Door& door, int column, int row, std::string_view text) {
   }
 }
 
-void DrawCallerForm(Door& door) {
+void DrawCallerForm(door::Door& door) {
   const auto& s = door.session;
   StatusText(door, 2, 1, s.callerName + " ");
   StatusText(door, 40 - static_cast<int>(s.programTitle.size() / 2), 1, s.programTitle);
@@ -65,7 +66,7 @@ void DrawCallerForm(Door& door) {
   StatusText(door, 66, 2, "Time Left :" + RightAligned3(MinutesLeft(door)));
 }
 
-void DrawHelpForm(Door& door) {
+void DrawHelpForm(door::Door& door) {
   // Chat and the shell need the sysop's own screen and keyboard; without
   // them the help says so instead of offering keys that cannot work.
   const bool console = door.SysopConsolePresent();
@@ -76,7 +77,7 @@ void DrawHelpForm(Door& door) {
   StatusText(door, 30, 2, console ? "[F10] Chat Mode" : "[F10] Chat: No Local Console");
 }
 
-void ClearStatusRows(Door& door, std::uint8_t attribute) {
+void ClearStatusRows(door::Door& door, std::uint8_t attribute) {
   for (int row = kStatusTop; row <= console::kScreenRows; ++row)
     for (int column = 1; column <= console::kScreenColumns; ++column)
       door.screen.Set(column, row, ' ', attribute);
@@ -86,19 +87,19 @@ void ClearStatusRows(Door& door, std::uint8_t attribute) {
 
 }  // namespace
 
-std::int64_t MsUsedOnTheCall(Door& door) {
+std::int64_t MsUsedOnTheCall(door::Door& door) {
   return MsUsed(door);
 }
 
-std::int16_t MinutesUsed(Door& door) {
+std::int16_t MinutesUsed(door::Door& door) {
   return static_cast<std::int16_t>(MsUsed(door) / kMinuteMs);
 }
 
-std::int16_t MinutesLeft(Door& door) {
+std::int16_t MinutesLeft(door::Door& door) {
   return static_cast<std::int16_t>(door.session.timeLimit - MinutesUsed(door));
 }
 
-void DrawStatusLine(Door& door, bool clear) {
+void DrawStatusLine(door::Door& door, bool clear) {
   auto& screen = door.screen;
   const bool cursorWasVisible = screen.cursorVisible;
   screen.cursorVisible = false;
@@ -110,32 +111,32 @@ void DrawStatusLine(Door& door, bool clear) {
   screen.cursorVisible = cursorWasVisible;
 }
 
-void EndCall(Door& door, std::string_view message, bool pause) {
+void EndCall(door::Door& door, std::string_view message, bool pause) {
   door.lastMessage = message;
-  MoveCursor(door, 1, 23);
-  SetColour(door, console::kYellow, console::kBlack);
-  WriteTextLine(door, "");
-  WriteTextLine(door, message);
+  door::MoveCursor(door, 1, 23);
+  door::SetColour(door, console::kYellow, console::kBlack);
+  door::WriteTextLine(door, "");
+  door::WriteTextLine(door, message);
   if (pause) FarewellDelay(door, 1000);
-  EndProgram(0);
+  door::EndProgram(0);
 }
 
-void CheckCarrier(Door& door) {
+void CheckCarrier(door::Door& door) {
   if (door.Remote() && !door.caller.CarrierPresent()) {
-    door.summary.end = CallEnd::kCarrierLost;
+    door.summary.end = door::CallEnd::kCarrierLost;
     EndCall(door, "Loss of Carrier Detected!  Returning to BBS!", false);
   }
 }
 
-void CheckTimeLeft(Door& door) {
+void CheckTimeLeft(door::Door& door) {
   if (MinutesLeft(door) < 1) {
-    door.summary.end = CallEnd::kTimeUsedUp;
+    door.summary.end = door::CallEnd::kTimeUsedUp;
     EndCall(door, "Sorry, your time has expired!", true);
   }
 }
 
-void EndForInactivity(Door& door) {
-  door.summary.end = CallEnd::kInactivity;
+void EndForInactivity(door::Door& door) {
+  door.summary.end = door::CallEnd::kInactivity;
   EndCall(door, "Keyboard input time has expired!", true);
 }
 
@@ -143,15 +144,15 @@ namespace {
 
 // False when the caller has hung up and the wait is to say so; the other
 // rules end the call here.
-bool CarrierWatched(Door& door, OnHangUp onHangUp) {
+bool CarrierWatched(door::Door& door, OnHangUp onHangUp) {
   if (!door.Remote() || door.caller.CarrierPresent()) return true;
   switch (onHangUp) {
     case OnHangUp::kEndCall:
       CheckCarrier(door);
       break;
     case OnHangUp::kEndSilently:
-      door.summary.end = CallEnd::kCarrierLost;
-      EndProgram(0);
+      door.summary.end = door::CallEnd::kCarrierLost;
+      door::EndProgram(0);
     case OnHangUp::kReturn:
       break;
   }
@@ -164,14 +165,14 @@ bool InactiveTooLong(const CallWatch& watch, std::int64_t now) {
 
 }  // namespace
 
-void WatchTheCall(Door& door, const CallWatch& watch) {
+void WatchTheCall(door::Door& door, const CallWatch& watch) {
   CheckTermination(door);
   CarrierWatched(door, watch.onHangUp);
   if (watch.minutesLeft) CheckTimeLeft(door);
   if (InactiveTooLong(watch, NowMs(door))) EndForInactivity(door);
 }
 
-WaitEnd SupervisedWait(Door& door, const WaitRequest& request) {
+WaitEnd SupervisedWait(door::Door& door, const WaitRequest& request) {
   const CallWatch& watch = request.watch;
   std::int64_t idleStart = NowMs(door);
   int idleMarks = 0;
@@ -225,9 +226,9 @@ WaitEnd SupervisedWait(Door& door, const WaitRequest& request) {
   }
 }
 
-void WatchHeldOutput(Door& door) {
+void WatchHeldOutput(door::Door& door) {
   WaitRequest request;
-  request.wanted = [&door] { return door.caller.Flush() != CallerOutput::kHeld; };
+  request.wanted = [&door] { return door.caller.Flush() != caller::CallerOutput::kHeld; };
   request.wantedWaits = true;
   request.callerBytes = false;
   request.watch.minutesLeft = true;
@@ -236,17 +237,17 @@ void WatchHeldOutput(Door& door) {
   CheckCarrier(door);  // the hold may have ended with the caller hanging up
 }
 
-void ShowFatalError(Door& door, std::string_view message) {
+void ShowFatalError(door::Door& door, std::string_view message) {
   door.output.escapeSoFar.clear();
-  LocalWrite(door, "\r\n");
-  LocalWrite(door, message);
-  LocalWrite(door, "\r\n");
+  door::LocalWrite(door, "\r\n");
+  door::LocalWrite(door, message);
+  door::LocalWrite(door, "\r\n");
 }
 
-void DoorExit(Door& door) {
+void DoorExit(door::Door& door) {
   if (door.exitDone) return;
   door.exitDone = true;
-  SetColour(door, console::kLightGrey, console::kBlack);
+  door::SetColour(door, console::kLightGrey, console::kBlack);
   // The last picture (and, in lean output, the colour) reaches the caller.
   door.caller.Close();
   door.output.textAttribute = console::kLightGrey;
@@ -258,7 +259,7 @@ namespace {
 
 // Waits until `until` on the monotonic clock; a hang-up or a termination
 // signal meanwhile ends the call at once.
-void WaitWatchingTheCall(Door& door, std::int64_t until) {
+void WaitWatchingTheCall(door::Door& door, std::int64_t until) {
   WaitRequest request;
   request.deadlineMs = until;
   request.callerBytes = false;
@@ -269,7 +270,7 @@ void WaitWatchingTheCall(Door& door, std::int64_t until) {
 // the caller; a hang-up ends the call without a word (or, told so, gives
 // none at once), a termination signal ends the program.
 template <typename Take>
-auto WaitForCaller(Door& door, int timeoutMs, Take take, bool hangUpEnds = true)
+auto WaitForCaller(door::Door& door, int timeoutMs, Take take, bool hangUpEnds = true)
     -> decltype(take()) {
   WaitRequest request;
   request.deadlineMs = door.clock.MonotonicMs() + std::max(timeoutMs, 0);
@@ -286,67 +287,67 @@ auto WaitForCaller(Door& door, int timeoutMs, Take take, bool hangUpEnds = true)
 
 }  // namespace
 
-void Flush(Door& door, CursorPlacement placement) {
+void Flush(door::Door& door, caller::CursorPlacement placement) {
   door.console.Present(door.screen);
-  if (door.caller.Flush(placement) == CallerOutput::kHeld && door.Remote()) WatchHeldOutput(door);
+  if (door.caller.Flush(placement) == caller::CallerOutput::kHeld && door.Remote()) WatchHeldOutput(door);
 }
 
-void Delay(Door& door, int ms) {
+void Delay(door::Door& door, int ms) {
   Flush(door);
   WaitWatchingTheCall(door, NowMs(door) + ms);
 }
 
-std::int64_t DelayUntil(Door& door, std::int64_t deadlineMs, int lateMs) {
-  Flush(door, CursorPlacement::kWhereDrawn);
+std::int64_t DelayUntil(door::Door& door, std::int64_t deadlineMs, int lateMs) {
+  Flush(door, caller::CursorPlacement::kWhereDrawn);
   const std::int64_t now = NowMs(door);
   if (deadlineMs < now) deadlineMs = now + lateMs;
   WaitWatchingTheCall(door, deadlineMs);
   return deadlineMs;
 }
 
-void FarewellDelay(Door& door, int ms) {
+void FarewellDelay(door::Door& door, int ms) {
   door.console.Present(door.screen);
   door.caller.Flush();
   WaitWatchingTheCall(door, NowMs(door) + ms);
 }
 
-void CheckTermination(Door& door) {
+void CheckTermination(door::Door& door) {
   if (os::TerminationSignal() == 0) return;
   // SIGHUP is how a BBS that runs its doors on a pseudo-terminal (or a
   // relay that closes one) tells the door the caller dropped: a lost
   // carrier, whatever the line, not a BBS that stopped the door.
   if (os::HangUpSignalled() && door.Remote()) CheckCarrier(door);
-  door.summary.end = CallEnd::kSignal;
-  EndProgram(0);
+  door.summary.end = door::CallEnd::kSignal;
+  door::EndProgram(0);
 }
 
-void ClearScreen(Door& door) {
+void ClearScreen(door::Door& door) {
   // Terminals of the VT family leave the cursor where it was on ESC[2J; the
   // cursor home after it puts the caller's cursor where the local one goes.
-  WriteText(door, door.session.ansiEnabled ? "\x1b[2J\x1b[H" : "\f");
+  door::WriteText(door, door.caller.Ansi() ? caller::kAnsiClearAndHome : "\f");
   DrawStatusLine(door, false);
 }
 
-int WaitCallerChar(Door& door, int seconds) {
+int WaitCallerChar(door::Door& door, int seconds) {
   const auto byte =
       WaitForCaller(door, 1000 * std::max(seconds, 0), [&door] { return door.caller.TakeChar(); });
   return byte ? int{*byte} : -1;
 }
 
-int AnswerWaitMs(const Door& door) {
+int AnswerWaitMs(const door::Door& door) {
   return door.session.baudRate < 2400 ? 6000 : 3000;
 }
 
-std::optional<CursorReport> WaitForCursorReport(Door& door, int timeoutMs, bool hangUpEnds) {
+std::optional<caller::CursorReport> WaitForCursorReport(door::Door& door, int timeoutMs, bool hangUpEnds) {
   return WaitForCaller(
       door, timeoutMs, [&door] { return door.caller.TakeAnswerDroppingKeys(); }, hangUpEnds);
 }
 
-bool ProbeAnsi(Door& door) {
+bool ProbeAnsi(door::Door& door) {
   if (door.session.baudRate == 0 || !door.Remote()) return true;
   while (door.caller.CarrierPresent() && door.caller.TakeInput()) {
   }
-  WriteText(door, "\x1b[6n\b \b\b \b\b \b\b \b");
+  door::WriteText(door, std::string(caller::kAnsiPositionRequest) + "\b \b\b \b\b \b\b \b");
   // The first thing that comes decides: the terminal's answer (or an Esc
   // that begins something else), or a key that says it did not understand.
   const auto first =
@@ -357,4 +358,4 @@ bool ProbeAnsi(Door& door) {
   return true;
 }
 
-}  // namespace door
+}  // namespace sysop

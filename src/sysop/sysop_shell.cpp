@@ -9,7 +9,7 @@
 #include "sysop/screen_replay.h"
 #include "sysop/supervision.h"
 
-namespace door {
+namespace sysop {
 namespace {
 
 constexpr std::string_view kReturnNotice = "Type EXIT to return to the door.....";
@@ -37,21 +37,21 @@ std::string ShellProgram(const char* comspec, const char* shell) {
   return "/bin/sh";
 }
 
-void RunSysopShell(Door& door) {
+void RunSysopShell(door::Door& door) {
   if (!door.SysopConsolePresent()) return;
   const InterruptedScreen shellScreen = NoteInterruptedScreen(door);
 
   // The caller sees this for as long as the shell runs.
-  SetColour(door, console::kYellow, console::kBlack);
-  WriteTextLine(door, "");
-  WriteTextLine(door, "Your sysop has dropped to DOS.....");
+  door::SetColour(door, console::kYellow, console::kBlack);
+  door::WriteTextLine(door, "");
+  door::WriteTextLine(door, "Your sysop has dropped to DOS.....");
 
   // The notice leaves for the caller before the local screen changes: what
   // follows is the sysop's alone, and in lean output a flush would send it.
   Flush(door);
   door.output.textAttribute = console::kLightGrey;
   console::ClearWindow(door.screen, console::kLightGrey);
-  LocalWrite(door, std::string(kReturnNotice) + "\r\n");
+  door::LocalWrite(door, std::string(kReturnNotice) + "\r\n");
   door.console.Present(door.screen);
   if (door.programRunner) {
     // Bytes the caller sends meanwhile stay in the receive buffer: nothing
@@ -66,4 +66,4 @@ void RunSysopShell(Door& door) {
   Flush(door);
 }
 
-}  // namespace door
+}  // namespace sysop

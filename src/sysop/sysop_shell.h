@@ -7,16 +7,16 @@
 
 #include "door/door.h"
 
-namespace door {
+namespace sysop {
 
 // Runs the sysop's shell and rebuilds the screen. Does nothing where the
 // sysop has no console of their own. A shell that cannot be started is
 // passed over silently: the screen is rebuilt and the call goes on.
-void RunSysopShell(Door& door);
+void RunSysopShell(door::Door& door);
 
 // The program to run: COMSPEC when set, else SHELL, else /bin/sh. An empty
 // variable counts as unset. The value names a program; it is never given to
 // a shell as a command line.
 std::string ShellProgram(const char* comspec, const char* shell);
 
-}  // namespace door
+}  // namespace sysop

@@ -15,18 +15,8 @@ bool IsWildcardFree(std::string_view name) {
 
 }  // namespace
 
-bool FileExists(std::string_view nameOrPattern) {
-  if (nameOrPattern.empty()) return false;
-  return os::FileExists(nameOrPattern);
-}
-
-bool DirExists(std::string_view path) {
-  if (path.empty()) return false;
-  return os::DirExists(path);
-}
-
 void DeleteIfExists(std::string_view name) {
-  if (!FileExists(name)) return;
+  if (!os::FileExists(name)) return;
   const int error = os::DeleteFile(name);
   // Another node may have removed the same file between the look and the
   // deletion; the file is gone either way, which is all that was asked.

@@ -106,7 +106,7 @@ TEST_P(AnsiQuestionTest, CallerWithoutAnsiIsAskedOnce) {
   EXPECT_EQ(StoredPlayer().minutesLeft, 60 - 2 - 2);
   EXPECT_TRUE(Exists("NIBBLET.ANS"));
   EXPECT_EQ(Showed(kMainMenuItem), answer.exitCode == 0);
-  EXPECT_EQ(f.door.session.ansiEnabled, answer.exitCode == 0);
+  EXPECT_EQ(f.door.caller.Ansi(), answer.exitCode == 0);
   EXPECT_TRUE(script.empty());
 }
 
@@ -277,7 +277,7 @@ TEST_F(CallTest, GraceMinutesRunFromTheDoorsStart) {
   Type("  Q");
   EXPECT_EQ(RunCall(), 0);
   EXPECT_EQ(f.door.session.timeLimit, call::kGraceMinutes);
-  EXPECT_EQ(door::MinutesLeft(f.door), 2);
+  EXPECT_EQ(sysop::MinutesLeft(f.door), 2);
 }
 
 struct MenuKeys {
@@ -464,7 +464,7 @@ TEST_P(ForcedEndTest, MinutesUsedStillCount) {
   EXPECT_EQ(RunCall(), 0);
 
   EXPECT_TRUE(Showed(end.message));
-  const std::int16_t left = door::MinutesLeft(f.door);
+  const std::int16_t left = sysop::MinutesLeft(f.door);
   EXPECT_LT(left, 60);
   EXPECT_EQ(StoredPlayer().minutesLeft, left);
   EXPECT_FALSE(Exists("NIBBLET.ANS"));

@@ -92,7 +92,7 @@ TEST_P(HangUpTest, EndsTheCallAtOnceAndKeepsTheMinutes) {
   EXPECT_LE(f.clock.ms - hungUpAt, 1000);
   EXPECT_EQ(f.door.summary.end, door::CallEnd::kCarrierLost);
   EXPECT_EQ(heldAtHangUp, place.before == Before::kHoldOutput);
-  const std::int16_t left = door::MinutesLeft(f.door);
+  const std::int16_t left = sysop::MinutesLeft(f.door);
   EXPECT_LE(left, 58);
   // A new caller's record holds the whole allowance until the minutes count.
   EXPECT_EQ(StoredPlayer().minutesLeft, place.minutesSaved ? left : 60);

@@ -14,7 +14,7 @@ namespace {
 
 // One call on its own working directory, in one output mode.
 struct PlayedCall : ScriptedCall {
-  PlayedCall(door::OutputMode mode, std::string_view keys) {
+  PlayedCall(caller::OutputMode mode, std::string_view keys) {
     line = &f.MakeRemote();
     // An ANSI terminal, which answers the request after the opening screen
     // at once: the call's moments (and the game's random numbers seeded
@@ -38,7 +38,7 @@ struct CallRecord {
   std::vector<std::string> screens;
 };
 
-CallRecord Play(door::OutputMode mode, std::string_view keys) {
+CallRecord Play(caller::OutputMode mode, std::string_view keys) {
   PlayedCall call(mode, keys);
   return {call.line->sent, call.line->flushEnds, call.line->flushTimes, call.exitCode,
           call.screens};
@@ -68,8 +68,8 @@ constexpr std::int64_t kGameDelayMs = 55;
 
 TEST(LeanOutputCall, CallerSeesTheSameAfterEveryFlush) {
   const std::string keys = WholeCallKeys();
-  const CallRecord literal = Play(door::OutputMode::kLiteral, keys);
-  const CallRecord lean = Play(door::OutputMode::kLean, keys);
+  const CallRecord literal = Play(caller::OutputMode::kLiteral, keys);
+  const CallRecord lean = Play(caller::OutputMode::kLean, keys);
 
   EXPECT_EQ(literal.exitCode, 0);
   EXPECT_EQ(lean.exitCode, 0);

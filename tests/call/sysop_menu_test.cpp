@@ -156,7 +156,7 @@ TEST_F(SysopMenuTest, SystemInfoOnTheLocalScreenOnly) {
   StorePlayer(0, 25, 60);
 
   call::ShowSystemInfo(f.door, call.records);
-  door::Flush(f.door);
+  sysop::Flush(f.door);
 
   EXPECT_EQ(f.RowTrimmed(1), "Comport                   : 2");
   EXPECT_EQ(f.RowTrimmed(2), "Locked Port Rate          : 38400");

@@ -24,7 +24,7 @@ constexpr std::string_view kClearInGrey = "\x1b[0;37;40m\x1b[2J\x1b[H";
 
 testing_support::FakeLine& LeanCaller(DoorFixture& f) {
   auto& line = f.MakeRemote();
-  f.UseOutput(door::OutputMode::kLean);
+  f.UseOutput(caller::OutputMode::kLean);
   return line;
 }
 
@@ -50,7 +50,7 @@ TEST(CallerFirstPicture, ClearsTheScreenThenSendsOnlyWhatIsNoBlank) {
   DoorFixture f;
   auto& line = LeanCaller(f);
   DrawHi(f);
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   // The clear, then the one move and the two glyphs: the model knows the
   // rest of the screen is the clear's blank.
   EXPECT_EQ(line.sent, std::string(kClearInGrey) + "\x1b[5;10H\x1b[1;33;44mHi");
@@ -77,7 +77,7 @@ TEST(CallerFirstPicture, ClearsWithThePlainPenAndKeepsTheModelHonest) {
     DoorFixture f;
     auto& line = LeanCaller(f);
     door::WriteText(f.door, c.pen);
-    door::Flush(f.door);
+    sysop::Flush(f.door);
     EXPECT_EQ(line.sent, kClearInGrey);
     CallerTerminal terminal;
     terminal.Receive(line.sent);
@@ -86,7 +86,7 @@ TEST(CallerFirstPicture, ClearsWithThePlainPenAndKeepsTheModelHonest) {
     // The door's text and blanks in its pen are drawn over the plain clear.
     door::MoveCursor(f.door, 1, 3);
     door::WriteText(f.door, "Pen\x1b[K");
-    door::Flush(f.door);
+    sysop::Flush(f.door);
     terminal.Receive(std::string_view(line.sent).substr(kClearInGrey.size()));
     EXPECT_EQ(DifferencesFromCaller(f.door.screen, terminal), "");
     EXPECT_EQ(terminal.At(40, 12).background, 0);
@@ -102,7 +102,7 @@ TEST(CallerFirstPicture, TextTheBbsLeftOnTheCallersScreenIsGone) {
   terminal.Receive("\x1b[2J\x1b[10;5HDoors menu\x1b[24;1H(N) Nibblet\r\n[Time Left 240m]-> N");
   ASSERT_NE(RowText(terminal, 25).find("[Time Left 240m]-> N"), std::string::npos);
   DrawHi(f);
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   terminal.Receive(line.sent);
   EXPECT_EQ(DifferencesFromCaller(f.door.screen, terminal), "");
   EXPECT_EQ(RowText(terminal, 24), std::string(80, ' '));
@@ -113,21 +113,21 @@ TEST(CallerFirstPicture, ARepaintFromScratchClearsAgain) {
   DoorFixture f;
   auto& line = LeanCaller(f);
   DrawHi(f);
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   line.sent.clear();
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   EXPECT_EQ(line.sent, "");  // the model is up to date: nothing to clear
   f.door.caller.ForgetScreen();
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   EXPECT_EQ(line.sent, std::string(kClearInGrey) + "\x1b[5;10H\x1b[1;33;44mHi");
 }
 
 TEST(CallerFirstPicture, LiteralOutputKeepsTheDoorsBytes) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.UseOutput(door::OutputMode::kLiteral);
+  f.UseOutput(caller::OutputMode::kLiteral);
   door::WriteText(f.door, "Hi");
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   EXPECT_EQ(line.sent, "Hi");
 }
 
@@ -135,10 +135,10 @@ TEST(TypeAhead, KeysBeforeTheDiscardAreGoneAndLaterOnesCount) {
   DoorFixture f;
   auto& line = LeanCaller(f);
   line.Receive("\r\rN");  // the Enter that chose the door, and type-ahead
-  door::DiscardTypeAhead(f.door);
-  EXPECT_FALSE(door::KeyWaiting(f.door));
+  sysop::DiscardTypeAhead(f.door);
+  EXPECT_FALSE(sysop::KeyWaiting(f.door));
   line.ReceiveAt(5000, "x");
-  EXPECT_EQ(door::WaitKey(f.door), 'x');
+  EXPECT_EQ(sysop::WaitKey(f.door), 'x');
   EXPECT_GE(f.clock.ms, 5000);
 }
 
@@ -179,12 +179,12 @@ TEST(TypeAhead, KeysBeforeTheTerminalsAnswerAreGone) {
     line.Receive("\r");  // the Enter that chose the door
     DrawHi(f);
     for (const auto& [atMs, bytes] : c.arrivals) line.ReceiveAt(atMs, bytes);
-    door::DiscardTypeAhead(f.door);
+    sysop::DiscardTypeAhead(f.door);
     // The request follows the picture.
     EXPECT_TRUE(line.sent.ends_with("Hi\x1b[6n") ||
                 line.sent.find("Hi") < line.sent.find("\x1b[6n"))
         << line.sent;
-    EXPECT_EQ(door::WaitKey(f.door), c.expected);
+    EXPECT_EQ(sysop::WaitKey(f.door), c.expected);
     EXPECT_GE(f.clock.ms, c.notBeforeMs);
   }
 }
@@ -192,13 +192,13 @@ TEST(TypeAhead, KeysBeforeTheTerminalsAnswerAreGone) {
 TEST(TypeAhead, AHalfUtf8KeyIsDiscardedToo) {
   DoorFixture f;
   auto& line = LeanCaller(f);
-  f.door.caller.UseCharset(door::Charset::kUtf8);
+  f.door.caller.UseCharset(caller::Charset::kUtf8);
   line.Receive("\xc3");                     // the first byte of a two-byte key
   EXPECT_FALSE(f.door.caller.CharReady());  // decoded as far as it goes
-  door::DiscardTypeAhead(f.door);
+  sysop::DiscardTypeAhead(f.door);
   line.ReceiveAt(1000, "\xa9");  // the rest of it: no key on its own
   line.ReceiveAt(2000, "y");
-  EXPECT_EQ(door::WaitKey(f.door), 'y');
+  EXPECT_EQ(sysop::WaitKey(f.door), 'y');
 }
 
 }  // namespace

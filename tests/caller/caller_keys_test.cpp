@@ -19,7 +19,7 @@ namespace {
 
 namespace scan = console::scan;
 using namespace std::string_literals;
-using door::kKeySequenceLapseMs;
+using caller::kKeySequenceLapseMs;
 using testing_support::DoorFixture;
 
 // A key written as the PC keyboard gives it: a special key is 0 and its scan code.
@@ -27,7 +27,7 @@ std::string Special(std::uint8_t scanCode) {
   return {'\0', static_cast<char>(scanCode)};
 }
 
-std::string Drain(door::CallerKeyDecoder& decoder) {
+std::string Drain(caller::CallerKeyDecoder& decoder) {
   std::string keys;
   while (const auto key = decoder.TakeKey()) {
     keys += static_cast<char>(key->character);
@@ -36,7 +36,7 @@ std::string Drain(door::CallerKeyDecoder& decoder) {
   return keys;
 }
 
-void Feed(door::CallerKeyDecoder& decoder, std::string_view bytes, std::int64_t ms) {
+void Feed(caller::CallerKeyDecoder& decoder, std::string_view bytes, std::int64_t ms) {
   for (const char byte : bytes) decoder.Feed(static_cast<std::uint8_t>(byte), ms);
 }
 
@@ -77,7 +77,7 @@ TEST(CallerKeyDecoder, SequencesBecomeThePcKeysOfTheLocalKeyboard) {
        "B"},
   };
   for (const auto& c : cases) {
-    door::CallerKeyDecoder decoder;
+    caller::CallerKeyDecoder decoder;
     Feed(decoder, c.bytes, 0);
     EXPECT_EQ(Drain(decoder), c.keys) << c.name;
     EXPECT_FALSE(decoder.InSequence()) << c.name;
@@ -85,7 +85,7 @@ TEST(CallerKeyDecoder, SequencesBecomeThePcKeysOfTheLocalKeyboard) {
 }
 
 TEST(CallerKeyDecoder, AnAnswerTakesTheKeysBeforeItAndLeavesTheOthers) {
-  door::CallerKeyDecoder decoder;
+  caller::CallerKeyDecoder decoder;
   Feed(decoder, "x\x1b[12;40Ry\x1b[1;2Rz", 0);
   const auto first = decoder.TakeReport();
   ASSERT_TRUE(first.has_value());
@@ -118,7 +118,7 @@ TEST(CallerKeyDecoder, UnfinishedSequenceLapsesSoNoKeyIsEaten) {
       {"slow but whole SS3", "\x1bO", kKeySequenceLapseMs - 1, "A", Special(scan::kUp)},
   };
   for (const auto& c : cases) {
-    door::CallerKeyDecoder decoder;
+    caller::CallerKeyDecoder decoder;
     Feed(decoder, c.first, 0);
     Feed(decoder, c.second, c.laterMs);
     EXPECT_EQ(Drain(decoder), c.keys) << c.name;
@@ -126,7 +126,7 @@ TEST(CallerKeyDecoder, UnfinishedSequenceLapsesSoNoKeyIsEaten) {
 }
 
 TEST(CallerKeyDecoder, OnlyAnEscAloneLapsesToEscAndOnlyWhenItsTimeHasCome) {
-  door::CallerKeyDecoder decoder;
+  caller::CallerKeyDecoder decoder;
   EXPECT_FALSE(decoder.MsUntilLapse(0).has_value());
   Feed(decoder, "\x1b", 100);
   EXPECT_EQ(decoder.MsUntilLapse(100), kKeySequenceLapseMs);
@@ -149,7 +149,7 @@ TEST(CallerKeyDecoder, EveryZeroIsFollowedByItsScanCode) {
   std::string everything;
   for (int c = 0; c < 0x100; ++c) everything += static_cast<char>(c);
   everything += "\x1b[A\x1b[[A";
-  door::CallerKeyDecoder decoder;
+  caller::CallerKeyDecoder decoder;
   Feed(decoder, everything, 0);
   decoder.LapseIfDue(kKeySequenceLapseMs);
   const std::string keys = Drain(decoder);
@@ -187,12 +187,12 @@ TEST(CallerStage, ACallersArrowSplitOverTwoReadsIsTheLocalArrow) {
 // A lone Esc reaches the key wait once its lapse is over: the wait wakes for
 // it and does not sleep on to the next minute.
 TEST(CallerStage, ALoneEscReachesTheKeyWaitWhenItsLapseIsOver) {
-  for (const auto charset : {door::Charset::kCp437, door::Charset::kUtf8}) {
+  for (const auto charset : {caller::Charset::kCp437, caller::Charset::kUtf8}) {
     DoorFixture f;
     auto& line = f.MakeRemote();
     f.door.caller.UseCharset(charset);
     line.Receive("\x1b");
-    EXPECT_EQ(door::WaitKey(f.door), 27);
+    EXPECT_EQ(sysop::WaitKey(f.door), 27);
     EXPECT_EQ(f.clock.ms, kKeySequenceLapseMs);
   }
 }
@@ -209,7 +209,7 @@ TEST(CallerStage, ACallersSpecialKeysAreNoHotKeys) {
       "\x1b[20~\x1b[17~\x1b[H\x1b[21~\x1b"
       "d\0x"s);
   std::string keys;
-  for (int i = 0; i < 8; ++i) keys += static_cast<char>(door::WaitKey(f.door));
+  for (int i = 0; i < 8; ++i) keys += static_cast<char>(sysop::WaitKey(f.door));
   EXPECT_EQ(keys,
             "\0\0\0\0\x1b"
             "d\0x"s);

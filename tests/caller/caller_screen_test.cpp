@@ -30,7 +30,7 @@ void WriteAt(door::Door& door, int column, int row, int foreground, int backgrou
 
 // A picture with something in every row: what most changes start from.
 void Busy(door::Door& door) {
-  door::ClearScreen(door);
+  sysop::ClearScreen(door);
   for (int row = 1; row <= 23; ++row)
     WriteAt(door, 1 + (row * 7) % 40, row, 1 + row % 15, row % 8,
             "Row " + std::to_string(row) + " ░▒▓ text ∙∙∙");
@@ -88,7 +88,7 @@ const Change kChanges[] = {
      60},
     {"LastCellsOfTheLastRow", Busy, [](door::Door& d) { WriteAt(d, 70, 23, 15, 4, "last row."); },
      30},
-    {"ClearedScreen", Busy, [](door::Door& d) { door::ClearScreen(d); }, 400},
+    {"ClearedScreen", Busy, [](door::Door& d) { sysop::ClearScreen(d); }, 400},
     {"GameArrowsAreGlyphs", Busy,
      [](door::Door& d) { WriteAt(d, 20, 10, 14, 0, "\x10\x11\x1e\x1f"); }, 20},
     {"Panel", Busy,
@@ -107,17 +107,17 @@ TEST_P(LeanOutputTest, ShowsWhatTheDoorsOwnBytesShow) {
   const Change& change = GetParam();
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.UseOutput(door::OutputMode::kLiteral);
-  door::CallerScreen model;
+  f.UseOutput(caller::OutputMode::kLiteral);
+  caller::CallerScreen model;
   std::string lean;
 
   change.before(f.door);
-  door::SendScreenChanges(model, f.door.screen, lean);
+  caller::SendScreenChanges(model, f.door.screen, lean);
   EXPECT_EQ(DifferencesFromCaller(f.door.screen, lean), "");
   const std::size_t before = lean.size();
 
   change.after(f.door);
-  door::SendScreenChanges(model, f.door.screen, lean);
+  caller::SendScreenChanges(model, f.door.screen, lean);
   EXPECT_EQ(DifferencesFromCaller(f.door.screen, lean), "");
   EXPECT_LE(lean.size() - before, change.mostBytes);
 
@@ -131,7 +131,7 @@ TEST_P(LeanOutputTest, ShowsWhatTheDoorsOwnBytesShow) {
 
   // The model now matches the screen: nothing more to send.
   std::string again;
-  door::SendScreenChanges(model, f.door.screen, again);
+  caller::SendScreenChanges(model, f.door.screen, again);
   EXPECT_EQ(again, "");
 }
 
@@ -149,9 +149,9 @@ TEST(LeanOutput, LastCellOfTheWindowNeverScrolls) {
   }
   screen.cursorColumn = 80;
   screen.cursorRow = 23;
-  door::CallerScreen model;
+  caller::CallerScreen model;
   std::string lean;
-  door::SendScreenChanges(model, screen, lean);
+  caller::SendScreenChanges(model, screen, lean);
 
   CallerTerminal caller;
   caller.Receive("\x1b[24;1Hstatus row 24\x1b[25;1Hstatus row 25");
@@ -168,9 +168,9 @@ TEST(LeanOutput, LastCellOfTheWindowNeverScrolls) {
 TEST(LeanOutput, ForgottenModelRepaintsWhateverTheCallerShowed) {
   DoorFixture f;
   Busy(f.door);
-  door::CallerScreen model;
+  caller::CallerScreen model;
   std::string lean;
-  door::SendScreenChanges(model, f.door.screen, lean);
+  caller::SendScreenChanges(model, f.door.screen, lean);
 
   CallerTerminal caller;
   // Something else drew on the caller's terminal meanwhile.
@@ -178,9 +178,9 @@ TEST(LeanOutput, ForgottenModelRepaintsWhateverTheCallerShowed) {
   for (int row = 1; row <= 23; ++row)
     scribble += "\x1b[" + std::to_string(row) + ";1H" + std::string(80, '%');
   caller.Receive(lean + scribble);
-  door::ForgetCallerScreen(model);
+  caller::ForgetCallerScreen(model);
   std::string repaint;
-  door::SendScreenChanges(model, f.door.screen, repaint);
+  caller::SendScreenChanges(model, f.door.screen, repaint);
   caller.Receive(repaint);
 
   CallerTerminal fresh;
@@ -196,9 +196,9 @@ TEST(LeanOutput, GlyphsThatAreControlsForTheCaller) {
   for (std::size_t i = 0; i < glyphs.size(); ++i)
     screen.Set(static_cast<int>(10 + 2 * i), 5, static_cast<std::uint8_t>(glyphs[i]), 0x0E);
 
-  door::CallerScreen cp437;
+  caller::CallerScreen cp437;
   std::string cp437Bytes;
-  door::SendScreenChanges(cp437, screen, cp437Bytes);
+  caller::SendScreenChanges(cp437, screen, cp437Bytes);
   // (CR and LF may move the cursor; the picture shows they did nothing else.)
   for (char control : {'\x07', '\x08', '\x09', '\x0c'})
     EXPECT_EQ(cp437Bytes.find(control), std::string::npos) << int(control);
@@ -208,9 +208,9 @@ TEST(LeanOutput, GlyphsThatAreControlsForTheCaller) {
   for (std::size_t i = 0; i < glyphs.size(); ++i)
     EXPECT_EQ(cp437Caller.At(static_cast<int>(10 + 2 * i), 5).glyph, shown[i]) << i;
 
-  door::CallerScreen utf8(door::Utf8Glyph);
+  caller::CallerScreen utf8(caller::Utf8Glyph);
   std::string utf8Bytes;
-  door::SendScreenChanges(utf8, screen, utf8Bytes);
+  caller::SendScreenChanges(utf8, screen, utf8Bytes);
   CallerTerminal utf8Caller(true);
   utf8Caller.Receive(utf8Bytes);
   for (std::size_t i = 0; i < glyphs.size(); ++i)
@@ -309,12 +309,12 @@ class SmallChangeTest : public ::testing::TestWithParam<SmallChange> {};
 TEST_P(SmallChangeTest, TakesTheShortestBytes) {
   const SmallChange& change = GetParam();
   console::ScreenCells screen;
-  door::CallerScreen model;
+  caller::CallerScreen model;
   std::string first;
-  door::SendScreenChanges(model, screen, first);  // a blank screen, cursor home
+  caller::SendScreenChanges(model, screen, first);  // a blank screen, cursor home
   change.change(screen);
   std::string bytes;
-  door::SendScreenChanges(model, screen, bytes);
+  caller::SendScreenChanges(model, screen, bytes);
   EXPECT_EQ(bytes, change.bytes);
   EXPECT_EQ(DifferencesFromCaller(screen, first + bytes), "");
 }
@@ -327,12 +327,12 @@ INSTANTIATE_TEST_SUITE_P(Changes, SmallChangeTest, ::testing::ValuesIn(kSmallCha
 // puts it where the local one is.
 TEST(CursorPlacement, WhereDrawnLeavesTheCursorAfterTheLastChange) {
   console::ScreenCells screen;
-  door::CallerScreen model;
+  caller::CallerScreen model;
   std::string first;
-  door::SendScreenChanges(model, screen, first);  // a blank screen, cursor home
+  caller::SendScreenChanges(model, screen, first);  // a blank screen, cursor home
   screen.Set(5, 3, 'A', 0x07);
   std::string tick;
-  door::SendScreenChanges(model, screen, tick, door::CursorPlacement::kWhereDrawn);
+  caller::SendScreenChanges(model, screen, tick, caller::CursorPlacement::kWhereDrawn);
   EXPECT_EQ(tick, "\x1b[3;5H\x1b[37mA");
   CallerTerminal caller;
   caller.Receive(first + tick);
@@ -341,11 +341,11 @@ TEST(CursorPlacement, WhereDrawnLeavesTheCursorAfterTheLastChange) {
 
   screen.Set(6, 3, 'B', 0x07);
   std::string next;
-  door::SendScreenChanges(model, screen, next, door::CursorPlacement::kWhereDrawn);
+  caller::SendScreenChanges(model, screen, next, caller::CursorPlacement::kWhereDrawn);
   EXPECT_EQ(next, "B");
 
   std::string placed;
-  door::SendScreenChanges(model, screen, placed);
+  caller::SendScreenChanges(model, screen, placed);
   EXPECT_EQ(placed, "\x1b[H");
   EXPECT_EQ(DifferencesFromCaller(screen, first + tick + next + placed), "");
 }

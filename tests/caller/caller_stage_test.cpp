@@ -25,8 +25,45 @@
 
 namespace {
 
-using door::Charset;
+using caller::Charset;
 using testing_support::DoorFixture;
+
+// Whether the caller has ANSI decides the output: a caller without it is
+// given the door's bytes as written, whatever was chosen for ANSI callers;
+// one with it, the chosen output. Steps on one stage, in order.
+TEST(CallerStageAnsi, ACallerWithoutAnsiIsAlwaysGivenLiteralOutput) {
+  using caller::OutputMode;
+  struct Step {
+    const char* name;
+    std::optional<bool> ansi;
+    std::optional<OutputMode> forAnsi;
+    bool hasAnsi;
+    OutputMode mode;
+  };
+  const Step steps[] = {
+      {"lean chosen, ANSI by default", std::nullopt, OutputMode::kLean, true, OutputMode::kLean},
+      {"the drop file says no ANSI", false, std::nullopt, false, OutputMode::kLiteral},
+      {"lean chosen again, still no ANSI", std::nullopt, OutputMode::kLean, false,
+       OutputMode::kLiteral},
+      {"the caller answers that they have ANSI", true, std::nullopt, true, OutputMode::kLean},
+      {"literal chosen", std::nullopt, OutputMode::kLiteral, true, OutputMode::kLiteral},
+      {"lean chosen", std::nullopt, OutputMode::kLean, true, OutputMode::kLean},
+  };
+  console::ScreenCells screen;
+  const std::uint8_t doorColour = 7;
+  testing_support::FakeClock clock;
+  caller::CallerStage stage(clock, screen, doorColour);
+  stage.Attach(std::make_unique<testing_support::FakeLine>());
+  EXPECT_TRUE(stage.Ansi());
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.ansi) stage.SetAnsi(*step.ansi);
+    if (step.forAnsi) stage.SetOutputForAnsi(*step.forAnsi);
+    EXPECT_EQ(stage.Ansi(), step.hasAnsi);
+    EXPECT_EQ(stage.CurrentOutputMode(), step.mode);
+    EXPECT_EQ(stage.Lean(), step.mode == OutputMode::kLean);
+  }
+}
 
 TEST(CallerEncoding, Utf8SendsGlyphsAndKeepsTheInterpretersControls) {
   struct Case {
@@ -44,8 +81,8 @@ TEST(CallerEncoding, Utf8SendsGlyphsAndKeepsTheInterpretersControls) {
       {"accents", "\x82\x81", "éü"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(door::caller::Encode(Charset::kUtf8, c.cp437), c.utf8) << c.name;
-    EXPECT_EQ(door::caller::Encode(Charset::kCp437, c.cp437), c.cp437) << c.name;
+    EXPECT_EQ(caller::Encode(Charset::kUtf8, c.cp437), c.utf8) << c.name;
+    EXPECT_EQ(caller::Encode(Charset::kCp437, c.cp437), c.cp437) << c.name;
   }
 }
 
@@ -79,8 +116,8 @@ TEST(CallerEncoding, EveryByteReachesAUtf8CallerAsItsPcGlyphOrAsAControl) {
     std::string expected = one;
     if (controls.count(b) == 0 && b < 32) expected = low[static_cast<std::size_t>(b - 1)];
     if (b >= 128) expected = high[static_cast<std::size_t>(b - 128)];
-    EXPECT_EQ(door::caller::Encode(Charset::kUtf8, one), expected) << b;
-    EXPECT_EQ(door::caller::Encode(Charset::kCp437, one), one) << b;
+    EXPECT_EQ(caller::Encode(Charset::kUtf8, one), expected) << b;
+    EXPECT_EQ(caller::Encode(Charset::kCp437, one), one) << b;
   }
 }
 
@@ -109,9 +146,9 @@ TEST(CallerDecoding, Utf8KeysComeBackAsCp437) {
        "c"},
   };
   for (const Case& c : cases) {
-    door::CallerKeys stage;
+    caller::CallerKeys stage;
     stage.charset = Charset::kUtf8;
-    for (char b : c.bytes) door::caller::Decode(stage, static_cast<std::uint8_t>(b), 0);
+    for (char b : c.bytes) caller::Decode(stage, static_cast<std::uint8_t>(b), 0);
     std::string keys;
     while (const auto key = stage.keys.TakeKey()) {
       keys += static_cast<char>(key->character);
@@ -133,8 +170,8 @@ TEST(CallerStage, Utf8CallerReceivesUtf8AndTypesCp437) {
   line.Receive(
       "\xA9"
       "x");
-  EXPECT_EQ(door::WaitKey(f.door), 0x82);
-  EXPECT_EQ(door::WaitKey(f.door), 'x');
+  EXPECT_EQ(sysop::WaitKey(f.door), 0x82);
+  EXPECT_EQ(sysop::WaitKey(f.door), 'x');
 }
 
 struct LeanCharsetCase {
@@ -149,12 +186,12 @@ TEST_P(LeanCharset, ThePictureCarriesTheCharsetsGlyphs) {
   const LeanCharsetCase& c = GetParam();
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.UseOutput(door::OutputMode::kLean);
+  f.UseOutput(caller::OutputMode::kLean);
   f.door.caller.UseCharset(c.charset);
   door::MoveCursor(f.door, 10, 5);
   door::WriteText(f.door, "\x10\xFE");
   EXPECT_TRUE(line.AllSent().empty());  // the picture waits for the flush
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   EXPECT_NE(line.sent.find(c.glyphs), std::string::npos) << c.name;
   if (c.charset == Charset::kUtf8) {
     EXPECT_EQ(line.sent.find('\x10'), std::string::npos);
@@ -170,9 +207,9 @@ INSTANTIATE_TEST_SUITE_P(Charsets, LeanCharset,
 TEST(CallerStage, LiteralBytesSentBehindTheModelMakeTheNextPictureWhole) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  f.UseOutput(door::OutputMode::kLean);
+  f.UseOutput(caller::OutputMode::kLean);
   door::WriteText(f.door, "kept");
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   // Without ANSI (a chat may turn it on again for such a caller) the bytes go
   // as they are: the caller's cursor moves where the model does not know.
   f.UseAnsi(false);
@@ -180,7 +217,7 @@ TEST(CallerStage, LiteralBytesSentBehindTheModelMakeTheNextPictureWhole) {
   f.UseAnsi(true);
   door::MoveCursor(f.door, 20, 1);
   door::WriteText(f.door, "z");
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   EXPECT_EQ(screens_test::DifferencesFromCaller(f.door.screen, line.sent), "");
   screens_test::CallerTerminal caller;
   caller.Receive(line.sent);
@@ -199,12 +236,12 @@ TEST(CallerStage, ReadingAnEmptyLineIsNotA0xFFKey) {
 // is reported and keeps the output queued; the stage ends nothing, even
 // with the carrier gone, and decides nothing about the call.
 TEST(CallerStage, AHeldFlushIsReportedAndEndsNothing) {
-  for (const auto mode : {door::OutputMode::kLiteral, door::OutputMode::kLean}) {
-    SCOPED_TRACE(mode == door::OutputMode::kLean ? "lean" : "literal");
+  for (const auto mode : {caller::OutputMode::kLiteral, caller::OutputMode::kLean}) {
+    SCOPED_TRACE(mode == caller::OutputMode::kLean ? "lean" : "literal");
     console::ScreenCells screen;
     const std::uint8_t doorColour = 7;
     testing_support::FakeClock clock;
-    door::CallerStage stage(clock, screen, doorColour);
+    caller::CallerStage stage(clock, screen, doorColour);
     auto owned = std::make_unique<testing_support::FakeLine>();
     auto& line = *owned;
     int heldFlushes = 0;
@@ -214,16 +251,16 @@ TEST(CallerStage, AHeldFlushIsReportedAndEndsNothing) {
     stage.SetOutputMode(mode);
     console::ConsolePutGlyph(screen, 'h', doorColour);
     stage.Send("h");
-    EXPECT_EQ(stage.Flush(), door::CallerOutput::kHeld);
+    EXPECT_EQ(stage.Flush(), caller::CallerOutput::kHeld);
     EXPECT_EQ(heldFlushes, 1);  // one try: the stage does not wait out the hold
     EXPECT_EQ(line.sent, "");
     EXPECT_NE(line.pending.find('h'), std::string::npos);
     line.carrier = false;
-    EXPECT_EQ(stage.Flush(), door::CallerOutput::kHeld);  // no end of the call here
+    EXPECT_EQ(stage.Flush(), caller::CallerOutput::kHeld);  // no end of the call here
     EXPECT_EQ(heldFlushes, 2);
     line.carrier = true;
     line.xoff = false;
-    EXPECT_EQ(stage.Flush(), door::CallerOutput::kSent);
+    EXPECT_EQ(stage.Flush(), caller::CallerOutput::kSent);
     EXPECT_NE(line.sent.find('h'), std::string::npos);
     EXPECT_TRUE(line.pending.empty());
   }

@@ -21,7 +21,7 @@ TEST(ProbeAnsi, WaitsSixSecondsBelow2400AndThreeFrom2400) {
     SCOPED_TRACE(c.baud);
     DoorFixture f;
     auto& line = f.MakeRemote(c.baud);
-    EXPECT_FALSE(door::ProbeAnsi(f.door));
+    EXPECT_FALSE(sysop::ProbeAnsi(f.door));
     EXPECT_NE(line.AllSent().find("\x1b[6n"), std::string::npos);
     // The wait is counted in PC timer ticks, 18 to a second.
     EXPECT_GE(f.clock.ms, c.waitedMs - 100);
@@ -40,7 +40,7 @@ TEST(ProbeAnsi, AnAnswerJustBeforeTheEndOfTheWaitCounts) {
     auto& line = f.MakeRemote(c.baud);
     f.clock.maxWaitStepMs = 100;
     line.ReceiveAt(c.answerAtMs, "\x1b[1;1R");
-    EXPECT_TRUE(door::ProbeAnsi(f.door));
+    EXPECT_TRUE(sysop::ProbeAnsi(f.door));
   }
 }
 

@@ -15,15 +15,15 @@ namespace {
 using testing_support::DoorFixture;
 
 TEST(AnsiColourSequence, BuildsTheRenditionForEachAttribute) {
-  EXPECT_EQ(door::AnsiColourSequence(0x07), "\x1b[0;37;40m");
-  EXPECT_EQ(door::AnsiColourSequence(0x1E), "\x1b[0;1;33;44m");
-  EXPECT_EQ(door::AnsiColourSequence(0x8C), "\x1b[0;5;1;31;40m");
+  EXPECT_EQ(caller::AnsiColourSequence(0x07), "\x1b[0;37;40m");
+  EXPECT_EQ(caller::AnsiColourSequence(0x1E), "\x1b[0;1;33;44m");
+  EXPECT_EQ(caller::AnsiColourSequence(0x8C), "\x1b[0;5;1;31;40m");
 }
 
 TEST(AnsiColourSequence, EveryAttributeRoundTripsThroughTheInterpreter) {
   for (int attribute = 0; attribute < 256; ++attribute) {
     DoorFixture f;
-    door::LocalWrite(f.door, door::AnsiColourSequence(static_cast<std::uint8_t>(attribute)));
+    door::LocalWrite(f.door, caller::AnsiColourSequence(static_cast<std::uint8_t>(attribute)));
     EXPECT_EQ(f.door.output.textAttribute, attribute);
   }
 }
@@ -64,7 +64,7 @@ TEST(WithoutAnsi, TheCallerGetsNoSequences) {
       {"a clear screen",
        [](door::Door& door) {
          door::WriteText(door, "junk");
-         door::ClearScreen(door);
+         sysop::ClearScreen(door);
        },
        "junk\f",
        [](const DoorFixture& f) {
@@ -122,7 +122,7 @@ TEST(WriteText, OutputLeavesInOneBurstWhenTheDoorWaits) {
   auto& line = f.MakeRemote();
   for (int i = 0; i < 2000; ++i) door::WriteText(f.door, "x");
   EXPECT_EQ(line.flushes, 0);
-  door::Delay(f.door, 55);
+  sysop::Delay(f.door, 55);
   EXPECT_EQ(line.flushes, 1);
   EXPECT_EQ(line.sent.size(), 2000u);
 }
@@ -131,9 +131,9 @@ TEST(WaitCallerChar, GivesTheByteOrMinusOneAfterItsSeconds) {
   DoorFixture f;
   auto& line = f.MakeRemote();
   line.Receive("Z");
-  EXPECT_EQ(door::WaitCallerChar(f.door, 1), 'Z');
+  EXPECT_EQ(sysop::WaitCallerChar(f.door, 1), 'Z');
   const auto before = f.clock.ms;
-  EXPECT_EQ(door::WaitCallerChar(f.door, 1), -1);
+  EXPECT_EQ(sysop::WaitCallerChar(f.door, 1), -1);
   const auto waited = f.clock.ms - before;
   EXPECT_EQ(waited, 1000);
 }
@@ -143,7 +143,7 @@ TEST(WaitCallerChar, LostCarrierEndsSilently) {
   auto& line = f.MakeRemote();
   line.carrier = false;
   try {
-    door::WaitCallerChar(f.door, 1);
+    sysop::WaitCallerChar(f.door, 1);
     FAIL() << "expected the program to end";
   } catch (const os::ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 0);
@@ -163,7 +163,7 @@ void AnswerTheProbe(DoorFixture& f, testing_support::FakeLine& line, std::string
 
 TEST(ProbeAnsi, LocalSessionIsAlwaysAnsi) {
   DoorFixture f;
-  EXPECT_TRUE(door::ProbeAnsi(f.door));
+  EXPECT_TRUE(sysop::ProbeAnsi(f.door));
   EXPECT_EQ(f.clock.ms, 0);
 }
 
@@ -172,7 +172,7 @@ TEST(ProbeAnsi, TerminalThatAnswers) {
   auto& line = f.MakeRemote(9600);
   line.Receive("old");  // discarded before asking
   AnswerTheProbe(f, line, "\x1b[1;1R");
-  EXPECT_TRUE(door::ProbeAnsi(f.door));
+  EXPECT_TRUE(sysop::ProbeAnsi(f.door));
   EXPECT_EQ(line.AllSent(), "\x1b[6n\b \b\b \b\b \b\b \b");
   EXPECT_EQ(line.AllSent().size(), 16u);
   EXPECT_TRUE(line.input.empty());
@@ -182,7 +182,7 @@ TEST(ProbeAnsi, SilentLineGivesFalseAfterThreeOrSixSeconds) {
   for (auto [baud, seconds] : {std::pair{9600, 3}, std::pair{1200, 6}}) {
     DoorFixture f;
     f.MakeRemote(baud);
-    EXPECT_FALSE(door::ProbeAnsi(f.door));
+    EXPECT_FALSE(sysop::ProbeAnsi(f.door));
     EXPECT_EQ(f.clock.ms, seconds * 1000);
   }
 }
@@ -217,7 +217,7 @@ namespace {
 // A remote ANSI caller in lean output.
 testing_support::FakeLine& LeanCaller(DoorFixture& f) {
   auto& line = f.MakeRemote();
-  f.UseOutput(door::OutputMode::kLean);
+  f.UseOutput(caller::OutputMode::kLean);
   return line;
 }
 
@@ -228,38 +228,38 @@ TEST(LeanOutput, PictureLeavesOnlyAtTheFlush) {
   door::SetColour(f.door, 14, 1);
   door::WriteText(f.door, "Hi");
   EXPECT_EQ(line.AllSent(), "");
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   // The first picture clears the caller's screen with the plain pen and
   // then draws what is not a plain blank; the text is in it.
   EXPECT_TRUE(line.sent.starts_with("\x1b[0;37;40m\x1b[2J\x1b[H")) << line.sent;
   EXPECT_NE(line.sent.find("\x1b[1;33;44mHi"), std::string::npos) << line.sent;
   const std::size_t first = line.sent.size();
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   EXPECT_EQ(line.sent.size(), first);  // nothing changed, nothing sent
 }
 
 TEST(LeanOutput, BellKeepsItsPlaceAfterThePictureSoFar) {
   DoorFixture f;
   auto& line = LeanCaller(f);
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   line.sent.clear();
   door::WriteText(f.door, "Oops");
   door::WriteText(f.door, "\a");
   door::WriteText(f.door, "!");
   // The clear of the first picture left the caller's colour the door's.
   EXPECT_EQ(line.AllSent(), "Oops\a");
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   EXPECT_EQ(line.sent, "Oops\a!");
 }
 
 TEST(LeanOutput, ProbeAsksForThePositionAfterThePicture) {
   DoorFixture f;
   auto& line = LeanCaller(f);
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   line.sent.clear();
   door::WriteText(f.door, "Checking");
   AnswerTheProbe(f, line, "\x1b[1;5R");
-  EXPECT_TRUE(door::ProbeAnsi(f.door));
+  EXPECT_TRUE(sysop::ProbeAnsi(f.door));
   const std::size_t request = line.sent.find("\x1b[6n");
   ASSERT_NE(request, std::string::npos) << line.sent;
   // The text went before the request; the backspaces that erase the request
@@ -271,7 +271,7 @@ TEST(LeanOutput, ProbeAsksForThePositionAfterThePicture) {
 
 struct LiteralCaller {
   const char* name;
-  door::OutputMode mode;
+  caller::OutputMode mode;
   bool ansi;
 };
 
@@ -283,23 +283,23 @@ TEST_P(LiteralCallerTest, GetsTheDoorsBytesAsWritten) {
   f.UseOutput(GetParam().mode);
   f.UseAnsi(GetParam().ansi);
   door::WriteText(f.door, "\x1b[2;3HA\aB");
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   EXPECT_EQ(line.sent, "\x1b[2;3HA\aB");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Callers, LiteralCallerTest,
-    ::testing::Values(LiteralCaller{"LiteralOutput", door::OutputMode::kLiteral, true},
-                      LiteralCaller{"LeanWithoutAnsi", door::OutputMode::kLean, false}),
+    ::testing::Values(LiteralCaller{"LiteralOutput", caller::OutputMode::kLiteral, true},
+                      LiteralCaller{"LeanWithoutAnsi", caller::OutputMode::kLean, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(LeanOutput, EndSendsTheLastPictureAndTheDoorsColour) {
   DoorFixture f;
   auto& line = LeanCaller(f);
-  door::Flush(f.door);
+  sysop::Flush(f.door);
   door::SetColour(f.door, 12, 1);
   door::WriteText(f.door, "Bye");
-  door::DoorExit(f.door);
+  sysop::DoorExit(f.door);
   EXPECT_TRUE(line.closed);
   EXPECT_NE(line.sent.find("Bye"), std::string::npos);
   EXPECT_TRUE(line.sent.ends_with("\x1b[0;37;40m")) << line.sent;

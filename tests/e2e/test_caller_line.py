@@ -107,6 +107,32 @@ class CallerLine(unittest.TestCase):
         self.reach_main_menu(caller)
         self.assert_prompt_end(caller)
 
+    def test_trace_holds_both_directions_of_the_call_in_order(self):
+        write_door_dir(self.path)
+        caller = self.start("socketpair", ["--trace", "call.trace", "--line", "stdio", "door.cfg"])
+        self.reach_main_menu(caller)
+        self.assert_prompt_end(caller)
+        trace = os.path.join(self.path, "call.trace")
+        self.assertEqual(os.stat(trace).st_mode & 0o777, 0o600)
+        with open(trace, encoding="ascii") as rows:
+            lines = rows.read().splitlines()
+        self.assertTrue(lines[0].startswith("# nibblet trace of "), lines[0])
+        rows = [line.split(None, 2) for line in lines[1:]]
+        times = [int(row[0]) for row in rows]
+        self.assertEqual(times, sorted(times))
+        # Each direction's bytes, in the order they went.
+        sent = b"".join(bytes.fromhex(row[2][:48]) for row in rows if row[1] == ">")
+        taken = b"".join(bytes.fromhex(row[2][:48]) for row in rows if row[1] == "<")
+        # First the door asks the terminal where its cursor is (after a
+        # three-byte UTF-8 glyph); the terminal's answer is the first thing
+        # that comes back, and the caller's blank at the pause comes later.
+        self.assertEqual(rows[0][1], ">")
+        self.assertTrue(sent.startswith(b"\r\xe2\xa0\xa0\x1b[6n"), sent[:20])
+        self.assertRegex(taken, rb"^\x1b\[\d+;\d+R")
+        self.assertIn(b" ", taken[taken.index(b"R"):])
+        self.assertIn(b"PAUSE", sent)
+        self.assertIn(b"Quit Nibblet", sent)
+
     def test_cooked_echoing_pty_hangs_up_in_a_pause(self):
         write_door_dir(self.path)
         caller = self.start("pty")

@@ -109,7 +109,8 @@ class AdminOnARealDoor(BbsTestCase):
 
         # The documented shape.
         self.assertEqual(set(scores), {"format", "door", "generated", "month", "topTen",
-                                       "todayHigh", "hallOfFame"})
+                                       "todayHigh", "hallOfFame", "league"})
+        self.assertIsNone(scores["league"])  # a board in no league
         self.assertEqual(scores["format"], 1)
         version = admin(self.door, "--version").stdout.split()[-1].lstrip("v")
         self.assertEqual(scores["door"], {"name": "Nibblet", "version": version})

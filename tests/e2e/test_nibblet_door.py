@@ -104,6 +104,13 @@ class Wrapper(unittest.TestCase):
             (["--type", "RBBS", "--drop-line"], ("DORINFO1.DEF",), [], "RBBS", "0"),
             (["--type", "PCB", "--device", "/dev/null"], ("PCBOARD.SYS", "USERS"),
              ["--line", "/dev/null"], "PCB", "0"),
+            # The door runs in the door directory: a trace's relative name is
+            # made absolute where the wrapper was started.
+            (["--trace", "traces/node.trace"], ("DOOR.SYS",),
+             ["--line", "stdio", "--trace", os.path.join(self.root, "traces", "node.trace")],
+             "GAP", "0"),
+            (["--trace", "/var/tmp/node.trace"], ("DOOR.SYS",),
+             ["--line", "stdio", "--trace", "/var/tmp/node.trace"], "GAP", "0"),
         ]
         for number, (options, drop_files, door_options, word, rate) in enumerate(cases):
             with self.subTest(options=options):
@@ -214,6 +221,8 @@ class Wrapper(unittest.TestCase):
             ([self.door, drop, "extra"], {}, 2, "got 3 arguments"),
             (["--bogus", self.door, drop], {}, 2, "unknown option '--bogus'"),
             (["--type"], {}, 2, "--type needs a value"),
+            (["--trace"], {}, 2, "--trace needs a value"),
+            (["--trace", "", self.door, drop], {}, 2, "--trace needs a file name"),
             (["--type", "MAXIMUS", self.door, drop], {}, 2, "unknown BBS type 'MAXIMUS'"),
             (["--type", "DOOR32", self.door, drop], {}, 2, "no DOOR32.SYS in"),
             (["--type", "DOOR32", self.door, serial], {}, 2,

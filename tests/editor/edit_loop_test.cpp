@@ -347,7 +347,7 @@ TEST_F(EditLoop, TheTerminalsArrowIsTheCallersArrow) {
     std::string keys;
     while (const auto key = local.ReadKey())
       keys += key->Special() ? Special(key->scanCode) : std::string(1, static_cast<char>(key->character));
-    door::CallerKeyDecoder caller;
+    caller::CallerKeyDecoder caller;
     for (const char32_t c : sent) caller.Feed(static_cast<std::uint8_t>(c), 0);
     const auto callerKey = caller.TakeKey();
     ASSERT_TRUE(callerKey.has_value());

@@ -138,7 +138,7 @@ TEST_F(GameInputTest, LocalArrowKeysSteerOnlyInTheGame) {
   EXPECT_EQ(player().position, At(11, 1));
   // Outside the game an arrow is a special key like any other.
   console.Special(console::scan::kUp);
-  const auto key = door::TakeKey(door);
+  const auto key = sysop::TakeKey(door);
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->key, console::SpecialKey(console::scan::kUp));
 }
@@ -180,8 +180,8 @@ TEST_F(GameInputTest, CallerWhoWalksAwayFromTheStartIsTimedOut) {
     endedAt = clock.ms;
     EXPECT_EQ(end.exitCode, 0);
   }
-  EXPECT_GE(endedAt, door::kInactivityLimitSeconds * 1000);
-  EXPECT_LT(endedAt, door::kInactivityLimitSeconds * 1000 + 2000);
+  EXPECT_GE(endedAt, sysop::kInactivityLimitSeconds * 1000);
+  EXPECT_LT(endedAt, sysop::kInactivityLimitSeconds * 1000 + 2000);
   bool messageShown = false;
   for (int row = 1; row <= 23; ++row)
     if (fixture.Row(row).find("Keyboard input time has expired!") != std::string::npos)

@@ -170,7 +170,7 @@ TEST_F(PlayGameTest, LeanOutputKeepsTheCallersPictureThroughAClearedLevel) {
   WriteMaze("MAZE.1", TrailMaze());
   work.Write("MAZE.2", maze::MazeFileText(maze::DefaultMazeLines()));
   auto& line = fixture.MakeRemote();
-  fixture.UseOutput(door::OutputMode::kLean);
+  fixture.UseOutput(caller::OutputMode::kLean);
   screens_test::CallerTerminal caller;
   std::size_t received = 0;
   int compared = 0;

@@ -17,11 +17,11 @@ GUIDE = """# Architecture
 """
 
 
-def run_on(files):
+def run_on(files, allowed=""):
     with tempfile.TemporaryDirectory() as tmp:
         root = pathlib.Path(tmp)
         (root / "docs").mkdir()
-        (root / "docs" / "ARCHITECTURE.md").write_text(GUIDE)
+        (root / "docs" / "ARCHITECTURE.md").write_text(GUIDE + allowed)
         for name, text in files.items():
             path = root / "src" / name
             path.parent.mkdir(parents=True, exist_ok=True)
@@ -45,6 +45,14 @@ class CheckLayering(unittest.TestCase):
     def test_includes_that_go_down_pass(self):
         code, errors = run_on(BASE)
         self.assertEqual(code, 0, errors)
+
+    def test_a_circle_the_guide_allows_by_name_passes(self):
+        files = dict(BASE)
+        files["low/a.cpp"] = '#include "low/a.h"\n#include "low/b.h"\n'
+        code, errors = run_on(files, allowed="Allowed circle: `low/b`, `low/a`\n")
+        self.assertEqual(code, 0, errors)
+        code, errors = run_on(files, allowed="Allowed circle: `low/a`, `low/c`\n")
+        self.assertEqual(code, 1, errors)
 
     def test_faults(self):
         cases = [

@@ -10,7 +10,7 @@
 namespace {
 
 namespace scan = console::scan;
-using door::kKeySequenceLapseMs;
+using caller::kKeySequenceLapseMs;
 using testing_support::DoorFixture;
 
 // In a menu an arrow is no choice from either side: its scan code (Up is

@@ -9,7 +9,7 @@
 
 namespace {
 
-using door::AnsiColourSequence;
+using caller::AnsiColourSequence;
 using testing_support::DoorFixture;
 using testing_support::FakeLine;
 

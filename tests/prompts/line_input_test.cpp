@@ -15,7 +15,7 @@ using testing_support::FakeLine;
 
 const std::string kRubOut = "\b \b";
 const std::string kLineEnd =
-    door::AnsiColourSequence(0x07) + "\r\n" + door::AnsiColourSequence(0x07);
+    caller::AnsiColourSequence(0x07) + "\r\n" + caller::AnsiColourSequence(0x07);
 
 class LineInput : public ::testing::Test {
  protected:

@@ -21,28 +21,28 @@ const os::CivilTime kWhen{2026, 12, 3, 9, 5, 7};
 
 struct LineCase {
   std::string name;
-  std::function<void(door::Door&, door::LineRequest&, os::RunOutcome&)> arrange;
+  std::function<void(door::Door&, session::LineRequest&, os::RunOutcome&)> arrange;
   std::string expected;
 };
 
 const LineCase kLineCases[] = {
     {"LocalCallerLeaves",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome&) {
        d.summary = {door::CallEnd::kLeft, 2, 1230};
      },
      "2026-12-03 09:05:07 line=local caller=\"John Smith\" charset=cp437(default) end=left exit=0 "
      "games=2 best=1230\n"},
     {"Utf8AskedOfTheCallersTerminal",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome&) {
        d.session.connection = door::Connection::kStdio;
        d.session.charsetChoice = door::CharsetChoice::kAsked;
-       d.caller.UseCharset(door::Charset::kUtf8);
+       d.caller.UseCharset(caller::Charset::kUtf8);
        d.summary = {door::CallEnd::kLeft, 0, 0};
      },
      "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=utf8(asked) end=left exit=0 "
      "games=0 best=0\n"},
     {"Cp437GivenOnTheCommandLine",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome&) {
        d.session.connection = door::Connection::kStdio;
        d.session.charsetChoice = door::CharsetChoice::kGiven;
        d.summary = {door::CallEnd::kLeft, 0, 0};
@@ -50,7 +50,7 @@ const LineCase kLineCases[] = {
      "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=cp437(given) end=left exit=0 "
      "games=0 best=0\n"},
     {"TelnetCallerHangsUp",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome&) {
        d.session.connection = door::Connection::kTelnetSocket;
        d.session.socketHandle = 7;
        d.summary = {door::CallEnd::kCarrierLost, 1, 90};
@@ -59,7 +59,7 @@ const LineCase kLineCases[] = {
      "exit=0 games=1 "
      "best=90\n"},
     {"ModemCallerRunsOutOfTime",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome&) {
        d.session.connection = door::Connection::kSerial;
        d.session.lineDevice = "/dev/ttyS0";
        d.summary.end = door::CallEnd::kTimeUsedUp;
@@ -68,7 +68,7 @@ const LineCase kLineCases[] = {
      "exit=0 games=0 "
      "best=0\n"},
     {"NoAnsiDeclined",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome& o) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome& o) {
        d.session.connection = door::Connection::kStdio;
        d.summary.end = door::CallEnd::kNoAnsi;
        o.exitCode = 100;
@@ -76,7 +76,7 @@ const LineCase kLineCases[] = {
      "2026-12-03 09:05:07 line=stdio caller=\"John Smith\" charset=cp437(default) end=no-ansi "
      "exit=100 games=0 best=0\n"},
     {"CallerAlreadyPlayingOnAnotherNode",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome&) {
        d.session.connection = door::Connection::kStdio;
        d.summary.end = door::CallEnd::kAlreadyPlaying;
      },
@@ -85,21 +85,21 @@ const LineCase kLineCases[] = {
     // A start that failed before the drop file was read: the caller's line is
     // the one the command line named, and there is no caller yet.
     {"StartFailedNamesTheRequestedLine",
-     [](door::Door& d, door::LineRequest& requested, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest& requested, os::RunOutcome&) {
        d.session.callerName.clear();
-       requested.kind = door::LineKind::kSocket;
+       requested.kind = session::LineKind::kSocket;
        requested.socketFd = 4;
        d.summary.end = door::CallEnd::kStartUpFailed;
      },
      "2026-12-03 09:05:07 line=socket:4 caller=\"\" charset=cp437(default) end=start-failed exit=0 "
      "games=0 best=0\n"},
-    {"UnnotedEnd", [](door::Door&, door::LineRequest&, os::RunOutcome&) {},
+    {"UnnotedEnd", [](door::Door&, session::LineRequest&, os::RunOutcome&) {},
      "2026-12-03 09:05:07 line=local caller=\"John Smith\" charset=cp437(default) end=ended exit=0 "
      "games=0 best=0\n"},
     // A fatal error outweighs whatever end was noted before it, and its
     // message comes along.
     {"FatalErrorWithItsMessage",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome& o) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome& o) {
        d.summary = {door::CallEnd::kLeft, 3, 4000};
        o = {13, "Runtime error 13: cannot open 'data/Stats.Dat': Permission denied"};
      },
@@ -109,14 +109,14 @@ const LineCase kLineCases[] = {
     // Names come from drop files in CP437 and may hold anything: the log is
     // UTF-8, one line, and its quotes stay balanced.
     {"CallerNameInCp437WithQuotesAndControls",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome&) {
        d.session.callerName = "J\x94rg \"Z\\\" \r\nX\x1b[2J";
      },
      "2026-12-03 09:05:07 line=local caller=\"J\xC3\xB6rg \\\"Z\\\\\\\" ??X?[2J\" "
      "charset=cp437(default) end=ended "
      "exit=0 games=0 best=0\n"},
     {"DeviceNameWithASpace",
-     [](door::Door& d, door::LineRequest&, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest&, os::RunOutcome&) {
        d.session.connection = door::Connection::kSerial;
        d.session.lineDevice = "/dev/serial/by-id/usb modem";
      },
@@ -125,9 +125,9 @@ const LineCase kLineCases[] = {
      "exit=0 games=0 best=0\n"},
     // A failed start carries its reason, as a fatal error does.
     {"StartFailedWithItsReason",
-     [](door::Door& d, door::LineRequest& requested, os::RunOutcome&) {
+     [](door::Door& d, session::LineRequest& requested, os::RunOutcome&) {
        d.session.callerName.clear();
-       requested.kind = door::LineKind::kStdio;
+       requested.kind = session::LineKind::kStdio;
        d.summary.end = door::CallEnd::kStartUpFailed;
        d.startUpProblem = "ERROR reading from file: /bbs/e/1/temp/chain.txt!";
      },
@@ -139,7 +139,7 @@ const LineCase kLineCases[] = {
 class CallLogLineTest : public RecordsTest, public ::testing::WithParamInterface<LineCase> {};
 
 TEST_P(CallLogLineTest, Reads) {
-  door::LineRequest requested;
+  session::LineRequest requested;
   os::RunOutcome outcome;
   GetParam().arrange(door, requested, outcome);
   EXPECT_EQ(records::CallLogLine(door, requested, outcome, kWhen), GetParam().expected);

@@ -21,15 +21,15 @@
 
 namespace {
 
-using door::DropFile;
+using session::DropFile;
 using testing_support::DoorFixture;
 using testing_support::TempWorkDir;
 
 const std::string kFixtures = NIBBLET_SOURCE_DIR "/tests/session/fixtures/";
 
 DropFile Load(const char* word, const std::string& directory) {
-  auto loaded = door::LoadDropFile(*door::FindBbsType(word), kFixtures + directory);
-  if (const auto* problem = std::get_if<door::DropFileProblem>(&loaded)) {
+  auto loaded = session::LoadDropFile(*session::FindBbsType(word), kFixtures + directory);
+  if (const auto* problem = std::get_if<session::DropFileProblem>(&loaded)) {
     ADD_FAILURE() << problem->message;
     return {};
   }
@@ -80,7 +80,7 @@ EnigmaStart StartOnEnigmaDoor32(std::vector<std::string> options) {
   EnigmaStart result;
   ::testing::internal::CaptureStderr();
   try {
-    door::DoorStartUp(f.door, door::ParseCommandLine(options), [&](door::Door&) {
+    session::DoorStartUp(f.door, session::ParseCommandLine(options), [&](door::Door&) {
       result.lineOpened = true;
       return std::make_unique<testing_support::FakeLine>();
     });
@@ -123,7 +123,7 @@ FailedStart StartOn(const std::string& config) {
   FailedStart result;
   ::testing::internal::CaptureStderr();
   os::RunUntilEnd(
-      [&] { door::DoorStartUp(f.door, door::ParseCommandLine({config}), nullptr); });
+      [&] { session::DoorStartUp(f.door, session::ParseCommandLine({config}), nullptr); });
   result.errors = ::testing::internal::GetCapturedStderr();
   for (int row = 1; row <= 3; ++row) result.screen += f.Row(row) + "\n";
   result.problem = f.door.startUpProblem;

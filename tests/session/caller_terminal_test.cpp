@@ -60,23 +60,23 @@ struct CharsetCase {
   const char* name;
   Screen screen;
   const char* option;  // --charset, or none
-  door::Charset expected;
+  caller::Charset expected;
   door::CharsetChoice choice;  // for the call log
   bool answers;
 };
 
 const CharsetCase kCases[] = {
-    {"Utf8Terminal", Screen::kUtf8, nullptr, door::Charset::kUtf8, door::CharsetChoice::kAsked,
+    {"Utf8Terminal", Screen::kUtf8, nullptr, caller::Charset::kUtf8, door::CharsetChoice::kAsked,
      true},
-    {"Cp437Terminal", Screen::kCp437, nullptr, door::Charset::kCp437, door::CharsetChoice::kAsked,
+    {"Cp437Terminal", Screen::kCp437, nullptr, caller::Charset::kCp437, door::CharsetChoice::kAsked,
      true},
-    {"BbsThatTranslatesForAUtf8Caller", Screen::kTranslating, nullptr, door::Charset::kCp437,
+    {"BbsThatTranslatesForAUtf8Caller", Screen::kTranslating, nullptr, caller::Charset::kCp437,
      door::CharsetChoice::kAsked, true},
-    {"NoAnswer", Screen::kSilent, nullptr, door::Charset::kCp437, door::CharsetChoice::kDefault,
+    {"NoAnswer", Screen::kSilent, nullptr, caller::Charset::kCp437, door::CharsetChoice::kDefault,
      false},
-    {"GivenUtf8ToACp437Terminal", Screen::kCp437, "utf8", door::Charset::kUtf8,
+    {"GivenUtf8ToACp437Terminal", Screen::kCp437, "utf8", caller::Charset::kUtf8,
      door::CharsetChoice::kGiven, true},
-    {"GivenCp437ToAUtf8Terminal", Screen::kUtf8, "cp437", door::Charset::kCp437,
+    {"GivenCp437ToAUtf8Terminal", Screen::kUtf8, "cp437", caller::Charset::kCp437,
      door::CharsetChoice::kGiven, true},
 };
 
@@ -97,7 +97,7 @@ TEST_P(CallerCharset, IsAskedOfTheTerminalUnlessGiven) {
   std::vector<std::string> words = {"--line", "stdio"};
   if (c.option != nullptr) words.insert(words.end(), {"--charset", c.option});
   words.push_back("door.cfg");
-  door::DoorStartUp(f.door, door::ParseCommandLine(words), [&](door::Door&) {
+  session::DoorStartUp(f.door, session::ParseCommandLine(words), [&](door::Door&) {
     auto fake = std::make_unique<testing_support::FakeLine>();
     line = fake.get();
     line->clock = &f.clock;
@@ -132,7 +132,7 @@ TEST(CallerCharset, ACallerWithoutAnsiIsNotAsked) {
       "PW\r\n100\r\n5\r\n01/01/96\r\n3600\r\n60\r\nNG\r\n");
   DoorFixture f;
   testing_support::FakeLine* line = nullptr;
-  door::DoorStartUp(f.door, door::ParseCommandLine({"--line", "stdio", "door.cfg"}),
+  session::DoorStartUp(f.door, session::ParseCommandLine({"--line", "stdio", "door.cfg"}),
                     [&](door::Door&) {
                       auto fake = std::make_unique<testing_support::FakeLine>();
                       line = fake.get();
@@ -140,7 +140,7 @@ TEST(CallerCharset, ACallerWithoutAnsiIsNotAsked) {
                     });
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->AllSent(), "");
-  EXPECT_EQ(f.door.caller.CurrentCharset(), door::Charset::kCp437);
+  EXPECT_EQ(f.door.caller.CurrentCharset(), caller::Charset::kCp437);
   EXPECT_EQ(f.door.session.charsetChoice, door::CharsetChoice::kDefault);
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using door::DropFile;
+using session::DropFile;
 using testing_support::TempWorkDir;
 
 // A text file of these lines, each ended by CR LF as a BBS writes them.
@@ -22,7 +22,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 }
 
 // The bytes source a reader gets, over files held in memory.
-door::DropFileBytes InMemory(std::vector<std::string> files) {
+session::DropFileBytes InMemory(std::vector<std::string> files) {
   return [files = std::move(files)](std::size_t file, std::int64_t offset,
                                     std::size_t length) -> std::optional<std::string> {
     if (file >= files.size()) return std::nullopt;
@@ -65,7 +65,7 @@ struct TextCase {
   Expected expected;  // when there is no read error
 };
 
-void RunTextCases(door::DropFileReader reader, const std::vector<TextCase>& cases) {
+void RunTextCases(session::DropFileReader reader, const std::vector<TextCase>& cases) {
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
     DropFile drop;
@@ -89,7 +89,7 @@ const std::vector<std::string> kDoorSys = {
 
 TEST(DoorSys, Fields) {
   const Expected base{1, 19200, "JOHN DOE", 100, 60, true};
-  RunTextCases(door::ReadDoorSys,
+  RunTextCases(session::ReadDoorSys,
                {
                    {"all fields", kDoorSys, false, base},
                    {"COM0 is local and its speed line is not read",
@@ -146,7 +146,7 @@ const std::vector<std::string> kDoor32 = {
 
 TEST(Door32Sys, Fields) {
   const Expected base{0, 38400, "Jane Caller", 50, 45, true};
-  RunTextCases(door::ReadDoor32,
+  RunTextCases(session::ReadDoor32,
                {
                    {"all fields", kDoor32, false, base},
                    {"emulation 0 is ASCII",
@@ -181,7 +181,7 @@ TEST(Door32Sys, Fields) {
                    {"node not a number", With(kDoor32, {{11, "three"}}), true, {}},
                });
   DropFile drop;
-  ASSERT_FALSE(door::ReadDoor32(InMemory({Lines(kDoor32)}), drop));
+  ASSERT_FALSE(session::ReadDoor32(InMemory({Lines(kDoor32)}), drop));
   EXPECT_EQ(drop.commType, 2);
   EXPECT_EQ(drop.commHandle, 5);
 }
@@ -194,7 +194,7 @@ const std::vector<std::string> kDorinfo = {
 TEST(Dorinfo, Fields) {
   const Expected base{2, 2400, "JOHN DOE", 30, 45, true};
   RunTextCases(
-      door::ReadDorinfo,
+      session::ReadDorinfo,
       {
           {"first and last name with one blank between", kDorinfo, false, base},
           {"local speed",
@@ -243,10 +243,10 @@ TEST(Callinfo, SpeedCodesAndFields) {
   for (const Speed& speed : speeds) {
     SCOPED_TRACE(speed.code);
     DropFile drop;
-    ASSERT_FALSE(door::ReadCallinfo(InMemory({Lines(Callinfo(speed.code))}), drop));
+    ASSERT_FALSE(session::ReadCallinfo(InMemory({Lines(Callinfo(speed.code))}), drop));
     ExpectDrop(drop, {3, speed.baudRate, "JOHN DOE", 20, 33, true});
   }
-  RunTextCases(door::ReadCallinfo,
+  RunTextCases(session::ReadCallinfo,
                {
                    {"MONO is no ANSI",
                     With(Callinfo("0"), {{6, "MONO"}}),
@@ -271,7 +271,7 @@ std::vector<std::string> Sfdoors() {
 }
 
 TEST(Sfdoors, Fields) {
-  RunTextCases(door::ReadSfdoors,
+  RunTextCases(session::ReadSfdoors,
                {
                    {"all fields", Sfdoors(), false, {2, 9600, "JOHN DOE", 80, 50, true}},
                    {"FALSE is no ANSI",
@@ -295,7 +295,7 @@ std::vector<std::string> ChainTxt(const std::string& seconds) {
 
 TEST(ChainTxt, Fields) {
   RunTextCases(
-      door::ReadChainTxt,
+      session::ReadChainTxt,
       {
           {"the full name, not the handle",
            ChainTxt("3600"),
@@ -338,7 +338,7 @@ const std::vector<std::string> kTribbs = {"5", "JOHN DOE", "PW",  "25", "N", "Y"
 
 TEST(Tribbs, Fields) {
   RunTextCases(
-      door::ReadTribbs,
+      session::ReadTribbs,
       {
           {"all fields", kTribbs, false, {1, 28800, "JOHN DOE", 25, 40, true}},
           {"y is not Y", With(kTribbs, {{6, "y"}}), false, {1, 28800, "JOHN DOE", 25, 40, false}},
@@ -401,39 +401,39 @@ TEST(Pcboard, FieldsAndTheUsersRecord) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DropFile drop;
-    EXPECT_EQ(door::ReadPcboard(InMemory({c.pcboard, c.users}), drop), c.failedFile);
+    EXPECT_EQ(session::ReadPcboard(InMemory({c.pcboard, c.users}), drop), c.failedFile);
     if (!c.failedFile) ExpectDrop(drop, c.expected);
   }
   DropFile drop;
   std::string noAnsi = Pcboard(1, " 2400");
   noAnsi[11] = 'N';
-  ASSERT_FALSE(door::ReadPcboard(InMemory({noAnsi, Users(1)}), drop));
+  ASSERT_FALSE(session::ReadPcboard(InMemory({noAnsi, Users(1)}), drop));
   EXPECT_FALSE(drop.ansiEnabled);
 }
 
 TEST(CleanCallerName, RemovesControlCharacters) {
-  EXPECT_EQ(door::CleanCallerName("JO\x1b[2JHN\a DOE\x7f"), "JO[2JHN DOE");
-  EXPECT_EQ(door::CleanCallerName(std::string("\0\x01\x1f", 3)), "");
+  EXPECT_EQ(session::CleanCallerName("JO\x1b[2JHN\a DOE\x7f"), "JO[2JHN DOE");
+  EXPECT_EQ(session::CleanCallerName(std::string("\0\x01\x1f", 3)), "");
   // CP437 letters stay.
-  EXPECT_EQ(door::CleanCallerName("J\x94rg"), "J\x94rg");
+  EXPECT_EQ(session::CleanCallerName("J\x94rg"), "J\x94rg");
 }
 
 TEST(BbsTypes, EveryWordIsFoundAndOnlyInUpperCase) {
-  for (const auto& type : door::BbsTypes()) EXPECT_EQ(door::FindBbsType(type.word), &type);
-  EXPECT_EQ(door::FindBbsType("gap"), nullptr);
-  EXPECT_EQ(door::FindBbsType("GAP "), nullptr);
-  EXPECT_EQ(door::FindBbsType(""), nullptr);
+  for (const auto& type : session::BbsTypes()) EXPECT_EQ(session::FindBbsType(type.word), &type);
+  EXPECT_EQ(session::FindBbsType("gap"), nullptr);
+  EXPECT_EQ(session::FindBbsType("GAP "), nullptr);
+  EXPECT_EQ(session::FindBbsType(""), nullptr);
 }
 
 TEST(LoadDropFile, FindsTheFileAndItsDirectoryWhateverTheirCase) {
   TempWorkDir dir;
   dir.Write("Node1/Door.Sys", Lines(With(kDoorSys, {{10, "JO\x1b[2JHN\a DOE"}})));
-  auto loaded = door::LoadDropFile(*door::FindBbsType("GAP"), "node1\\");
+  auto loaded = session::LoadDropFile(*session::FindBbsType("GAP"), "node1\\");
   ASSERT_TRUE(std::holds_alternative<DropFile>(loaded))
-      << std::get<door::DropFileProblem>(loaded).message;
+      << std::get<session::DropFileProblem>(loaded).message;
   // The name is cleaned of control characters before anything uses it.
   EXPECT_EQ(std::get<DropFile>(loaded).callerName, "JO[2JHN DOE");
-  loaded = door::LoadDropFile(*door::FindBbsType("GAP"), (dir.path() / "NODE1/").string());
+  loaded = session::LoadDropFile(*session::FindBbsType("GAP"), (dir.path() / "NODE1/").string());
   EXPECT_TRUE(std::holds_alternative<DropFile>(loaded));
 }
 
@@ -443,7 +443,7 @@ TEST(Pcboard, ANameOfExactly25CharactersKeepsItsLastLetter) {
   ASSERT_EQ(name.size(), 25u);
   pcboard.replace(84, 25, name);
   DropFile drop;
-  ASSERT_FALSE(door::ReadPcboard(InMemory({pcboard, Users(1)}), drop));
+  ASSERT_FALSE(session::ReadPcboard(InMemory({pcboard, Users(1)}), drop));
   EXPECT_EQ(drop.callerName, name);
 }
 
@@ -456,9 +456,9 @@ TEST(LoadDropFile, DropFilesAreOpenedForReadingOnly) {
   dir.Write("node1/USERS", Users(2));
   testing_support::ScopedFileFaults readOnly(testing_support::FaultPlan::ReadOnly());
   for (const char* word : {"GAP", "PCB"}) {
-    const auto loaded = door::LoadDropFile(*door::FindBbsType(word), "node1\\");
+    const auto loaded = session::LoadDropFile(*session::FindBbsType(word), "node1\\");
     ASSERT_TRUE(std::holds_alternative<DropFile>(loaded))
-        << word << ": " << std::get<door::DropFileProblem>(loaded).message;
+        << word << ": " << std::get<session::DropFileProblem>(loaded).message;
     EXPECT_EQ(std::get<DropFile>(loaded).callerName, "JOHN DOE") << word;
   }
 }
@@ -489,9 +489,9 @@ TEST(LoadDropFile, EveryDropFilesNameLosesItsBlanksAtBothEnds) {
     SCOPED_TRACE(c.word);
     TempWorkDir dir;
     for (const auto& [name, bytes] : c.files) dir.Write("node1/" + name, bytes);
-    const auto loaded = door::LoadDropFile(*door::FindBbsType(c.word), "node1\\");
+    const auto loaded = session::LoadDropFile(*session::FindBbsType(c.word), "node1\\");
     ASSERT_TRUE(std::holds_alternative<DropFile>(loaded))
-        << std::get<door::DropFileProblem>(loaded).message;
+        << std::get<session::DropFileProblem>(loaded).message;
     EXPECT_EQ(std::get<DropFile>(loaded).callerName, "odd caller");
   }
 }

@@ -21,7 +21,7 @@ TEST_P(ScorePagesConfigTest, ReadsTheLineAfterTheFive) {
   testing_support::TempWorkDir dir;
   dir.Write("door.cfg", GetParam().contents);
   testing_support::DoorFixture f;
-  door::ReadDoorConfig(f.door, door::ParseCommandLine({"door.cfg", "/L"}));
+  session::ReadDoorConfig(f.door, session::ParseCommandLine({"door.cfg", "/L"}));
   EXPECT_EQ(f.door.session.writeScorePages, GetParam().scorePages);
   EXPECT_EQ(f.door.session.lockedRate, 38400);
 }

@@ -27,7 +27,7 @@ const std::string kBullet = console::Cp437("■");
 // Runs the start-up; gives the exit code when it ended the program.
 std::optional<int> StartUp(DoorFixture& f, std::vector<std::string> words) {
   try {
-    door::DoorStartUp(f.door, door::ParseCommandLine(words), nullptr);
+    session::DoorStartUp(f.door, session::ParseCommandLine(words), nullptr);
     return std::nullopt;
   } catch (const os::ProgramEnd& end) {
     return end.exitCode;
@@ -293,21 +293,14 @@ TEST(StartUp, TellsTheLockedRateAfterTheDropFile) {
   EXPECT_EQ(f.RowTrimmed(2), kBullet + " ERROR: Invalid Nonstandard IRQ!");
 }
 
-struct IrqCase {
-  const char* argument;
-  std::int16_t irqNumber;
-};
-
-TEST(StartUp, TheIrqArgument) {
-  const IrqCase cases[] = {{"5", 5}, {"X", 0}, {"0", 0}, {"15", 15}, {" 7", 7}};
-  for (const IrqCase& c : cases) {
-    SCOPED_TRACE(c.argument);
+TEST(StartUp, AnIrqArgumentInRangeIsAccepted) {
+  for (const char* argument : {"5", "X", "0", "15", " 7"}) {
+    SCOPED_TRACE(argument);
     TempWorkDir dir;
     dir.Write("door.cfg", Config("GAP"));
     dir.Write("node1/DOOR.SYS", DoorSys("COM0:", "0"));
     DoorFixture f;
-    EXPECT_EQ(StartUp(f, {"door.cfg", c.argument}), std::nullopt);
-    EXPECT_EQ(f.door.session.irqNumber, c.irqNumber);
+    EXPECT_EQ(StartUp(f, {"door.cfg", argument}), std::nullopt);
     EXPECT_EQ(f.door.session.callerName, "JOHN DOE");
   }
 }
@@ -347,7 +340,7 @@ TEST(LocalLogon, AsksUntilANameIsGivenAndStartsALocalSession) {
   EXPECT_EQ(s.comPort, 0);
   EXPECT_EQ(s.timeLimit, 60);
   EXPECT_EQ(s.securityLevel, 0);
-  EXPECT_TRUE(s.ansiEnabled);
+  EXPECT_TRUE(f.door.caller.Ansi());
   EXPECT_EQ(s.startMs, f.clock.ms);  // the minutes used count from here
   // The logon dialogue is wiped; the window is rows 1-23 above the status line.
   for (int row = 1; row <= 23; ++row) EXPECT_EQ(f.RowTrimmed(row), "") << row;
@@ -386,21 +379,21 @@ TEST(DoorStartUp, TakesTheCharsetFromTheCommandLine) {
   DoorFixture f;
   f.console.Type("Ann\r");
   EXPECT_EQ(StartUp(f, {"--charset", "utf8", "door.cfg", "/L"}), std::nullopt);
-  EXPECT_EQ(f.door.caller.CurrentCharset(), door::Charset::kUtf8);
+  EXPECT_EQ(f.door.caller.CurrentCharset(), caller::Charset::kUtf8);
 }
 
 TEST(DoorStartUp, TakesTheOutputModeFromTheCommandLine) {
-  const std::pair<std::vector<std::string>, door::OutputMode> cases[] = {
-      {{"door.cfg", "/L"}, door::OutputMode::kLean},
-      {{"--output", "literal", "door.cfg", "/L"}, door::OutputMode::kLiteral},
-      {{"--output", "lean", "door.cfg", "/L"}, door::OutputMode::kLean},
+  const std::pair<std::vector<std::string>, caller::OutputMode> cases[] = {
+      {{"door.cfg", "/L"}, caller::OutputMode::kLean},
+      {{"--output", "literal", "door.cfg", "/L"}, caller::OutputMode::kLiteral},
+      {{"--output", "lean", "door.cfg", "/L"}, caller::OutputMode::kLean},
   };
   for (const auto& [words, mode] : cases) {
     TempWorkDir dir;
     dir.Write("door.cfg", "GAP\n\n\n\n0\n");
     DoorFixture f;
-    f.UseOutput(mode == door::OutputMode::kLean ? door::OutputMode::kLiteral
-                                                : door::OutputMode::kLean);
+    f.UseOutput(mode == caller::OutputMode::kLean ? caller::OutputMode::kLiteral
+                                                : caller::OutputMode::kLean);
     f.console.Type("Ann\r");
     EXPECT_EQ(StartUp(f, words), std::nullopt);
     EXPECT_EQ(f.door.caller.OutputForAnsi(), mode) << words[0];
@@ -506,7 +499,7 @@ TEST_P(Connections, ComeFromTheDropFileAndTheLineOption) {
   int opened = 0;
   std::vector<std::string> words = c.options;
   words.push_back("door.cfg");
-  door::DoorStartUp(f.door, door::ParseCommandLine(words), [&](door::Door& d) {
+  session::DoorStartUp(f.door, session::ParseCommandLine(words), [&](door::Door& d) {
     ++opened;
     EXPECT_EQ(d.session.connection, c.connection);
     return std::make_unique<testing_support::FakeLine>();
@@ -530,23 +523,23 @@ TEST(DoorStartUp, TheCallersTerminalIsDrawnAfreshWhenTheLineStarts) {
   DoorFixture f;
   // A model left from before believes the caller's terminal blank.
   f.MakeRemote();
-  f.UseOutput(door::OutputMode::kLean);
-  door::Flush(f.door);
+  f.UseOutput(caller::OutputMode::kLean);
+  sysop::Flush(f.door);
   testing_support::FakeLine* line = nullptr;
-  door::DoorStartUp(f.door, door::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
+  session::DoorStartUp(f.door, session::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
     auto fake = std::make_unique<testing_support::FakeLine>();
     line = fake.get();
     return fake;
   });
   ASSERT_NE(line, nullptr);
-  ASSERT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLean);
-  door::Flush(f.door);
+  ASSERT_EQ(f.door.caller.CurrentOutputMode(), caller::OutputMode::kLean);
+  sysop::Flush(f.door);
   // The caller's screen was cleared whole, whatever the old model believed,
   // and then every cell that is no blank went out.
-  door::CallerScreen fresh;
+  caller::CallerScreen fresh;
   std::string everything;
-  door::ClearCallerScreen(fresh, everything);
-  door::SendScreenChanges(fresh, f.door.screen, everything);
+  caller::ClearCallerScreen(fresh, everything);
+  caller::SendScreenChanges(fresh, f.door.screen, everything);
   // After the question to the caller's terminal (which does not answer).
   EXPECT_EQ(line->AllSent(), std::string("\r\xE2\xA0\xA0\x1b[6n\r   \r") + everything);
   EXPECT_TRUE(everything.starts_with("\x1b[0;37;40m\x1b[2J\x1b[H")) << everything;
@@ -671,7 +664,7 @@ TEST(Connections, ARemoteDropFileWithoutAPortIsRefused) {
     bool opened = false;
     std::optional<int> exitCode;
     try {
-      door::DoorStartUp(f.door, door::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
+      session::DoorStartUp(f.door, session::ParseCommandLine({"door.cfg"}), [&](door::Door&) {
         opened = true;
         return std::unique_ptr<lines::CallerLine>();
       });
@@ -712,7 +705,7 @@ TEST(Connections, ALocalCallWithoutAConsoleIsRefused) {
     std::optional<int> exitCode;
     ::testing::internal::CaptureStderr();
     try {
-      door::DoorStartUp(f.door, door::ParseCommandLine(words), [&](door::Door&) {
+      session::DoorStartUp(f.door, session::ParseCommandLine(words), [&](door::Door&) {
         opened = true;
         return std::make_unique<testing_support::FakeLine>();
       });
@@ -736,15 +729,15 @@ TEST(Connections, ALocalCallWithoutAConsoleIsRefused) {
 
 TEST(CommandLine, OptionsComeOffBeforeTheArguments) {
   const auto parsed =
-      door::ParseCommandLine({"--line", "stdio", "--charset=utf8", "door.cfg", "/L"});
-  EXPECT_EQ(parsed.line.kind, door::LineKind::kStdio);
-  EXPECT_EQ(parsed.charset, door::Charset::kUtf8);
+      session::ParseCommandLine({"--line", "stdio", "--charset=utf8", "door.cfg", "/L"});
+  EXPECT_EQ(parsed.line.kind, session::LineKind::kStdio);
+  EXPECT_EQ(parsed.charset, caller::Charset::kUtf8);
   EXPECT_EQ(parsed.arguments, (std::vector<std::string>{"door.cfg", "/L"}));
   EXPECT_TRUE(parsed.error.empty());
 }
 
 TEST(CommandLine, UsageNamesEveryBbsTypeAndItsDropFile) {
-  const std::string usage = door::UsageText("nibblet");
+  const std::string usage = session::UsageText("nibblet");
   for (const char* line :
        {"  GAP                DOOR.SYS\n", "  PCB                PCBOARD.SYS with USERS\n",
         "  SF                 SFDOORS.DAT\n", "  RBBS               DORINFO1.DEF\n",
@@ -754,26 +747,26 @@ TEST(CommandLine, UsageNamesEveryBbsTypeAndItsDropFile) {
 }
 
 TEST(CommandLine, BadOptionsAreReported) {
-  EXPECT_FALSE(door::ParseCommandLine({"--line"}).error.empty());
-  EXPECT_FALSE(door::ParseCommandLine({"--charset", "latin1", "x"}).error.empty());
-  EXPECT_FALSE(door::ParseCommandLine({"--colour"}).error.empty());
-  EXPECT_FALSE(door::ParseCommandLine({"--output", "fast", "x"}).error.empty());
-  EXPECT_TRUE(door::ParseCommandLine({"--help"}).help);
-  EXPECT_TRUE(door::ParseCommandLine({"--version"}).version);
+  EXPECT_FALSE(session::ParseCommandLine({"--line"}).error.empty());
+  EXPECT_FALSE(session::ParseCommandLine({"--charset", "latin1", "x"}).error.empty());
+  EXPECT_FALSE(session::ParseCommandLine({"--colour"}).error.empty());
+  EXPECT_FALSE(session::ParseCommandLine({"--output", "fast", "x"}).error.empty());
+  EXPECT_TRUE(session::ParseCommandLine({"--help"}).help);
+  EXPECT_TRUE(session::ParseCommandLine({"--version"}).version);
 }
 
 TEST(CommandLine, LineRequests) {
   struct Case {
     const char* text;
     bool valid;
-    door::LineKind kind;
+    session::LineKind kind;
     int fd;
     const char* device;
   };
   const Case cases[] = {
-      {"stdio", true, door::LineKind::kStdio, -1, ""},
-      {"socket:7", true, door::LineKind::kSocket, 7, ""},
-      {"/dev/ttyS1", true, door::LineKind::kDevice, -1, "/dev/ttyS1"},
+      {"stdio", true, session::LineKind::kStdio, -1, ""},
+      {"socket:7", true, session::LineKind::kSocket, 7, ""},
+      {"/dev/ttyS1", true, session::LineKind::kDevice, -1, "/dev/ttyS1"},
       {"socket:", false, {}, 0, ""},
       {"socket:-3", false, {}, 0, ""},
       {"socket:12x", false, {}, 0, ""},
@@ -784,16 +777,16 @@ TEST(CommandLine, LineRequests) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const auto request = door::ParseLineRequest(c.text);
+    const auto request = session::ParseLineRequest(c.text);
     ASSERT_EQ(request.has_value(), c.valid);
     if (!c.valid) continue;
     EXPECT_EQ(request->kind, c.kind);
     EXPECT_EQ(request->socketFd, c.fd);
     EXPECT_EQ(request->device, c.device);
   }
-  EXPECT_EQ(door::ParseCommandLine({"--output", "literal", "x"}).output,
-            door::OutputMode::kLiteral);
-  EXPECT_EQ(door::ParseCommandLine({"x"}).output, door::OutputMode::kLean);
+  EXPECT_EQ(session::ParseCommandLine({"--output", "literal", "x"}).output,
+            caller::OutputMode::kLiteral);
+  EXPECT_EQ(session::ParseCommandLine({"x"}).output, caller::OutputMode::kLean);
 }
 
 TEST(DoorStartUp, TheWholeScreenIsClearedBeforeTheStatusLineIsDrawn) {
@@ -825,7 +818,7 @@ TEST(OpenCallerLine, ADeviceThatCannotBeOpenedIsNamedWithTheStdioHint) {
   f.door.session.baudRate = 38400;
   f.door.session.lineDevice = "/dev/nonexistent-nibblet-port";
   try {
-    door::OpenCallerLine(f.door);
+    session::OpenCallerLine(f.door);
     ADD_FAILURE() << "opened a device that does not exist";
   } catch (const os::ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 0);

@@ -162,23 +162,21 @@ FakeLine& DoorFixture::MakeRemote(std::int32_t baud) {
   door.session.baudRate = baud;
   door.session.connection = door::Connection::kSerial;
   const char* output = std::getenv("NIBBLET_TEST_OUTPUT");
-  UseOutput(output != nullptr && std::string_view(output) == "lean" ? door::OutputMode::kLean
-                                                                    : door::OutputMode::kLiteral);
+  UseOutput(output != nullptr && std::string_view(output) == "lean" ? caller::OutputMode::kLean
+                                                                    : caller::OutputMode::kLiteral);
   return *line;
 }
 
 void DoorFixture::UseAnsi(bool ansi) {
-  door.session.ansiEnabled = ansi;
-  door.caller.SetOutputMode(ansi ? door.caller.OutputForAnsi() : door::OutputMode::kLiteral);
+  door.caller.SetAnsi(ansi);
 }
 
-void DoorFixture::UseOutput(door::OutputMode mode) {
+void DoorFixture::UseOutput(caller::OutputMode mode) {
   door.caller.SetOutputForAnsi(mode);
-  door.caller.SetOutputMode(door.session.ansiEnabled ? mode : door::OutputMode::kLiteral);
 }
 
 std::string DoorFixture::SentToCaller() {
-  door::Flush(door);
+  sysop::Flush(door);
   return line != nullptr ? line->AllSent() : std::string();
 }
 

@@ -168,7 +168,7 @@ struct DoorFixture {
   FakeLine& MakeRemote(std::int32_t baud = 38400);
   // The output chosen for an ANSI caller (as --output chooses it), in force
   // at once when the caller has ANSI.
-  void UseOutput(door::OutputMode mode);
+  void UseOutput(caller::OutputMode mode);
   // Whether the caller's terminal has ANSI, as the drop file says; without
   // it the caller is given literal output.
   void UseAnsi(bool ansi);

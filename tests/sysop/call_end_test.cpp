@@ -22,7 +22,7 @@ struct EndCase {
 };
 
 void Wait(DoorFixture& f) {
-  door::WaitKey(f.door);
+  sysop::WaitKey(f.door);
 }
 
 const EndCase kCases[] = {
@@ -62,7 +62,7 @@ const EndCase kCases[] = {
        auto& line = f.MakeRemote();
        f.clock.onWait = [&line] { line.carrier = false; };
      },
-     [](DoorFixture& f) { door::WaitCallerChar(f.door, 3); }, door::CallEnd::kCarrierLost},
+     [](DoorFixture& f) { sysop::WaitCallerChar(f.door, 3); }, door::CallEnd::kCarrierLost},
 };
 
 class CallEndNoted : public ::testing::TestWithParam<EndCase> {};

@@ -54,25 +54,25 @@ bool ScreenShows(const DoorFixture& f, const std::string& text) {
 }
 
 const WaitCase kWaits[] = {
-    {"KeyWait", [](DoorFixture& f, FakeLine&) { door::WaitKey(f.door); }, HangUp::kTold, true},
-    {"Delay", [](DoorFixture& f, FakeLine&) { door::Delay(f.door, static_cast<int>(kOwnEndMs)); },
+    {"KeyWait", [](DoorFixture& f, FakeLine&) { sysop::WaitKey(f.door); }, HangUp::kTold, true},
+    {"Delay", [](DoorFixture& f, FakeLine&) { sysop::Delay(f.door, static_cast<int>(kOwnEndMs)); },
      HangUp::kTold, false},
     {"DelayUntil",
-     [](DoorFixture& f, FakeLine&) { door::DelayUntil(f.door, f.clock.ms + kOwnEndMs, 55); },
+     [](DoorFixture& f, FakeLine&) { sysop::DelayUntil(f.door, f.clock.ms + kOwnEndMs, 55); },
      HangUp::kTold, false},
     {"CallerByte",
      [](DoorFixture& f, FakeLine&) {
-       door::WaitCallerChar(f.door, static_cast<int>(kOwnEndMs / 1000));
+       sysop::WaitCallerChar(f.door, static_cast<int>(kOwnEndMs / 1000));
      },
      HangUp::kSilent, false},
     {"CursorReport",
      [](DoorFixture& f, FakeLine&) {
-       door::WaitForCursorReport(f.door, static_cast<int>(kOwnEndMs));
+       sysop::WaitForCursorReport(f.door, static_cast<int>(kOwnEndMs));
      },
      HangUp::kSilent, false},
     {"CursorReportAtTheCallsEnd",
      [](DoorFixture& f, FakeLine&) {
-       door::WaitForCursorReport(f.door, static_cast<int>(kOwnEndMs), false);
+       sysop::WaitForCursorReport(f.door, static_cast<int>(kOwnEndMs), false);
      },
      HangUp::kGivesUp, false},
     {"HeldOutput",
@@ -80,7 +80,7 @@ const WaitCase kWaits[] = {
        line.xoff = true;
        line.onHeldFlush = [&f] { f.clock.Sleep(1000); };
        door::WriteText(f.door, "held");
-       door::Flush(f.door);
+       sysop::Flush(f.door);
      },
      HangUp::kTold, true},
     {"Chat",
@@ -90,27 +90,27 @@ const WaitCase kWaits[] = {
          // The sysop ends the chat once its own end has come.
          if (f.clock.ms >= kOwnEndMs && !f.console.KeyWaiting()) f.console.Type("\x1b");
        };
-       door::ChatMode(f.door);
+       sysop::ChatMode(f.door);
      },
      HangUp::kTold, false, "Chat Mode"},
     {"GameTick",
      [](DoorFixture& f, FakeLine&) {
-       door::CallWatch watch;
+       sysop::CallWatch watch;
        watch.minutesLeft = true;
        watch.inactiveSinceMs = f.clock.ms;
        while (f.clock.ms < kOwnEndMs) {
-         door::WatchTheCall(f.door, watch);
+         sysop::WatchTheCall(f.door, watch);
          f.clock.Sleep(100);
        }
      },
      HangUp::kTold, true},
     {"PollingWait",
      [](DoorFixture& f, FakeLine&) {
-       door::WaitRequest request;
+       sysop::WaitRequest request;
        request.wanted = [] { return false; };
        request.deadlineMs = f.clock.ms + kOwnEndMs;
        request.pollMs = 50;
-       EXPECT_EQ(door::SupervisedWait(f.door, request), door::WaitEnd::kDeadline);
+       EXPECT_EQ(sysop::SupervisedWait(f.door, request), sysop::WaitEnd::kDeadline);
      },
      HangUp::kTold, false},
 };

@@ -43,7 +43,7 @@ TEST(SplitScreenChat, TheCallersControlBytesShowAsGlyphsOnBothScreens) {
       SCOPED_TRACE(std::string(c.name) + (utf8 ? " (UTF-8)" : " (CP437)"));
       DoorFixture f;
       f.MakeRemote();
-      if (utf8) f.door.caller.UseCharset(door::Charset::kUtf8);
+      if (utf8) f.door.caller.UseCharset(caller::Charset::kUtf8);
       f.console.Special(kF10);
       bool looked = false;
       PlayWhenIdle(f, {Sysop("Hi"), Caller("x" + c.bytes + "y"), Look([&] {
@@ -61,11 +61,11 @@ TEST(SplitScreenChat, TheCallersControlBytesShowAsGlyphsOnBothScreens) {
                          EXPECT_EQ(f.console.beeps, 0);
                          // The caller's terminal: the same picture, the glyph as that
                          // terminal shows it.
-                         door::Flush(f.door);
+                         sysop::Flush(f.door);
                          CallerTerminal caller(utf8);
                          caller.Receive(f.line->AllSent());
                          std::string shown;
-                         (utf8 ? door::Utf8Glyph : door::Cp437Glyph)(c.glyph, shown);
+                         (utf8 ? caller::Utf8Glyph : caller::Cp437Glyph)(c.glyph, shown);
                          const char32_t glyph =
                              utf8 ? console::kCp437ToUnicode[c.glyph]
                                   : console::kCp437ToUnicode[static_cast<std::uint8_t>(shown[0])];

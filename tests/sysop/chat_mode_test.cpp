@@ -100,7 +100,7 @@ TEST(SplitScreenChat, DividerTwoCursorsAndColours) {
 // Rows are those of the side's area: the first row typed on and the next.
 struct WrapCase {
   const char* name;
-  door::ChatSide side;
+  sysop::ChatSide side;
   std::string typed;
   std::string firstRow;
   std::string nextRow;
@@ -112,7 +112,7 @@ class SplitScreenWrap : public ::testing::TestWithParam<WrapCase> {};
 TEST_P(SplitScreenWrap, CarriesToTheNextRow) {
   const WrapCase& c = GetParam();
   RemoteChat f;
-  const bool sysop = c.side == door::ChatSide::kSysop;
+  const bool sysop = c.side == sysop::ChatSide::kSysop;
   const int top = sysop ? 1 : 12;
   ChatThenEsc(f, {sysop ? Sysop(c.typed) : Caller(c.typed), Look([&] {
                     EXPECT_EQ(Trimmed(f, top), c.firstRow);
@@ -127,28 +127,28 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, SplitScreenWrap,
     ::testing::Values(
         // 79 characters and a blank: the next row begins, the blank unseen.
-        WrapCase{"BlankAfter79", door::ChatSide::kSysop, Repeat('x', 79) + " y", Repeat('x', 79),
+        WrapCase{"BlankAfter79", sysop::ChatSide::kSysop, Repeat('x', 79) + " y", Repeat('x', 79),
                  "y", 2},
         // A blank as the 79th character starts the next row too.
-        WrapCase{"BlankAs79th", door::ChatSide::kSysop, Repeat('x', 78) + " y", Repeat('x', 78),
+        WrapCase{"BlankAs79th", sysop::ChatSide::kSysop, Repeat('x', 78) + " y", Repeat('x', 78),
                  "y", 2},
         // A word reaching the end of the row moves to the next one with the new character.
-        WrapCase{"WordCarried", door::ChatSide::kSysop, Repeat('a', 73) + " bcdefg",
+        WrapCase{"WordCarried", sysop::ChatSide::kSysop, Repeat('a', 73) + " bcdefg",
                  Repeat('a', 73), "bcdefg", 7},
-        WrapCase{"WordCarriedForCaller", door::ChatSide::kCaller,
+        WrapCase{"WordCarriedForCaller", sysop::ChatSide::kCaller,
                  "one " + Repeat('a', 69) + " bcdefg", "one " + Repeat('a', 69), "bcdefg", 7},
         // A row without a blank keeps its characters; only the new one moves.
-        WrapCase{"NoBlank", door::ChatSide::kSysop, Repeat('a', 79) + "b", Repeat('a', 79), "b", 2},
-        WrapCase{"NoBlankForCaller", door::ChatSide::kCaller, Repeat('a', 79) + "bc",
+        WrapCase{"NoBlank", sysop::ChatSide::kSysop, Repeat('a', 79) + "b", Repeat('a', 79), "b", 2},
+        WrapCase{"NoBlankForCaller", sysop::ChatSide::kCaller, Repeat('a', 79) + "bc",
                  Repeat('a', 79), "bc", 3},
         // Enter and Backspace.
-        WrapCase{"EnterAndBackspace", door::ChatSide::kCaller, "abc\b\bX\rnext", "aX", "next", 5}),
+        WrapCase{"EnterAndBackspace", sysop::ChatSide::kCaller, "abc\b\bX\rnext", "aX", "next", 5}),
     [](const auto& test) { return std::string(test.param.name); });
 
-class SplitScreenScroll : public ::testing::TestWithParam<door::ChatSide> {};
+class SplitScreenScroll : public ::testing::TestWithParam<sysop::ChatSide> {};
 
 TEST_P(SplitScreenScroll, TheEleventhLineScrollsTheSideAlone) {
-  const bool sysop = GetParam() == door::ChatSide::kSysop;
+  const bool sysop = GetParam() == sysop::ChatSide::kSysop;
   const int top = sysop ? 1 : 12;
   const int colour = sysop ? 15 : 11;
   RemoteChat f;
@@ -172,9 +172,9 @@ TEST_P(SplitScreenScroll, TheEleventhLineScrollsTheSideAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, SplitScreenScroll,
-                         ::testing::Values(door::ChatSide::kSysop, door::ChatSide::kCaller),
+                         ::testing::Values(sysop::ChatSide::kSysop, sysop::ChatSide::kCaller),
                          [](const auto& test) {
-                           return std::string(test.param == door::ChatSide::kSysop ? "Sysop"
+                           return std::string(test.param == sysop::ChatSide::kSysop ? "Sysop"
                                                                                    : "Caller");
                          });
 
@@ -302,7 +302,7 @@ TEST(LineChat, CallerSilentOnTheProbeGetsTheLineChat) {
 // The line typed on and the one before it, where the cursor stands.
 struct LineWrapCase {
   const char* name;
-  door::ChatSide side;
+  sysop::ChatSide side;
   std::string typed;
   std::string lineBefore;
   std::string line;
@@ -319,7 +319,7 @@ TEST_P(LineChatWrap, CarriesToTheNextLine) {
   const LineWrapCase& c = GetParam();
   LineChatCall f;
   ChatThenEsc(f, {ProbeUnanswered(),
-                  c.side == door::ChatSide::kSysop ? Sysop(c.typed) : Caller(c.typed), Look([&] {
+                  c.side == sysop::ChatSide::kSysop ? Sysop(c.typed) : Caller(c.typed), Look([&] {
                     const int row = f.door.screen.cursorRow;
                     EXPECT_EQ(Trimmed(f, row - 1), c.lineBefore);
                     EXPECT_EQ(Trimmed(f, row), c.line);
@@ -330,11 +330,11 @@ TEST_P(LineChatWrap, CarriesToTheNextLine) {
 INSTANTIATE_TEST_SUITE_P(Lines, LineChatWrap,
                          ::testing::Values(
                              // A word at the end of the line moves to the next.
-                             LineWrapCase{"WordCarried", door::ChatSide::kCaller,
+                             LineWrapCase{"WordCarried", sysop::ChatSide::kCaller,
                                           Repeat('a', 70) + " bcdefghij", Repeat('a', 70),
                                           "bcdefghij", 10},
                              // A line without a blank runs on.
-                             LineWrapCase{"NoBlank", door::ChatSide::kSysop, Repeat('a', 79) + "bc",
+                             LineWrapCase{"NoBlank", sysop::ChatSide::kSysop, Repeat('a', 79) + "bc",
                                           Repeat('a', 79) + "b", "c", 2}),
                          [](const auto& test) { return std::string(test.param.name); });
 
@@ -346,7 +346,7 @@ TEST(Chat, ANonAnsiCallerWhoAnswersTheProbeGetsTheSplitScreen) {
                     EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
                   })});
   // The session itself stays without ANSI.
-  EXPECT_FALSE(f.door.session.ansiEnabled);
+  EXPECT_FALSE(f.door.caller.Ansi());
 }
 
 // --- Where the sysop has no console of their own ---------------------------------
@@ -400,12 +400,12 @@ TEST(Chat, TheOutputChosenForAnsiHoldsForTheSplitScreenOnly) {
   for (const bool hangUp : {false, true}) {
     SCOPED_TRACE(hangUp ? "the caller hangs up" : "the sysop ends the chat");
     LineChatCall f;
-    f.UseOutput(door::OutputMode::kLean);
-    ASSERT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLiteral);
+    f.UseOutput(caller::OutputMode::kLean);
+    ASSERT_EQ(f.door.caller.CurrentOutputMode(), caller::OutputMode::kLiteral);
     bool looked = false;
     const auto look = Look([&] {
       looked = true;
-      EXPECT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLean);
+      EXPECT_EQ(f.door.caller.CurrentOutputMode(), caller::OutputMode::kLean);
       EXPECT_EQ(DifferencesFromCaller(f.door.screen, f.line->AllSent()), "");
       if (hangUp) f.line->carrier = false;
     });
@@ -417,8 +417,8 @@ TEST(Chat, TheOutputChosenForAnsiHoldsForTheSplitScreenOnly) {
       ChatThenEsc(f, {Caller("\x1b[1;1R"), Sysop("hi"), look});
     }
     EXPECT_TRUE(looked);
-    EXPECT_EQ(f.door.caller.CurrentOutputMode(), door::OutputMode::kLiteral);
-    EXPECT_FALSE(f.door.session.ansiEnabled);
+    EXPECT_EQ(f.door.caller.CurrentOutputMode(), caller::OutputMode::kLiteral);
+    EXPECT_FALSE(f.door.caller.Ansi());
   }
 }
 

@@ -40,7 +40,7 @@ TEST(Chat, ATerminationSignalEndsTheDoor) {
       };
       int code = 3;
       try {
-        door::WaitKey(f.door);
+        sysop::WaitKey(f.door);
       } catch (const os::ProgramEnd& end) {
         code = end.exitCode == 0 && raised && f.door.summary.end == door::CallEnd::kSignal ? 0 : 1;
       }

@@ -30,13 +30,13 @@ struct SignalCase {
 };
 
 void WaitForKey(DoorFixture& f) {
-  door::WaitKey(f.door);
+  sysop::WaitKey(f.door);
 }
 void Pause(DoorFixture& f) {
-  door::Delay(f.door, 5000);
+  sysop::Delay(f.door, 5000);
 }
 void WaitForCaller(DoorFixture& f) {
-  door::WaitCallerChar(f.door, 5);
+  sysop::WaitCallerChar(f.door, 5);
 }
 
 const SignalCase kCases[] = {

@@ -50,7 +50,7 @@ struct HeldFixture {
   // Flushes; the exit code when the call ended meanwhile.
   std::optional<int> FlushEnds() {
     try {
-      door::Flush(f.door);
+      sysop::Flush(f.door);
       return std::nullopt;
     } catch (const os::ProgramEnd& end) {
       return end.exitCode;
@@ -122,7 +122,7 @@ TEST(HeldOutput, HangingUpWhileHoldingOutputEndsTheCallWithinASecond) {
   std::optional<int> ended = h.FlushEnds();
   if (!ended) {
     try {
-      door::Delay(h.f.door, 55);
+      sysop::Delay(h.f.door, 55);
     } catch (const os::ProgramEnd& end) {
       ended = end.exitCode;
     }
@@ -142,7 +142,7 @@ TEST(Delay, AHangUpEndsTheDelayAtOnce) {
   };
   h.f.clock.maxWaitStepMs = 100;
   try {
-    door::Delay(h.f.door, 5000);
+    sysop::Delay(h.f.door, 5000);
     ADD_FAILURE() << "the delay ran to its end";
   } catch (const os::ProgramEnd& end) {
     EXPECT_EQ(end.exitCode, 0);
@@ -158,9 +158,9 @@ TEST(Delay, KeysTypedDuringADelayWaitForTheNextRead) {
   h.f.clock.onWait = [&] {
     if (++waits == 1) h.CallerSends("6");
   };
-  door::Delay(h.f.door, 250);
+  sysop::Delay(h.f.door, 250);
   EXPECT_EQ(h.f.clock.ms, 250);
-  EXPECT_EQ(door::WaitKey(h.f.door), '6');
+  EXPECT_EQ(sysop::WaitKey(h.f.door), '6');
 }
 
 // The minutes run out at a key wait while the caller holds output: the
@@ -172,7 +172,7 @@ TEST(HeldOutput, TheTimeLimitReachedWhileOutputIsHeldEndsTheCallOnce) {
   h.CallerSends("\x13");
   std::optional<int> ended;
   try {
-    door::WaitKey(h.f.door);
+    sysop::WaitKey(h.f.door);
   } catch (const os::ProgramEnd& end) {
     ended = end.exitCode;
   }

@@ -106,7 +106,7 @@ struct WaitResult {
 
 inline WaitResult RunWaitKey(DoorFixture& f) {
   try {
-    return {door::WaitKey(f.door), std::nullopt};
+    return {sysop::WaitKey(f.door), std::nullopt};
   } catch (const os::ProgramEnd& end) {
     return {std::nullopt, end.exitCode};
   }

@@ -12,13 +12,13 @@ using testing_support::DoorFixture;
 
 TEST(KeyQueue, TakesBothSidesKeysWithTheirSideAndLookingTakesNothing) {
   DoorFixture f;
-  EXPECT_FALSE(door::KeyWaiting(f.door));
+  EXPECT_FALSE(sysop::KeyWaiting(f.door));
   auto& line = f.MakeRemote();
   line.Receive("b\x1b[A");
   f.console.Type("a");
   f.console.Special(console::scan::kDown);
-  EXPECT_TRUE(door::KeyWaiting(f.door));
-  EXPECT_TRUE(door::KeyWaiting(f.door));
+  EXPECT_TRUE(sysop::KeyWaiting(f.door));
+  EXPECT_TRUE(sysop::KeyWaiting(f.door));
   const struct {
     console::PcKey key;
     KeySource from;
@@ -29,12 +29,12 @@ TEST(KeyQueue, TakesBothSidesKeysWithTheirSideAndLookingTakesNothing) {
       {console::SpecialKey(console::scan::kUp), KeySource::kCaller},
   };
   for (const auto& want : expected) {
-    const auto got = door::TakeKey(f.door);
+    const auto got = sysop::TakeKey(f.door);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->key, want.key);
     EXPECT_EQ(got->from, want.from);
   }
-  EXPECT_FALSE(door::KeyWaiting(f.door));
+  EXPECT_FALSE(sysop::KeyWaiting(f.door));
 }
 
 // A hot key acts where it enters and is no key of the queue; a caller's key
@@ -44,10 +44,10 @@ TEST(KeyQueue, TheSysopsHotKeysActAndNeverEnterIt) {
   auto& line = f.MakeRemote();
   const std::int16_t timeLimit = f.door.session.timeLimit;
   f.console.Special(console::scan::kF7);
-  EXPECT_FALSE(door::KeyWaiting(f.door));
+  EXPECT_FALSE(sysop::KeyWaiting(f.door));
   EXPECT_EQ(f.door.session.timeLimit, timeLimit + 5);
   line.Receive("\x1b[18~");  // F7 from the caller's terminal
-  const auto key = door::TakeKey(f.door);
+  const auto key = sysop::TakeKey(f.door);
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->key, console::SpecialKey(console::scan::kF7));
   EXPECT_EQ(key->from, KeySource::kCaller);
@@ -58,14 +58,14 @@ TEST(KeyQueue, DiscardingTypeAheadDropsOnlyTheCallersKeys) {
   DoorFixture f;
   auto& line = f.MakeRemote();
   line.Receive("x");
-  ASSERT_TRUE(door::KeyWaiting(f.door));  // the caller's key now in the queue
+  ASSERT_TRUE(sysop::KeyWaiting(f.door));  // the caller's key now in the queue
   f.console.Type("s");
   line.Receive("y");
-  door::DiscardTypeAhead(f.door);
-  const auto key = door::TakeKey(f.door);
+  sysop::DiscardTypeAhead(f.door);
+  const auto key = sysop::TakeKey(f.door);
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(key->key, console::TypedKey('s'));
-  EXPECT_FALSE(door::KeyWaiting(f.door));
+  EXPECT_FALSE(sysop::KeyWaiting(f.door));
 }
 
 }  // namespace

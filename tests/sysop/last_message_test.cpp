@@ -32,7 +32,7 @@ TEST(LastMessage, EveryForcedEndKeepsWhatItSaid) {
   for (const EndCase& c : cases) {
     DoorFixture f;
     c.arrange(f);
-    EXPECT_THROW(door::WaitKey(f.door), os::ProgramEnd) << c.what;
+    EXPECT_THROW(sysop::WaitKey(f.door), os::ProgramEnd) << c.what;
     EXPECT_EQ(f.door.lastMessage, c.message) << c.what;
   }
 }

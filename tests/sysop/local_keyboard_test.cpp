@@ -31,7 +31,7 @@ TEST(LocalKeyboard, CtrlAtNeverMakesTheNextKeyAHotKey) {
     const std::int16_t timeLimit = f.door.session.timeLimit;
     TypeThroughDecoder(f, std::u32string{U'\0', next});
     try {
-      EXPECT_EQ(door::WaitKey(f.door), next);
+      EXPECT_EQ(sysop::WaitKey(f.door), next);
     } catch (const os::ProgramEnd&) {
       ADD_FAILURE() << "the door ended at Ctrl-@ " << static_cast<char>(next);
     }
@@ -47,12 +47,12 @@ TEST(LocalKeyboard, HotKeysFromEveryTerminalFamily) {
   for (const std::u32string_view f9 : {U"\x1b[20~", U"\x1b[U"}) {
     DoorFixture f;
     TypeThroughDecoder(f, f9);
-    EXPECT_THROW(door::WaitKey(f.door), os::ProgramEnd);
+    EXPECT_THROW(sysop::WaitKey(f.door), os::ProgramEnd);
   }
   for (const std::u32string_view home : {U"\x1b[7~", U"\x1b[1~", U"\x1b[H", U"\x1bOH"}) {
     DoorFixture f;
     TypeThroughDecoder(f, std::u32string(home) + U"x");
-    EXPECT_EQ(door::WaitKey(f.door), 'x');
+    EXPECT_EQ(sysop::WaitKey(f.door), 'x');
     EXPECT_TRUE(f.door.supervision.helpShown);
   }
 }

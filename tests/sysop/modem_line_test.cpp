@@ -61,8 +61,8 @@ TEST(ModemLine, TheLockedRateReachesThePortAndTheDropFilesSpeedDoesNot) {
     Pty pty;
     ASSERT_TRUE(lines::SetPortSpeed(pty.slave, 300));
     DoorFixture f;
-    const auto commandLine = door::ParseCommandLine({"--line", pty.Device(), "door.cfg"});
-    door::DoorStartUp(f.door, commandLine, door::OpenCallerLine);
+    const auto commandLine = session::ParseCommandLine({"--line", pty.Device(), "door.cfg"});
+    session::DoorStartUp(f.door, commandLine, session::OpenCallerLine);
     ASSERT_TRUE(f.door.Remote());
     EXPECT_EQ(f.door.session.baudRate, 14400);
     EXPECT_EQ(lines::PortSpeed(pty.slave), c.portRate) << "locked at " << c.lockedRate;
@@ -113,18 +113,18 @@ TEST_P(ModemHangUp, EndsTheCallWithinASecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryWait, ModemHangUp,
-    ::testing::Values(WaitCase{"key wait", [](DoorFixture& f, Pty&) { door::WaitKey(f.door); }},
-                      WaitCase{"delay", [](DoorFixture& f, Pty&) { door::Delay(f.door, 60000); }},
+    ::testing::Values(WaitCase{"key wait", [](DoorFixture& f, Pty&) { sysop::WaitKey(f.door); }},
+                      WaitCase{"delay", [](DoorFixture& f, Pty&) { sysop::Delay(f.door, 60000); }},
                       WaitCase{"caller's byte",
-                               [](DoorFixture& f, Pty&) { door::WaitCallerChar(f.door, 6); }},
-                      WaitCase{"split chat", [](DoorFixture& f, Pty&) { door::ChatMode(f.door); }},
+                               [](DoorFixture& f, Pty&) { sysop::WaitCallerChar(f.door, 6); }},
+                      WaitCase{"split chat", [](DoorFixture& f, Pty&) { sysop::ChatMode(f.door); }},
                       WaitCase{"output held by XOFF",
                                [](DoorFixture& f, Pty& pty) {
                                  ASSERT_EQ(write(pty.master, "\x13", 1), 1);
                                  pollfd ready{pty.slave, POLLIN, 0};
                                  ASSERT_EQ(poll(&ready, 1, 5000), 1);
                                  door::WriteText(f.door, "held back");
-                                 door::WaitKey(f.door);
+                                 sysop::WaitKey(f.door);
                                }}),
     [](const auto& param) {
       std::string name = param.param.name;

@@ -22,7 +22,7 @@ struct WaitResult {
 
 WaitResult RunWaitKey(DoorFixture& f) {
   try {
-    return {door::WaitKey(f.door), std::nullopt};
+    return {sysop::WaitKey(f.door), std::nullopt};
   } catch (const os::ProgramEnd& end) {
     return {std::nullopt, end.exitCode};
   }
@@ -123,7 +123,7 @@ TEST(WaitKey, F9EndsWithoutAMessage) {
 TEST(WaitKey, HomeTwiceShowsHelpThenCallerForm) {
   DoorFixture f;
   StartAt(f, 12, 0, 0);
-  door::DrawStatusLine(f.door, true);
+  sysop::DrawStatusLine(f.door, true);
   f.console.Special(console::scan::kHome);
   f.clock.onWait = [&] {
     EXPECT_NE(f.Row(24).find("[F6] Take 5 Minutes"), std::string::npos);
@@ -165,11 +165,11 @@ TEST(MinutesUsed, CountsAcrossMidnight) {
   DoorFixture f;
   StartAt(f, 23, 59, 30);
   f.clock.Advance(60 * 1000);
-  EXPECT_EQ(door::MinutesUsed(f.door), 1);
-  door::DrawStatusLine(f.door, false);
+  EXPECT_EQ(sysop::MinutesUsed(f.door), 1);
+  sysop::DrawStatusLine(f.door, false);
   EXPECT_EQ(f.Row(24, 66, 79), "Time On  :   1");
   f.clock.Advance(59 * 60 * 1000);
-  EXPECT_EQ(door::MinutesUsed(f.door), 60);
+  EXPECT_EQ(sysop::MinutesUsed(f.door), 60);
 }
 
 // The wall clock is set to another time of day while a caller is on: a
@@ -199,8 +199,8 @@ TEST_P(ClockJumpTest, MinutesUsedFollowTheTimeReallyPassed) {
   f.door.session.timeLimit = 30;
   f.clock.Advance(10 * 60 * 1000);
   f.clock.SetNow(jump.after);
-  EXPECT_EQ(door::MinutesUsed(f.door), 10);
-  EXPECT_EQ(door::MinutesLeft(f.door), 20);
+  EXPECT_EQ(sysop::MinutesUsed(f.door), 10);
+  EXPECT_EQ(sysop::MinutesLeft(f.door), 20);
 
   // A key after two and a half more idle minutes: the call goes on, and the
   // status line, redrawn at the two idle marks, counts the minutes really used.
@@ -246,7 +246,7 @@ TEST(DrawStatusLine, CallerFormTextsAndPositions) {
   StartAt(f, 12, 0, 0);
   f.door.session.callerName = "John Doe";
   f.door.session.securityLevel = -5;
-  door::DrawStatusLine(f.door, true);
+  sysop::DrawStatusLine(f.door, true);
   EXPECT_EQ(f.Row(24, 2, 10), "John Doe ");
   EXPECT_EQ(f.Row(24, 34, 45), "Nibblet v1.0");  // 40 - 12 div 2
   EXPECT_EQ(f.Row(24, 66, 79), "Time On  :   0");
@@ -263,7 +263,7 @@ TEST(DrawStatusLine, RemoteSpeedAndWideNumbers) {
   StartAt(f, 12, 0, 0);
   f.MakeRemote(38400);
   f.door.session.timeLimit = 1234;
-  door::DrawStatusLine(f.door, true);
+  sysop::DrawStatusLine(f.door, true);
   EXPECT_EQ(f.Row(25, 52, 58), "(38400)");
   EXPECT_EQ(f.Row(25, 66, 80), "Time Left :1234");
 }
@@ -271,13 +271,13 @@ TEST(DrawStatusLine, RemoteSpeedAndWideNumbers) {
 TEST(DrawStatusLine, LongCallerNameRunsOverTheTitleAndNeverScrolls) {
   DoorFixture f;
   f.door.session.callerName = std::string(70, 'N');
-  door::DrawStatusLine(f.door, true);
+  sysop::DrawStatusLine(f.door, true);
   // The title and the minutes are written after the name and stand over it.
   EXPECT_EQ(f.Row(24, 2, 33), std::string(32, 'N'));
   EXPECT_EQ(f.Row(24, 34, 45), "Nibblet v1.0");
   EXPECT_EQ(f.Row(24, 46, 65), std::string(20, 'N'));
   f.door.session.callerName = std::string(200, 'M');
-  door::DrawStatusLine(f.door, true);
+  sysop::DrawStatusLine(f.door, true);
   EXPECT_EQ(f.Row(24, 46, 65), std::string(20, 'M'));
   EXPECT_EQ(f.Row(25, 1, 18), " Security Level: 0");  // nothing spilled into row 25
 }
@@ -285,7 +285,7 @@ TEST(DrawStatusLine, LongCallerNameRunsOverTheTitleAndNeverScrolls) {
 TEST(DrawStatusLine, KeepsCursorAndColour) {
   DoorFixture f;
   door::LocalWrite(f.door, "\x1b[5;7H\x1b[1;33m");
-  door::DrawStatusLine(f.door, true);
+  sysop::DrawStatusLine(f.door, true);
   EXPECT_EQ(f.door.screen.cursorColumn, 7);
   EXPECT_EQ(f.door.screen.cursorRow, 5);
   EXPECT_EQ(f.door.output.textAttribute, 0x0E);
@@ -294,11 +294,11 @@ TEST(DrawStatusLine, KeepsCursorAndColour) {
 TEST(DoorExit, RunsOnceResetsColourAndClearsTheStatusRows) {
   DoorFixture f;
   auto& line = f.MakeRemote();
-  door::DrawStatusLine(f.door, true);
+  sysop::DrawStatusLine(f.door, true);
   door::SetColour(f.door, 14, 1);
   line.pending.clear();
-  door::DoorExit(f.door);
-  door::DoorExit(f.door);
+  sysop::DoorExit(f.door);
+  sysop::DoorExit(f.door);
   EXPECT_EQ(line.sent, "\x1b[0;37;40m");
   EXPECT_TRUE(line.closed);
   EXPECT_EQ(f.RowTrimmed(24), "");
@@ -335,7 +335,7 @@ TEST(DelayUntil, WaitsToTheDeadlineOrTheLateTimeAfterAPassedOne) {
     std::vector<std::string> sentAtWaits;
     f.clock.beforeWait = [&] { sentAtWaits.push_back(line.sent); };
     door::WriteText(f.door, "moved");
-    const std::int64_t kept = door::DelayUntil(f.door, start + c.deadline, c.lateMs);
+    const std::int64_t kept = sysop::DelayUntil(f.door, start + c.deadline, c.lateMs);
     EXPECT_EQ(kept, start + c.end);
     EXPECT_EQ(f.clock.ms, start + c.end);
     for (const auto& sent : sentAtWaits) EXPECT_NE(sent.find("moved"), std::string::npos);
@@ -352,16 +352,16 @@ TEST(DelayUntil, LeanOutputLeavesTheCallersCursorWhereTheChangeLeftIt) {
     SCOPED_TRACE(tick ? "DelayUntil" : "Delay");
     DoorFixture f;
     auto& line = f.MakeRemote();
-    f.UseOutput(door::OutputMode::kLean);
-    door::Flush(f.door);
+    f.UseOutput(caller::OutputMode::kLean);
+    sysop::Flush(f.door);
     const std::size_t before = line.sent.size();
     door::MoveCursor(f.door, 20, 5);
     door::WriteText(f.door, "*");
     door::MoveCursor(f.door, 1, 1);
     if (tick)
-      door::DelayUntil(f.door, f.clock.ms + 55, 55);
+      sysop::DelayUntil(f.door, f.clock.ms + 55, 55);
     else
-      door::Delay(f.door, 55);
+      sysop::Delay(f.door, 55);
     const std::string sent = line.sent.substr(before);
     EXPECT_EQ(sent.ends_with("*"), tick) << sent;
     EXPECT_EQ(sent.ends_with("*\x1b[H"), !tick) << sent;

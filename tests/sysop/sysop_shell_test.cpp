@@ -95,7 +95,7 @@ class ShellProgramChoice : public ::testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ShellProgramChoice, ComspecThenShellThenBinSh) {
   const ProgramCase& c = GetParam();
-  EXPECT_EQ(door::ShellProgram(c.comspec, c.shell), c.chosen);
+  EXPECT_EQ(sysop::ShellProgram(c.comspec, c.shell), c.chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -246,7 +246,7 @@ std::string PictureText(const CallerTerminal& caller) {
 
 // Interrupts a prompt with the shell or a chat, in `mode`, and notes what
 // the caller had been sent by the time the interruption was under way.
-RebuiltCall Interrupt(Interruption interruption, door::OutputMode mode) {
+RebuiltCall Interrupt(Interruption interruption, caller::OutputMode mode) {
   ShellCall f;
   f.UseOutput(mode);
   PaintInterruptedScreen(f);
@@ -275,7 +275,7 @@ RebuiltCall Interrupt(Interruption interruption, door::OutputMode mode) {
 }
 
 class InterruptedScreen
-    : public ::testing::TestWithParam<std::tuple<Interruption, door::OutputMode>> {};
+    : public ::testing::TestWithParam<std::tuple<Interruption, caller::OutputMode>> {};
 
 TEST_P(InterruptedScreen, ReappearsOnTheCallersTerminalEvenIfItWasDisturbedMeanwhile) {
   const auto [interruption, mode] = GetParam();
@@ -313,17 +313,17 @@ TEST_P(InterruptedScreen, ReappearsOnTheCallersTerminalEvenIfItWasDisturbedMeanw
 INSTANTIATE_TEST_SUITE_P(
     BothModes, InterruptedScreen,
     ::testing::Combine(::testing::Values(Interruption::kShell, Interruption::kChat),
-                       ::testing::Values(door::OutputMode::kLean, door::OutputMode::kLiteral)),
+                       ::testing::Values(caller::OutputMode::kLean, caller::OutputMode::kLiteral)),
     [](const auto& test) {
       return std::string(std::get<0>(test.param) == Interruption::kShell ? "Shell" : "Chat") +
-             (std::get<1>(test.param) == door::OutputMode::kLean ? "Lean" : "Literal");
+             (std::get<1>(test.param) == caller::OutputMode::kLean ? "Lean" : "Literal");
     });
 
 class InterruptedScreenLean : public ::testing::TestWithParam<Interruption> {};
 
 TEST_P(InterruptedScreenLean, LooksOnTheCallersTerminalAsInLiteralOutput) {
-  const RebuiltCall lean = Interrupt(GetParam(), door::OutputMode::kLean);
-  const RebuiltCall literal = Interrupt(GetParam(), door::OutputMode::kLiteral);
+  const RebuiltCall lean = Interrupt(GetParam(), caller::OutputMode::kLean);
+  const RebuiltCall literal = Interrupt(GetParam(), caller::OutputMode::kLiteral);
   EXPECT_EQ(lean.meanwhile, literal.meanwhile);
   CallerTerminal shown;
   shown.Receive(lean.sent);
@@ -345,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(Interruptions, InterruptedScreenLean,
 // A saved screen of letters over all 25 rows, with the bytes the local
 // interpreter acts on in row 5 from column 10 and a glyph that is none in
 // row 7; row 23 holds "@!" in its last two cells, white on red.
-door::InterruptedScreen SavedLetters() {
-  door::InterruptedScreen saved;
+sysop::InterruptedScreen SavedLetters() {
+  sysop::InterruptedScreen saved;
   saved.cells.resize(console::kScreenBytes);
   for (std::size_t i = 0; i < saved.cells.size(); i += 2) {
     saved.cells[i] = static_cast<unsigned char>('a' + (i / 2) % 26);
@@ -369,21 +369,21 @@ door::InterruptedScreen SavedLetters() {
 
 // Resumes `saved` on a screen the interruption changed, in `mode`; gives
 // what the caller was sent afterwards.
-std::string Resume(DoorFixture& f, door::OutputMode mode, const door::InterruptedScreen& saved) {
+std::string Resume(DoorFixture& f, caller::OutputMode mode, const sysop::InterruptedScreen& saved) {
   f.MakeRemote();
   f.UseOutput(mode);
   door::WriteText(f.door, "\x1b[0;35;42m\f the chat was here");
   f.SentToCaller();
   f.line->sent.clear();
-  door::ResumeAfterInterruption(f.door, saved);
+  sysop::ResumeAfterInterruption(f.door, saved);
   return f.SentToCaller();
 }
 
-class ResumeAfterInterruption : public ::testing::TestWithParam<door::OutputMode> {};
+class ResumeAfterInterruption : public ::testing::TestWithParam<caller::OutputMode> {};
 
 TEST_P(ResumeAfterInterruption, PutsEveryCellBackOnBothSidesAsSaved) {
   DoorFixture f;
-  const door::InterruptedScreen saved = SavedLetters();
+  const sysop::InterruptedScreen saved = SavedLetters();
   const std::string sent = Resume(f, GetParam(), saved);
   for (int row = 1; row <= 23; ++row)
     for (int column = 1; column <= 80; ++column) {
@@ -417,20 +417,20 @@ TEST_P(ResumeAfterInterruption, PutsEveryCellBackOnBothSidesAsSaved) {
 }
 
 TEST(ResumeAfterInterruptionModes, TheCallerSeesTheSamePictureInBothOutputModes) {
-  const door::InterruptedScreen saved = SavedLetters();
+  const sysop::InterruptedScreen saved = SavedLetters();
   DoorFixture lean;
   CallerTerminal leanCaller;
-  leanCaller.Receive(Resume(lean, door::OutputMode::kLean, saved));
+  leanCaller.Receive(Resume(lean, caller::OutputMode::kLean, saved));
   DoorFixture literal;
   CallerTerminal literalCaller;
-  literalCaller.Receive(Resume(literal, door::OutputMode::kLiteral, saved));
+  literalCaller.Receive(Resume(literal, caller::OutputMode::kLiteral, saved));
   EXPECT_EQ(screens_test::DifferencesBetween(literalCaller, leanCaller), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ResumeAfterInterruption,
-                         ::testing::Values(door::OutputMode::kLean, door::OutputMode::kLiteral),
+                         ::testing::Values(caller::OutputMode::kLean, caller::OutputMode::kLiteral),
                          [](const auto& test) {
-                           return std::string(test.param == door::OutputMode::kLean ? "Lean"
+                           return std::string(test.param == caller::OutputMode::kLean ? "Lean"
                                                                                     : "Literal");
                          });
 
@@ -438,13 +438,13 @@ TEST(ResumeAfterInterruptionWithoutAnsi, OnlyTheCharactersAreSentAfterAFormFeed)
   DoorFixture f;
   f.MakeRemote();
   f.UseAnsi(false);
-  door::InterruptedScreen saved;
+  sysop::InterruptedScreen saved;
   saved.cells.resize(console::kScreenBytes);
   for (std::size_t i = 0; i < saved.cells.size(); i += 2) {
     saved.cells[i] = 'z';
     saved.cells[i + 1] = static_cast<std::uint8_t>(i % 256);
   }
-  door::ResumeAfterInterruption(f.door, saved);
+  sysop::ResumeAfterInterruption(f.door, saved);
   EXPECT_EQ(f.SentToCaller(), "\f" + std::string(23 * 80, 'z'));
 }
 

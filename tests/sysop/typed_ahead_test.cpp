@@ -26,10 +26,10 @@ TEST(TypedAhead, EveryPauseWaitsItsWholeTimeAndKeepsTheKeys) {
     std::int64_t ms;
   };
   const Case cases[] = {
-      {"a delay", [](door::Door& d) { door::Delay(d, 1000); }, 1000},
-      {"a game delay", [](door::Door& d) { door::DelayUntil(d, d.clock.MonotonicMs() + 55, 55); },
+      {"a delay", [](door::Door& d) { sysop::Delay(d, 1000); }, 1000},
+      {"a game delay", [](door::Door& d) { sysop::DelayUntil(d, d.clock.MonotonicMs() + 55, 55); },
        55},
-      {"the farewell delay", [](door::Door& d) { door::FarewellDelay(d, 1000); }, 1000},
+      {"the farewell delay", [](door::Door& d) { sysop::FarewellDelay(d, 1000); }, 1000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -47,7 +47,7 @@ TEST(TypedAhead, EveryPauseWaitsItsWholeTimeAndKeepsTheKeys) {
     EXPECT_NO_THROW(c.pause(f.door)) << "the pause woke again and again for the same bytes";
     EXPECT_EQ(f.clock.ms - started, c.ms);
     f.clock.pollLike = false;
-    for (const char typed : std::string("xyz")) EXPECT_EQ(door::WaitKey(f.door), typed);
+    for (const char typed : std::string("xyz")) EXPECT_EQ(sysop::WaitKey(f.door), typed);
 
     f.door.caller.Detach();
     for (const int fd : {in[0], in[1], out[0], out[1]}) close(fd);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "os/files.h"
 #include "os/program_end.h"
 
 namespace {
@@ -30,19 +31,19 @@ class FileQueries : public ::testing::Test {
 };
 
 TEST_F(FileQueries, FileExistsIgnoresCaseAndCountsDirectoriesAndPatterns) {
-  EXPECT_TRUE(FileExists(Name("busy.$$$")));
-  EXPECT_TRUE(FileExists(Name("DATA")));
-  EXPECT_TRUE(FileExists(Name("*.$$$")));
-  EXPECT_TRUE(FileExists(Name("pl?in")));
-  EXPECT_FALSE(FileExists(Name("*.dat")));
-  EXPECT_FALSE(FileExists(Name("missing")));
-  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(os::FileExists(Name("busy.$$$")));
+  EXPECT_TRUE(os::FileExists(Name("DATA")));
+  EXPECT_TRUE(os::FileExists(Name("*.$$$")));
+  EXPECT_TRUE(os::FileExists(Name("pl?in")));
+  EXPECT_FALSE(os::FileExists(Name("*.dat")));
+  EXPECT_FALSE(os::FileExists(Name("missing")));
+  EXPECT_FALSE(os::FileExists(""));
 }
 
 TEST_F(FileQueries, DirExistsOnlyForDirectories) {
-  EXPECT_TRUE(DirExists(Name("data")));
-  EXPECT_FALSE(DirExists(Name("plain")));
-  EXPECT_FALSE(DirExists(Name("missing")));
+  EXPECT_TRUE(os::DirExists(Name("data")));
+  EXPECT_FALSE(os::DirExists(Name("plain")));
+  EXPECT_FALSE(os::DirExists(Name("missing")));
 }
 
 TEST_F(FileQueries, DeleteIfExists) {
