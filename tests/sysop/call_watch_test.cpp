@@ -119,7 +119,7 @@ class CallWatch : public ::testing::TestWithParam<WaitCase> {
  protected:
   CallWatch() {
     line_ = &f_.MakeRemote();
-    f_.door.session.ansiEnabled = true;
+    f_.door.caller.SetAnsi(true);
     f_.door.session.startMs = f_.clock.ms;
     f_.clock.pollLike = true;
   }
