@@ -137,8 +137,10 @@ std::string KeepChampions(int year, int month) {
   std::vector<records::LeagueChampionRow> champions = ReadChampions();
   bool added = false;
   for (const auto& [monthText, monthFiles] : past) {
+    // A named copy: clang before 16 lets no lambda capture a structured binding.
+    const std::string& pastMonth = monthText;
     const bool noted = std::any_of(champions.begin(), champions.end(),
-                                   [&](const auto& c) { return c.month == monthText; });
+                                   [&](const auto& c) { return c.month == pastMonth; });
     if (noted) continue;
     const auto rows =
         MergeLeague(monthFiles, monthFiles.front().year, monthFiles.front().month);
