@@ -2,6 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/cp437.h"
 #include "os/files.h"
@@ -170,23 +174,33 @@ LeagueConfigRead ReadLeagueConfig() {
   return read;
 }
 
+namespace {
+
+// The configuration's keys with their values as the file holds them, in
+// the file's order: one list for writing the file and for showing it.
+std::vector<std::pair<std::string_view, std::string>> ConfigFields(const LeagueConfig& config) {
+  return {
+      {"name", console::Utf8FromCp437(config.name)},
+      {"board", console::Utf8FromCp437(config.board)},
+      {"address", config.address ? AddressText(*config.address) : ""},
+      {"members", AddressesText(config.members)},
+      {"hub", config.hub ? AddressText(*config.hub) : ""},
+      {"relay", config.relay ? "yes" : "no"},
+      {"outbound", OutboundText(config)},
+      {"flavour", config.flavour == Flavour::kCrash ? "clo" : "flo"},
+      {"inbound", config.inboundDirectory},
+      {"password", config.password},
+  };
+}
+
+}  // namespace
+
 std::string LeagueConfigText(const LeagueConfig& config) {
   std::string text =
       "; Nibblet's InterBBS league, written by 'nibblet-admin DOOR-DIR league set'.\n"
       "[league]\n";
-  auto line = [&](std::string_view key, const std::string& value) {
+  for (const auto& [key, value] : ConfigFields(config))
     text += std::string(key) + " = " + value + "\n";
-  };
-  line("name", console::Utf8FromCp437(config.name));
-  line("board", console::Utf8FromCp437(config.board));
-  line("address", config.address ? AddressText(*config.address) : "");
-  line("members", AddressesText(config.members));
-  line("hub", config.hub ? AddressText(*config.hub) : "");
-  line("relay", config.relay ? "yes" : "no");
-  line("outbound", OutboundText(config));
-  line("flavour", config.flavour == Flavour::kCrash ? "clo" : "flo");
-  line("inbound", config.inboundDirectory);
-  line("password", config.password);
   return text;
 }
 
@@ -217,20 +231,13 @@ std::string MissingForReceiving(const LeagueConfig& config) {
 
 std::string LeagueConfigShown(const LeagueConfig& config) {
   std::string shown;
-  auto line = [&](std::string_view key, const std::string& value) {
+  for (auto [key, value] : ConfigFields(config)) {
+    // The password is never shown; the flavour says what it means.
+    if (key == "password") value = value.empty() ? "not set" : "set";
+    if (key == "flavour") value += config.flavour == Flavour::kCrash ? " (crash)" : " (normal)";
     shown += std::string(key) + std::string(10 - key.size(), ' ') +
              (value.empty() ? "(not set)" : value) + "\n";
-  };
-  line("name", console::Utf8FromCp437(config.name));
-  line("board", console::Utf8FromCp437(config.board));
-  line("address", config.address ? AddressText(*config.address) : "");
-  line("members", AddressesText(config.members));
-  line("hub", config.hub ? AddressText(*config.hub) : "");
-  line("relay", config.relay ? "yes" : "no");
-  line("outbound", OutboundText(config));
-  line("flavour", config.flavour == Flavour::kCrash ? "clo (crash)" : "flo (normal)");
-  line("inbound", config.inboundDirectory);
-  line("password", config.password.empty() ? "not set" : "set");
+  }
   return shown;
 }
 
